@@ -1,0 +1,100 @@
+#include "engine/core/AppFolders.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string_view>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace engine {
+namespace {
+
+AppFolders& Current() {
+  static AppFolders folders;
+  return folders;
+}
+
+std::filesystem::path ExecutableDir() {
+  if (char* base = SDL_GetBasePath()) {
+    std::filesystem::path dir(base);
+    SDL_free(base);
+    return dir;
+  }
+  std::error_code ec;
+  return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+}
+
+std::filesystem::path UserDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+    return std::filesystem::path(xdg) / "pulsetrack";
+  }
+  if (char* pref = SDL_GetPrefPath("Pulsetrack", "pulsetrack")) {
+    std::filesystem::path dir(pref);
+    SDL_free(pref);
+    return dir;
+  }
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home != nullptr ? home : ".") / ".local/share/pulsetrack";
+}
+
+}  // namespace
+
+const AppFolders& AppFolders::Get() { return Current(); }
+
+void AppFolders::Set(const AppFolders& folders) {
+  Current() = folders;
+  std::error_code ec;
+  std::filesystem::create_directories(folders.writableData, ec);
+}
+
+AppFolders AppFolders::Discover(const std::optional<std::filesystem::path>& writableOverride) {
+  std::filesystem::path exeDir = ExecutableDir();
+  std::filesystem::path content = exeDir / "content";
+  std::error_code ec;
+  if (!std::filesystem::exists(content, ec)) content = (exeDir / ".." / "content").lexically_normal();
+  AppFolders folders;
+  folders.packagedData = content / "packaged";
+  folders.resources = content / "resources";
+  folders.installData = content;
+  folders.writableData = writableOverride ? *writableOverride : UserDataDir();
+  // Folder strings are built with "/" appended by callers; keep them free of a trailing one.
+  auto trim = [](std::filesystem::path& p) {
+    std::string s = p.string();
+    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    p = s;
+  };
+  trim(folders.packagedData);
+  trim(folders.resources);
+  trim(folders.writableData);
+  trim(folders.installData);
+  return folders;
+}
+
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  std::filesystem::path temp = file;
+  temp += ".tmp" + std::to_string(::getpid());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < bytes.size();) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    ok = n > 0;
+    if (ok) done += static_cast<std::size_t>(n);
+  }
+  // The data must be on disk before the rename makes it the file.
+  ok = ok && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) {
+    std::filesystem::rename(temp, file, ec);
+    ok = !ec;
+  }
+  if (!ok) std::filesystem::remove(temp, ec);
+  return ok;
+}
+
+}  // namespace engine

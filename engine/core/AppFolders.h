@@ -1,0 +1,31 @@
+#pragma once
+// The application's folders: packaged data (read-only, shipped with the game),
+// the resource root, writable data (the player's), and install data (where
+// developer utilities drop their output).
+#include <filesystem>
+#include <optional>
+
+namespace engine {
+
+struct AppFolders {
+  std::filesystem::path packagedData;
+  std::filesystem::path resources;
+  std::filesystem::path writableData;
+  std::filesystem::path installData;
+
+  /// The folders in use.
+  static const AppFolders& Get();
+  /// Replaces the folders in use; creates the writable folder.
+  static void Set(const AppFolders& folders);
+  /// Finds the folders of this installation: content beside the executable
+  /// ("../content" in the build tree, "content" when installed), writable data
+  /// in `writableOverride` or the platform's per-user folder.
+  static AppFolders Discover(const std::optional<std::filesystem::path>& writableOverride);
+};
+
+/// Writes `bytes` to `file` by writing a temporary file beside it and renaming
+/// it into place, so a reader sees either the old or the new content.
+/// Returns false (and leaves the old file) when it fails.
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+
+}  // namespace engine

@@ -1,0 +1,63 @@
+#pragma once
+// Behaviour attached to a node. The engine calls the hooks below on the main
+// thread: Awake when the component is created (or, on an inactive node, when
+// the node first becomes active), Start before its first Update, then Update,
+// LateUpdate and FixedUpdate each frame while enabled and active, and
+// OnDestroy once when it or its node is destroyed.
+#include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+class Node;
+
+class Component : public Object {
+public:
+  ~Component() override = default;
+
+  Node* GetNode() const { return node_; }
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled) { enabled_ = enabled; }
+  /// Enabled and on a node that is active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+
+  /// Reads the component's authored properties from a prefab entry.
+  virtual void Deserialize(const nlohmann::json& properties) {}
+  /// A copy of this component for an instantiated node tree; nullptr when the
+  /// component cannot be copied (the copy is then made without it and an error logged).
+  virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+  /// The type name used in prefabs and error lines.
+  virtual std::string TypeName() const;
+
+  virtual void Awake() {}
+  virtual void Start() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void FixedUpdate() {}
+  /// The application went to the background (`paused` true) or came back.
+  virtual void OnApplicationPause(bool paused) {}
+  virtual void OnDestroy() {}
+
+private:
+  friend class Node;
+  friend class World;
+  Node* node_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+};
+
+/// Gives a copyable component its Clone: `class Foo : public CloneableComponent<Foo>`.
+template <class T, class Base = Component>
+class CloneableComponent : public Base {
+public:
+  std::unique_ptr<Component> Clone() const override {
+    return std::make_unique<T>(static_cast<const T&>(*this));
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,203 @@
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <typeinfo>
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+
+bool Component::IsActiveAndEnabled() const {
+  return enabled_ && !IsDestroyed() && node_ != nullptr && node_->ActiveInHierarchy();
+}
+
+std::string Component::TypeName() const {
+  // Fall back to the mangled name; registered components override this.
+  return typeid(*this).name();
+}
+
+Node::Node(std::string name) : name_(std::move(name)) {}
+
+Node::~Node() {
+  // Children and components are freed with the node; their handles read empty.
+  MarkDestroyed();
+}
+
+Scene* Node::GetScene() const {
+  const Node* root = this;
+  while (root->parent_ != nullptr) root = root->parent_;
+  return root->scene_;
+}
+
+std::vector<Node*> Node::Children() const {
+  std::vector<Node*> out;
+  out.reserve(children_.size());
+  for (const auto& child : children_) out.push_back(child.get());
+  return out;
+}
+
+int Node::SiblingIndex() const {
+  const auto& siblings = parent_ != nullptr ? parent_->children_ : (scene_ != nullptr ? scene_->roots_ : children_);
+  for (std::size_t i = 0; i < siblings.size(); ++i) {
+    if (siblings[i].get() == this) return static_cast<int>(i);
+  }
+  return 0;
+}
+
+std::unique_ptr<Node> Node::Detach() {
+  auto& siblings = parent_ != nullptr ? parent_->children_ : scene_->roots_;
+  auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& n) { return n.get() == this; });
+  std::unique_ptr<Node> self = std::move(*it);
+  siblings.erase(it);
+  parent_ = nullptr;
+  scene_ = nullptr;
+  return self;
+}
+
+void Node::AttachChild(std::unique_ptr<Node> child) {
+  child->parent_ = this;
+  child->scene_ = nullptr;
+  children_.push_back(std::move(child));
+}
+
+void Node::SetParent(Node* parent, bool keepWorld) {
+  if (parent == this || (parent != nullptr && parent->IsChildOf(this))) return;
+  glm::vec3 position = Position();
+  glm::quat rotation = Rotation();
+  glm::vec3 scale = LossyScale();
+  Scene* scene = GetScene();
+  if (scene == nullptr && parent_ == nullptr) return;  // not in any scene (being destroyed)
+  std::unique_ptr<Node> self = Detach();
+  if (parent != nullptr) {
+    parent->AttachChild(std::move(self));
+  } else {
+    scene_ = scene;
+    scene->roots_.push_back(std::move(self));
+  }
+  if (keepWorld) {
+    SetPosition(position);
+    SetRotation(rotation);
+    glm::vec3 parentScale = parent_ != nullptr ? parent_->LossyScale() : glm::vec3(1.0f);
+    auto divide = [](float a, float b) { return b != 0.0f ? a / b : a; };
+    localScale_ = {divide(scale.x, parentScale.x), divide(scale.y, parentScale.y), divide(scale.z, parentScale.z)};
+  }
+}
+
+void Node::SetSiblingIndex(int index) {
+  auto& siblings = parent_ != nullptr ? parent_->children_ : scene_->roots_;
+  auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& n) { return n.get() == this; });
+  std::unique_ptr<Node> self = std::move(*it);
+  siblings.erase(it);
+  index = std::clamp(index, 0, static_cast<int>(siblings.size()));
+  siblings.insert(siblings.begin() + index, std::move(self));
+}
+
+void Node::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Node::SetAsFirstSibling() { SetSiblingIndex(0); }
+
+Node* Node::Find(std::string_view path) const {
+  const Node* current = this;
+  while (!path.empty() && current != nullptr) {
+    std::size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const Node* next = nullptr;
+    for (const auto& child : current->children_) {
+      if (child->name_ == part && !child->IsDestroyed()) {
+        next = child.get();
+        break;
+      }
+    }
+    current = next;
+    path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+  }
+  return const_cast<Node*>(current);
+}
+
+std::string Node::Path() const {
+  return parent_ != nullptr ? parent_->Path() + "/" + name_ : name_;
+}
+
+bool Node::IsChildOf(const Node* ancestor) const {
+  for (const Node* n = parent_; n != nullptr; n = n->parent_) {
+    if (n == ancestor) return true;
+  }
+  return false;
+}
+
+bool Node::ActiveInHierarchy() const {
+  for (const Node* n = this; n != nullptr; n = n->parent_) {
+    if (!n->activeSelf_) return false;
+  }
+  return true;
+}
+
+void Node::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  if (active && ActiveInHierarchy()) World::Get().AwakePending(this);
+}
+
+glm::vec3 Node::LocalEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
+void Node::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = glm::quat(glm::radians(degrees)); }
+
+glm::mat4 Node::LocalMatrix() const {
+  glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
+  m *= glm::toMat4(localRotation_);
+  return glm::scale(m, localScale_);
+}
+
+glm::mat4 Node::WorldMatrix() const {
+  return parent_ != nullptr ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix();
+}
+
+glm::vec3 Node::Position() const {
+  return parent_ != nullptr ? glm::vec3(parent_->WorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+}
+
+void Node::SetPosition(const glm::vec3& position) {
+  localPosition_ = parent_ != nullptr ? glm::vec3(glm::inverse(parent_->WorldMatrix()) * glm::vec4(position, 1.0f))
+                                      : position;
+}
+
+glm::quat Node::Rotation() const {
+  return parent_ != nullptr ? parent_->Rotation() * localRotation_ : localRotation_;
+}
+
+void Node::SetRotation(const glm::quat& rotation) {
+  localRotation_ = parent_ != nullptr ? glm::inverse(parent_->Rotation()) * rotation : rotation;
+}
+
+glm::vec3 Node::EulerAngles() const { return glm::degrees(glm::eulerAngles(Rotation())); }
+void Node::SetEulerAngles(const glm::vec3& degrees) { SetRotation(glm::quat(glm::radians(degrees))); }
+
+glm::vec3 Node::LossyScale() const {
+  return parent_ != nullptr ? parent_->LossyScale() * localScale_ : localScale_;
+}
+
+glm::vec3 Node::TransformPoint(const glm::vec3& local) const {
+  return glm::vec3(WorldMatrix() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Node::InverseTransformPoint(const glm::vec3& world) const {
+  return glm::vec3(glm::inverse(WorldMatrix()) * glm::vec4(world, 1.0f));
+}
+
+glm::vec3 Node::Forward() const { return Rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
+glm::vec3 Node::Right() const { return Rotation() * glm::vec3(1.0f, 0.0f, 0.0f); }
+glm::vec3 Node::Up() const { return Rotation() * glm::vec3(0.0f, 1.0f, 0.0f); }
+
+Component* Node::AddComponent(std::unique_ptr<Component> component) {
+  Component* raw = component.get();
+  raw->node_ = this;
+  components_.push_back(std::move(component));
+  World::Get().AwakePending(this);
+  return raw;
+}
+
+void Node::RemoveComponent(Component* component) { World::Get().Destroy(component); }
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#pragma once
+// The design resolution and the storage paths. Screen size and version are
+// read once, when the class is first touched; the path strings are built on
+// every call.
+#include <string>
+
+#include <glm/vec2.hpp>
+
+class AppConstant {
+public:
+  AppConstant() = delete;
+
+  static constexpr float ResolutionWidth = 720.0f;
+  static constexpr float ResolutionHeight = 1560.0f;
+  static int ScreenWidth();
+  static int ScreenHeight();
+  /// Nothing assigns these; they stay 0.
+  static inline float CanvasWidth = 0.0f;
+  static inline float CanvasHeight = 0.0f;
+  static const std::string& Version();
+
+  static glm::vec2 CenterPoint() { return {CanvasWidth * 0.5f, CanvasHeight * 0.5f}; }
+  static float RealWidthScale() { return CanvasWidth / ResolutionWidth; }
+  static float RealHeightScale() { return CanvasHeight / ResolutionHeight; }
+
+  /// Packaged-data folder + "/".
+  static std::string StreamingAsset() { return GetStreamingAsset() + "/"; }
+  /// "file://" + writable data folder + "/".
+  static std::string PersistentDataPath() { return GetPersistentDataPath() + "/"; }
+  /// "file://" + install data folder + "/".
+  static std::string DataPath() { return GetDataPath() + "/"; }
+  /// Writable data folder + "/json/" (the profile's folder).
+  static std::string JsonDataPath();
+
+private:
+  static std::string GetStreamingAsset();
+  static std::string GetPersistentDataPath();
+  static std::string GetDataPath();
+};
