@@ -1,1 +1,28 @@
-int main() { return 1; }
+// The game's entry: parse the command line, boot the engine, run the frame loop.
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "core/GameComponents.h"
+#include "engine/app/App.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& arg : args) {
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(engine::UsageText(), stdout);
+      return 0;
+    }
+  }
+  engine::AppOptions options;
+  try {
+    options = engine::ParseOptions(args);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "pulsetrack: %s\n%s", e.what(), engine::UsageText());
+    return 2;
+  }
+  engine::App app(std::move(options), RegisterGameComponents);
+  if (!app.Boot()) return 1;
+  return app.Run();
+}

@@ -1,6 +1,8 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
 #include <typeinfo>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -16,8 +18,13 @@ bool Component::IsActiveAndEnabled() const {
 }
 
 std::string Component::TypeName() const {
-  // Fall back to the mangled name; registered components override this.
-  return typeid(*this).name();
+  // The class name without namespaces, as prefabs and error lines name it.
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled != nullptr ? demangled : typeid(*this).name();
+  std::free(demangled);
+  if (auto colon = name.rfind("::"); colon != std::string::npos) name = name.substr(colon + 2);
+  return name;
 }
 
 Node::Node(std::string name) : name_(std::move(name)) {}

@@ -1,0 +1,58 @@
+#pragma once
+// The application: boots the engine (folders, settings, preferences, random
+// seed, component types, start scene) and runs the frame loop.
+#include <functional>
+#include <string>
+
+#include "engine/app/Options.h"
+
+namespace engine {
+
+class App {
+public:
+  /// `registerGameComponents` adds the game's component types to the registry
+  /// before the start scene is loaded.
+  App(AppOptions options, std::function<void()> registerGameComponents);
+  ~App();
+  App(const App&) = delete;
+  App& operator=(const App&) = delete;
+
+  /// The running app, or nullptr.
+  static App* Current();
+
+  /// Sets everything up and loads the start scene (or the `--view` resource).
+  /// False when the start scene could not be loaded (logged).
+  bool Boot();
+  /// One frame that lasted `realSeconds` of real time.
+  void RunFrame(double realSeconds);
+  /// Runs frames until Quit() or `--seconds` of game time; returns the exit status.
+  int Run();
+  /// Ends Run() after the current frame.
+  void Quit() { quit_ = true; }
+  bool QuitRequested() const { return quit_; }
+  /// Tells components that the application went to the background or came back.
+  void SetPaused(bool paused);
+  /// Destroys every scene and its components (the app is done).
+  void Shutdown();
+
+  const AppOptions& Options() const { return options_; }
+  /// Seconds one frame of the virtual clock lasts (1 / fps).
+  double FrameSeconds() const { return 1.0 / options_.fps; }
+  /// Whether `--seconds` of game time have run.
+  bool TimeIsUp() const;
+  /// "summary frames=<n> seconds=<s.sss> errors=<n>".
+  std::string SummaryLine() const;
+
+  /// Seconds of game time between two fixed-update calls.
+  static constexpr double kFixedStep = 0.02;
+
+private:
+  AppOptions options_;
+  std::function<void()> registerGameComponents_;
+  bool quit_ = false;
+  bool booted_ = false;
+  bool shutDown_ = false;
+  double fixedAccumulator_ = 0.0;
+};
+
+}  // namespace engine

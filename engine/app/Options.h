@@ -1,0 +1,41 @@
+#pragma once
+// The command line of the game and of the tools that boot the engine.
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct AppOptions {
+  /// No window, no rendering, a virtual clock advancing `1 / fps` per frame.
+  bool headless = false;
+  /// Stop after this many seconds of game time (none: run until asked to quit).
+  std::optional<double> seconds;
+  /// Frames per second of the virtual clock (headless) or the frame cap (window).
+  int fps = 60;
+  std::optional<std::uint32_t> seed;
+  /// The writable data folder, instead of the per-user one.
+  std::optional<std::filesystem::path> dataDir;
+  /// `--set key=value` setting overrides.
+  std::map<std::string, std::string> settings;
+  /// Resource path to show with `--view` instead of the start scene.
+  std::optional<std::string> view;
+  /// Where to write captures (`--screenshot`).
+  std::optional<std::filesystem::path> screenshot;
+  bool autoplay = false;
+  std::optional<int> song;
+  /// The start scene's resource path.
+  std::string startScene = "Scenes/Main";
+};
+
+/// Parses `args` (without the program name). Throws std::invalid_argument with
+/// a message naming the bad argument.
+AppOptions ParseOptions(const std::vector<std::string>& args);
+
+/// The usage text printed for `--help` and after a bad argument.
+const char* UsageText();
+
+}  // namespace engine

@@ -1,0 +1,26 @@
+#include "engine/resources/ComponentRegistry.h"
+
+#include "engine/scene/RectTransform.h"
+
+namespace engine {
+
+ComponentRegistry& ComponentRegistry::Get() {
+  static ComponentRegistry registry;
+  return registry;
+}
+
+void ComponentRegistry::Register(const std::string& name, Factory factory) { factories_[name] = std::move(factory); }
+
+bool ComponentRegistry::Has(const std::string& name) const { return factories_.contains(name); }
+
+std::unique_ptr<Component> ComponentRegistry::Create(const std::string& name) const {
+  auto it = factories_.find(name);
+  return it != factories_.end() ? it->second() : nullptr;
+}
+
+void RegisterEngineComponents() {
+  ComponentRegistry& registry = ComponentRegistry::Get();
+  registry.Register<RectTransform>("RectTransform");
+}
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// The component types a prefab may name: "type": "AudioSource" in a prefab's
+// component list creates the component registered under that name.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class ComponentRegistry {
+public:
+  using Factory = std::function<std::unique_ptr<Component>()>;
+
+  static ComponentRegistry& Get();
+
+  template <class T>
+  void Register(const std::string& name) {
+    Register(name, [] { return std::make_unique<T>(); });
+  }
+  /// Registers (or replaces) the factory of `name`.
+  void Register(const std::string& name, Factory factory);
+  bool Has(const std::string& name) const;
+  /// A new component of the named type, or nullptr when the name is unknown.
+  std::unique_ptr<Component> Create(const std::string& name) const;
+
+private:
+  std::map<std::string, Factory> factories_;
+};
+
+/// Registers the engine's own component types (RectTransform and those of
+/// the audio, render and UI modules).
+void RegisterEngineComponents();
+
+}  // namespace engine

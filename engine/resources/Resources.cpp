@@ -1,0 +1,253 @@
+#include "engine/resources/Resources.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/scene/Layers.h"
+#include "engine/scene/World.h"
+
+namespace engine {
+namespace {
+
+constexpr const char* kPrefabNotJson = "the prefab is not valid json: ";
+constexpr const char* kPrefabNoSuchFile = "the prefab does not exist: ";
+constexpr const char* kUnknownComponent = "the component type is not registered: ";
+constexpr const char* kSceneMissing = "the scene does not exist: ";
+constexpr const char* kComponentNotCopied = "the component cannot be copied: ";
+constexpr const char* kPrefabTooDeep = "the prefab nests too deep: ";
+constexpr const char* kCloneSuffix = "(Clone)";
+constexpr int kMaxDepth = 64;
+
+std::optional<std::string> ReadFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+glm::vec3 ReadVec3(const nlohmann::json& entry, const char* key, glm::vec3 fallback) {
+  auto it = entry.find(key);
+  if (it == entry.end()) return fallback;
+  if (it->is_number()) return glm::vec3(it->get<float>());
+  if (it->is_array() && it->size() == 3 && (*it)[0].is_number() && (*it)[1].is_number() && (*it)[2].is_number()) {
+    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+  }
+  return fallback;
+}
+
+int ReadLayer(const nlohmann::json& entry) {
+  auto it = entry.find("layer");
+  if (it == entry.end()) return layers::kDefault;
+  if (it->is_number_integer()) return it->get<int>();
+  if (it->is_string()) return LayerFromName(it->get<std::string>()).value_or(layers::kDefault);
+  return layers::kDefault;
+}
+
+void CopyTree(const Node& from, Node& to) {
+  to.SetActive(from.ActiveSelf());
+  to.SetLayer(from.Layer());
+  to.SetLocalPosition(from.LocalPosition());
+  to.SetLocalRotation(from.LocalRotation());
+  to.SetLocalScale(from.LocalScale());
+  for (const auto& component : from.Components()) {
+    if (component->IsDestroyed()) continue;
+    std::unique_ptr<Component> copy = component->Clone();
+    if (!copy) {
+      Log::Error(kComponentNotCopied + component->TypeName());
+      continue;
+    }
+    copy->SetEnabled(component->Enabled());
+    to.AddComponent(std::move(copy));
+  }
+  for (Node* child : from.Children()) {
+    if (child->IsDestroyed()) continue;
+    CopyTree(*child, *World::Get().CreateNode(child->Name(), &to));
+  }
+}
+
+}  // namespace
+
+Resources& Resources::Get() {
+  static Resources resources;
+  return resources;
+}
+
+void Resources::SetRoot(const std::filesystem::path& root) {
+  root_ = root;
+  prefabs_.clear();
+}
+
+std::optional<std::filesystem::path> Resources::Locate(const std::string& path,
+                                                       std::initializer_list<const char*> extensions) const {
+  // Resource paths stay inside the root.
+  std::filesystem::path relative = std::filesystem::path(path).lexically_normal();
+  if (path.empty() || relative.is_absolute() || *relative.begin() == "..") return std::nullopt;
+  std::error_code ec;
+  for (const char* extension : extensions) {
+    std::filesystem::path file = root_ / (relative.string() + extension);
+    if (std::filesystem::is_regular_file(file, ec)) return file;
+  }
+  return std::nullopt;
+}
+
+const nlohmann::json* Resources::Prefab(const std::string& path) {
+  if (auto it = prefabs_.find(path); it != prefabs_.end()) return it->second ? &*it->second : nullptr;
+  std::optional<nlohmann::json> parsed;
+  if (auto file = Locate(path, {".prefab"})) {
+    if (auto text = ReadFile(*file)) {
+      nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
+      if (json.is_discarded() || !json.is_object()) {
+        Log::Error(kPrefabNotJson + path);
+      } else {
+        parsed = std::move(json);
+      }
+    }
+  }
+  auto [it, inserted] = prefabs_.emplace(path, std::move(parsed));
+  return it->second ? &*it->second : nullptr;
+}
+
+std::optional<std::string> Resources::Text(const std::string& path) const {
+  auto file = Locate(path, {".txt", ".bytes", ".csv", ".json"});
+  return file ? ReadFile(*file) : std::nullopt;
+}
+
+std::vector<std::string> Resources::PrefabsIn(const std::string& folder) const {
+  std::vector<std::string> out;
+  std::filesystem::path dir = root_ / std::filesystem::path(folder).lexically_normal();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) return out;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".prefab") {
+      std::string stem = entry.path().stem().string();
+      out.push_back(folder.empty() ? stem : folder + "/" + stem);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+Node* Resources::Instantiate(const std::string& path, Node* parent) {
+  const nlohmann::json* prefab = Prefab(path);
+  if (prefab == nullptr) {
+    if (!Locate(path, {".prefab"})) Log::Error(kPrefabNoSuchFile + path);
+    return nullptr;
+  }
+  Node* node = Build(*prefab, parent);
+  if (node != nullptr) node->SetName(node->Name() + kCloneSuffix);
+  return node;
+}
+
+Node* Resources::Build(const nlohmann::json& entry, Node* parent) {
+  World& world = World::Get();
+  world.BeginConstruction();
+  Node* root = BuildTree(entry, parent, 0);
+  world.EndConstruction();
+  Handle<Node> guard(root);
+  if (root != nullptr) world.AwakePending(root);
+  return guard.Get();
+}
+
+Node* Resources::BuildTree(const nlohmann::json& entry, Node* parent, int depth) {
+  if (depth > kMaxDepth || !entry.is_object()) {
+    Log::Error(kPrefabTooDeep + entry.value("name", std::string()));
+    return nullptr;
+  }
+  // A nested prefab: the referenced prefab's tree, with this entry's name and placement.
+  const nlohmann::json* source = &entry;
+  if (auto ref = entry.find("prefab"); ref != entry.end() && ref->is_string()) {
+    source = Prefab(ref->get<std::string>());
+    if (source == nullptr) {
+      Log::Error(kPrefabNoSuchFile + ref->get<std::string>());
+      return nullptr;
+    }
+  }
+  auto pick = [&](const char* key) -> const nlohmann::json& { return entry.contains(key) ? entry : *source; };
+
+  World& world = World::Get();
+  Node* node = world.CreateNode(pick("name").value("name", std::string("Node")), parent);
+  node->SetActive(pick("active").value("active", true));
+  node->SetLayer(ReadLayer(pick("layer")));
+  node->SetLocalPosition(ReadVec3(pick("position"), "position", glm::vec3(0.0f)));
+  node->SetLocalRotation(glm::quat(glm::radians(ReadVec3(pick("rotation"), "rotation", glm::vec3(0.0f)))));
+  node->SetLocalScale(ReadVec3(pick("scale"), "scale", glm::vec3(1.0f)));
+
+  auto addComponents = [&](const nlohmann::json& from) {
+    auto list = from.find("components");
+    if (list == from.end() || !list->is_array()) return;
+    for (const nlohmann::json& spec : *list) {
+      std::string type = spec.is_object() ? spec.value("type", std::string()) : std::string();
+      std::unique_ptr<Component> component = ComponentRegistry::Get().Create(type);
+      if (!component) {
+        Log::Error(kUnknownComponent + type);
+        continue;
+      }
+      try {
+        component->Deserialize(spec);
+      } catch (const std::exception& e) {
+        Log::Error(std::string(kPrefabNotJson) + type + ": " + e.what());
+      }
+      component->SetEnabled(spec.value("enabled", true));
+      node->AddComponent(std::move(component));
+    }
+  };
+  auto addChildren = [&](const nlohmann::json& from) {
+    auto list = from.find("children");
+    if (list == from.end() || !list->is_array()) return;
+    for (const nlohmann::json& child : *list) BuildTree(child, node, depth + 1);
+  };
+  addComponents(*source);
+  addChildren(*source);
+  if (source != &entry) {
+    // An instance may add components and children of its own.
+    addComponents(entry);
+    addChildren(entry);
+  }
+  return node;
+}
+
+bool Resources::LoadScene(const std::string& path) {
+  auto file = Locate(path, {".scene"});
+  std::optional<std::string> text = file ? ReadFile(*file) : std::nullopt;
+  if (!text) {
+    Log::Error(kSceneMissing + path);
+    return false;
+  }
+  nlohmann::json scene = nlohmann::json::parse(*text, nullptr, false);
+  if (scene.is_discarded() || !scene.is_object()) {
+    Log::Error(kPrefabNotJson + path);
+    return false;
+  }
+  World& world = World::Get();
+  world.ReplaceScenes(scene.value("name", std::filesystem::path(path).filename().string()));
+  std::vector<Handle<Node>> roots;
+  world.BeginConstruction();
+  if (auto list = scene.find("roots"); list != scene.end() && list->is_array()) {
+    for (const nlohmann::json& entry : *list) roots.emplace_back(BuildTree(entry, nullptr, 0));
+  }
+  world.EndConstruction();
+  // Awake runs once every root of the scene exists, so that look-ups by path succeed.
+  for (const Handle<Node>& root : roots) {
+    if (Node* node = root.Get()) world.AwakePending(node);
+  }
+  return true;
+}
+
+Node* Instantiate(const Node& original, Node* parent) {
+  World& world = World::Get();
+  world.BeginConstruction();
+  Node* copy = world.CreateNode(original.Name() + kCloneSuffix, parent);
+  CopyTree(original, *copy);
+  world.EndConstruction();
+  Handle<Node> guard(copy);
+  world.AwakePending(copy);
+  return guard.Get();
+}
+
+}  // namespace engine

@@ -1,0 +1,61 @@
+#pragma once
+// The resource root: authored objects and assets loaded by path without an
+// extension ("Prefabs/Stars/D_Star_001"). Prefabs are JSON files "<path>.prefab",
+// scenes "<path>.scene", text assets "<path>.txt" / ".bytes" / ".csv" / ".json".
+// The file formats are written down in docs/content.md.
+#include <filesystem>
+#include <initializer_list>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+
+namespace engine {
+
+class Resources {
+public:
+  static Resources& Get();
+
+  /// The folder resource paths are relative to.
+  void SetRoot(const std::filesystem::path& root);
+  const std::filesystem::path& Root() const { return root_; }
+
+  /// The file of `path` with the first extension that exists, or nothing.
+  std::optional<std::filesystem::path> Locate(const std::string& path, std::initializer_list<const char*> extensions) const;
+  /// The parsed prefab at `path` (cached), or nullptr when there is none or it
+  /// is not valid JSON (logged).
+  const nlohmann::json* Prefab(const std::string& path);
+  /// A text asset's bytes, or nothing.
+  std::optional<std::string> Text(const std::string& path) const;
+  /// Resource paths of every prefab directly in `folder` (sorted).
+  std::vector<std::string> PrefabsIn(const std::string& folder) const;
+
+  /// A new copy of the prefab at `path`, named after it plus "(Clone)", under
+  /// `parent` (or a root of the active scene); nullptr when there is no prefab.
+  Node* Instantiate(const std::string& path, Node* parent = nullptr);
+  /// Builds a node tree from a prefab entry; Awake runs when the whole tree exists.
+  Node* Build(const nlohmann::json& entry, Node* parent);
+  /// Replaces the loaded scenes (all but the keep-alive one) with the scene at
+  /// `path`; false (logged) when there is no such scene.
+  bool LoadScene(const std::string& path);
+
+  void ClearCache() { prefabs_.clear(); }
+
+private:
+  Node* BuildTree(const nlohmann::json& entry, Node* parent, int depth);
+
+  std::filesystem::path root_;
+  std::map<std::string, std::optional<nlohmann::json>> prefabs_;
+};
+
+/// A copy of `original` and everything below it, named after it plus "(Clone)",
+/// under `parent` (or a root of the active scene). Components are copied with
+/// their Clone(); one that cannot be copied is left out and logged.
+Node* Instantiate(const Node& original, Node* parent = nullptr);
+
+}  // namespace engine

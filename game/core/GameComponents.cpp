@@ -1,0 +1,11 @@
+#include "core/GameComponents.h"
+
+#include "core/Game.h"
+#include "core/MonoUpdateManager.h"
+#include "engine/resources/ComponentRegistry.h"
+
+void RegisterGameComponents() {
+  engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
+  registry.Register<Game>("Game");
+  registry.Register<MonoUpdateManager>("MonoUpdateManager");
+}

@@ -1,0 +1,98 @@
+#include "core/GameTools.h"
+
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/scene/World.h"
+
+namespace {
+constexpr std::size_t kCloneSuffixLength = 7;
+constexpr float kClearChildDelay = 0.3f;
+}  // namespace
+
+engine::Node* ResourceLoader<engine::Node*>::Load(const std::string& path) {
+  if (engine::Resources::Get().Prefab(path) == nullptr) return nullptr;
+  return engine::Resources::Get().Instantiate(path);
+}
+
+const nlohmann::json* ResourceLoader<const nlohmann::json*>::Load(const std::string& path) {
+  return engine::Resources::Get().Prefab(path);
+}
+
+std::vector<const nlohmann::json*> ResourceLoader<const nlohmann::json*>::LoadAll(const std::string& path) {
+  std::vector<const nlohmann::json*> out;
+  for (const std::string& prefabPath : engine::Resources::Get().PrefabsIn(path)) {
+    if (const nlohmann::json* prefab = engine::Resources::Get().Prefab(prefabPath)) out.push_back(prefab);
+  }
+  return out;
+}
+
+void GameTools::LogMissing(const char* text, const std::string& path) { engine::Log::Error(text + path); }
+
+engine::Node* GameTools::Place(const std::string& path, engine::Node* parent) {
+  engine::Node* node = ResourceLoad<engine::Node*>(path);
+  if (node == nullptr) return nullptr;
+  node->SetName(RemoveName(node->Name()));
+  node->SetParent(parent, true);
+  return node;
+}
+
+engine::Node* GameTools::ResourceLoad(const std::string& path, engine::Node* parent) {
+  engine::Node* node = Place(path, parent);
+  if (node == nullptr) return nullptr;
+  node->SetLocalScale(glm::vec3(1.0f));
+  node->SetLocalPosition(glm::vec3(0.0f));
+  node->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  return node;
+}
+
+engine::Node* GameTools::ResourceLoadPanel(const std::string& path, engine::Node* parent) {
+  engine::Node* node = ResourceLoadRect(path, parent);
+  if (node == nullptr) return nullptr;
+  if (auto* rect = node->GetComponent<engine::RectTransform>()) rect->sizeDelta = glm::vec2(0.0f);
+  return node;
+}
+
+engine::Node* GameTools::ResourceLoadRect(const std::string& path, engine::Node* parent) {
+  engine::Node* node = Place(path, parent);
+  if (node == nullptr) return nullptr;
+  node->SetLocalScale(glm::vec3(1.0f));
+  node->SetLocalPosition(glm::vec3(0.0f));
+  return node;
+}
+
+std::vector<int> GameTools::GetRandomArr(int start, int length) {
+  if (length < 0) throw std::invalid_argument("GetRandomArr: length must not be negative, got " + std::to_string(length));
+  std::vector<int> values(static_cast<std::size_t>(length));
+  for (int i = 0; i < length; ++i) values[static_cast<std::size_t>(i)] = start + i;
+  for (int i = 0; i < length; ++i) {
+    int r = engine::Random::Range(0, length - i);
+    std::swap(values[static_cast<std::size_t>(r)], values[static_cast<std::size_t>(length - 1 - i)]);
+  }
+  return values;
+}
+
+std::string GameTools::RemoveName(const std::string& name) {
+  std::size_t open = name.rfind('(');
+  if (open == std::string::npos || name.size() - open < kCloneSuffixLength) {
+    throw std::invalid_argument("RemoveName: \"" + name + "\" has no \"(\" followed by six more characters");
+  }
+  return name.substr(0, open) + name.substr(open + kCloneSuffixLength);
+}
+
+void GameTools::SetChildLayer(engine::Node* node, int layer) {
+  if (node == nullptr) return;
+  node->SetLayer(layer);
+  for (engine::Node* child : node->Children()) SetChildLayer(child, layer);
+}
+
+void GameTools::ClearAllChild(engine::Node* parent) {
+  if (parent == nullptr) return;
+  std::vector<engine::Node*> children = parent->Children();
+  for (auto it = children.rbegin(); it != children.rend(); ++it) engine::World::Get().Destroy(*it, kClearChildDelay);
+}

@@ -1,0 +1,92 @@
+#pragma once
+// Small operations that wrap the engine for the rest of the game: copying
+// authored objects by path and placing them, the pop-up panel animations, a
+// timer on a value tween, a shuffled range, name clean-up and layer helpers.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "engine/core/Callback.h"
+#include "engine/scene/Node.h"
+
+using CallBack = engine::Callback<>;
+
+/// How GameTools::ResourceLoad<T> loads a resource of kind T. Kinds are
+/// specialised next to their type; a loaded value converts to false when empty.
+template <class T>
+struct ResourceLoader;
+
+/// Scene objects: a new copy of the prefab.
+template <>
+struct ResourceLoader<engine::Node*> {
+  static engine::Node* Load(const std::string& path);
+};
+
+/// Prefab templates as authored (shared, never copies).
+template <>
+struct ResourceLoader<const nlohmann::json*> {
+  static const nlohmann::json* Load(const std::string& path);
+  static std::vector<const nlohmann::json*> LoadAll(const std::string& path);
+};
+
+class GameTools {
+public:
+  GameTools() = delete;
+
+  static constexpr const char* kPathObjNull = "the path obj is null, check the path";
+  static constexpr const char* kResourcesObjNull = "the resources obj is null,check the path";
+
+  /// The packaged resource of kind T at `path` (a copy for scene objects), or
+  /// an empty value (logged).
+  template <class T>
+  static T ResourceLoad(const std::string& path) {
+    T loaded = ResourceLoader<T>::Load(path);
+    if (!loaded) LogMissing(kPathObjNull, path);
+    return loaded;
+  }
+  /// Every resource of kind T under `path`, as loaded; logged when none.
+  template <class T>
+  static std::vector<T> ResourceLoadAll(const std::string& path) {
+    std::vector<T> loaded = ResourceLoader<T>::LoadAll(path);
+    if (loaded.empty()) LogMissing(kResourcesObjNull, path);
+    return loaded;
+  }
+
+  /// A copy of the scene object at `path` under `parent` at local position 0,
+  /// scale 1, no rotation; nullptr (logged) when there is none.
+  static engine::Node* ResourceLoad(const std::string& path, engine::Node* parent);
+  /// A copy of the UI object at `path` under `parent`: scale 1, position 0, size offset 0.
+  static engine::Node* ResourceLoadPanel(const std::string& path, engine::Node* parent);
+  /// As ResourceLoadPanel but keeps the authored size offset.
+  static engine::Node* ResourceLoadRect(const std::string& path, engine::Node* parent);
+
+  /// Snaps the rectangle's scale to 0, then grows it to 1 over
+  /// Common::OpenPanelTime seconds with `ease`; calls `callBack` at the end.
+  static void PlayOpenTweener(engine::Node* anchorTrans, CallBack callBack, int ease);
+  /// Snaps the scale to 1, then shrinks it to 0 over Common::ClosePanelTime
+  /// seconds with the default curve; calls `callBack` at the end.
+  static void PlayCloseTweener(engine::Node* anchorTrans, CallBack callBack);
+  /// Tweens a value from `start` to `end` over `time` seconds (default curve),
+  /// calling `updateCallBack` with the value after every step and
+  /// `completeCallBack` at the end.
+  static void RegisterTimer(float time, float start, float end, std::function<void()> completeCallBack,
+                            std::function<void(float)> updateCallBack);
+
+  /// `start`, ..., `start + length - 1` in uniformly random order.
+  /// Throws std::invalid_argument when `length` is negative.
+  static std::vector<int> GetRandomArr(int start, int length);
+  /// `name` without the seven characters that begin at its last "(" (the
+  /// engine's "(Clone)" suffix). Throws std::invalid_argument when there is no
+  /// "(" followed by at least six more characters.
+  static std::string RemoveName(const std::string& name);
+  /// Sets the layer of `node` and everything below it, a parent before its children.
+  static void SetChildLayer(engine::Node* node, int layer);
+  /// Destroys every child of `parent`, last first, each 0.3 s from now.
+  static void ClearAllChild(engine::Node* parent);
+
+private:
+  static void LogMissing(const char* text, const std::string& path);
+  static engine::Node* Place(const std::string& path, engine::Node* parent);
+};

@@ -1,0 +1,62 @@
+#include "core/MonoUpdateManager.h"
+
+#include <exception>
+
+#include "engine/core/Log.h"
+
+namespace {
+constexpr const char* kInstanceNull = "the instance is null";
+}  // namespace
+
+void MonoUpdateManager::Register(std::vector<Action>& channel, Action callBack) {
+  if (Instance() == nullptr) {
+    engine::Log::Error(kInstanceNull);
+    return;
+  }
+  channel.push_back(std::move(callBack));
+}
+
+void MonoUpdateManager::RegisterUpdate(Action updateCallBack) { Register(updateAction, std::move(updateCallBack)); }
+void MonoUpdateManager::RegisterLateUpdate(Action lateUpdateCallBack) {
+  Register(lateUpdateAction, std::move(lateUpdateCallBack));
+}
+void MonoUpdateManager::RegisterFixedUpdate(Action fixedUpdateCallBack) {
+  Register(fixedUpdateAction, std::move(fixedUpdateCallBack));
+}
+
+void MonoUpdateManager::RemoveUpdate(const Action& updateCallBack) { engine::RemoveLastSame(updateAction, updateCallBack); }
+void MonoUpdateManager::RemoveLateUpdate(const Action& lateUpdateCallBack) {
+  engine::RemoveLastSame(lateUpdateAction, lateUpdateCallBack);
+}
+void MonoUpdateManager::RemoveFixedUpdate(const Action& fixedUpdateCallBack) {
+  engine::RemoveLastSame(fixedUpdateAction, fixedUpdateCallBack);
+}
+
+void MonoUpdateManager::CallChannel(const std::vector<Action>& channel, const char* name) {
+  if (channel.empty()) return;
+  // Walk a copy: subscribers that register or remove during the call change
+  // the channel from its next call on.
+  const std::vector<Action> snapshot = channel;
+  for (const Action& callBack : snapshot) {
+    try {
+      callBack();
+    } catch (const std::exception& e) {
+      // A failing subscriber ends this channel's call for the frame.
+      engine::Log::Error(std::string(name) + " failed: " + e.what());
+      return;
+    } catch (...) {
+      engine::Log::Error(std::string(name) + " failed");
+      return;
+    }
+  }
+}
+
+void MonoUpdateManager::Update() { CallChannel(updateAction, "update"); }
+void MonoUpdateManager::LateUpdate() { CallChannel(lateUpdateAction, "late update"); }
+void MonoUpdateManager::FixedUpdate() { CallChannel(fixedUpdateAction, "fixed update"); }
+
+void MonoUpdateManager::OnDestroy() {
+  updateAction.clear();
+  lateUpdateAction.clear();
+  fixedUpdateAction.clear();
+}

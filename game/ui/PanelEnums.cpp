@@ -1,0 +1,62 @@
+#include "ui/PanelEnums.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+template <class E, std::size_t N>
+std::string NameOf(E value, const std::array<std::pair<E, const char*>, N>& names) {
+  for (const auto& [key, name] : names) {
+    if (key == value) return name;
+  }
+  return std::to_string(static_cast<int>(value));
+}
+}  // namespace
+
+std::string ToString(PanelType type) {
+  static constexpr std::array<std::pair<PanelType, const char*>, 18> kNames{{
+      {PanelType::None, "None"},
+      {PanelType::GamePanel, "GamePanel"},
+      {PanelType::CelebratePanel, "CelebratePanel"},
+      {PanelType::SettingPanel, "SettingPanel"},
+      {PanelType::LoadingPanel, "LoadingPanel"},
+      {PanelType::TipPanel, "TipPanel"},
+      {PanelType::NovicePanel, "NovicePanel"},
+      {PanelType::SongPanel, "SongPanel"},
+      {PanelType::DiePanel, "DiePanel"},
+      {PanelType::SignPanel, "SignPanel"},
+      {PanelType::ShopPanel, "ShopPanel"},
+      {PanelType::IntroPanel, "IntroPanel"},
+      {PanelType::PlayerPanel, "PlayerPanel"},
+      {PanelType::GameSettingPanel, "GameSettingPanel"},
+      {PanelType::DownLoadPanel, "DownLoadPanel"},
+      {PanelType::GiftPanel, "GiftPanel"},
+      {PanelType::AchievementPanel, "AchievementPanel"},
+      {PanelType::RatePanel, "RatePanel"},
+  }};
+  return NameOf(type, kNames);
+}
+
+std::string ToString(PanelBtnType type) {
+  static constexpr std::array<std::pair<PanelBtnType, const char*>, 18> kNames{{
+      {PanelBtnType::None, "None"},
+      {PanelBtnType::LoadingPanel, "LoadingPanel"},
+      {PanelBtnType::SongPanel, "SongPanel"},
+      {PanelBtnType::SongPanel_GoldBtn, "SongPanel_GoldBtn"},
+      {PanelBtnType::GamePanel, "GamePanel"},
+      {PanelBtnType::SettingPanel, "SettingPanel"},
+      {PanelBtnType::TipPanel, "TipPanel"},
+      {PanelBtnType::DiePanel, "DiePanel"},
+      {PanelBtnType::ShopPanel, "ShopPanel"},
+      {PanelBtnType::SignPanel, "SignPanel"},
+      {PanelBtnType::IntroPanel, "IntroPanel"},
+      {PanelBtnType::PlayerPanel, "PlayerPanel"},
+      {PanelBtnType::CelebratePanel, "CelebratePanel"},
+      {PanelBtnType::GameSettingPanel, "GameSettingPanel"},
+      {PanelBtnType::DownLoadPanel, "DownLoadPanel"},
+      {PanelBtnType::GiftPanel, "GiftPanel"},
+      {PanelBtnType::AchievementPanel, "AchievementPanel"},
+      {PanelBtnType::RatePanel, "RatePanel"},
+  }};
+  return NameOf(type, kNames);
+}

@@ -1,0 +1,158 @@
+#include "engine/scene/Node.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
+
+namespace {
+
+using engine::Handle;
+using engine::Node;
+using engine::World;
+
+bool Near(const glm::vec3& a, const glm::vec3& b) { return glm::all(glm::epsilonEqual(a, b, 1e-4f)); }
+
+struct Probe : engine::CloneableComponent<Probe> {
+  static inline std::vector<std::string>* events = nullptr;
+  std::string tag;
+  void Awake() override { events->push_back("awake " + tag); }
+  void Start() override { events->push_back("start " + tag); }
+  void Update() override { events->push_back("update " + tag); }
+  void OnDestroy() override { events->push_back("destroy " + tag); }
+};
+
+class NodeTest : public ::testing::Test {
+protected:
+  void SetUp() override { Probe::events = &events; }
+  void TearDown() override { World::Get().Clear(); }
+  std::vector<std::string> events;
+};
+
+TEST_F(NodeTest, ChildrenKeepOrderAndSetParentAppendsAsLastSibling) {
+  World& world = World::Get();
+  Node* root = world.CreateNode("Game");
+  Node* a = world.CreateNode("A", root);
+  Node* b = world.CreateNode("B", root);
+  Node* c = world.CreateNode("C");
+  c->SetParent(root);
+  EXPECT_EQ(root->Children(), (std::vector<Node*>{a, b, c}));
+  a->SetAsLastSibling();
+  EXPECT_EQ(root->Children(), (std::vector<Node*>{b, c, a}));
+  EXPECT_EQ(a->SiblingIndex(), 2);
+  EXPECT_EQ(world.Find("Game/C"), c);
+  EXPECT_EQ(world.Find("Game/Missing"), nullptr);
+  EXPECT_EQ(c->Path(), "Game/C");
+}
+
+TEST_F(NodeTest, WorldPlacementSurvivesReparentingAndSettingWorldKeepsParent) {
+  World& world = World::Get();
+  Node* parent = world.CreateNode("Parent");
+  parent->SetLocalPosition({10, 0, 0});
+  parent->SetLocalScale(glm::vec3(2.0f));
+  parent->SetLocalEulerAngles({0, 90, 0});
+  Node* child = world.CreateNode("Child");
+  child->SetPosition({10, 0, 5});
+  child->SetParent(parent, true);
+  EXPECT_TRUE(Near(child->Position(), {10, 0, 5}));
+  EXPECT_TRUE(Near(child->LossyScale(), glm::vec3(1.0f)));
+  child->SetPosition({12, 3, 0});
+  EXPECT_EQ(child->Parent(), parent);
+  EXPECT_TRUE(Near(child->Position(), {12, 3, 0}));
+  child->SetParent(nullptr, false);
+  EXPECT_EQ(child->Parent(), nullptr);
+}
+
+TEST_F(NodeTest, ActiveInHierarchyFollowsAncestorsAndAwakeWaitsForActivation) {
+  World& world = World::Get();
+  Node* root = world.CreateNode("Root");
+  Node* child = world.CreateNode("Child", root);
+  root->SetActive(false);
+  child->AddComponent<Probe>()->tag = "late";
+  EXPECT_TRUE(child->ActiveSelf());
+  EXPECT_FALSE(child->ActiveInHierarchy());
+  EXPECT_TRUE(events.empty());
+  root->SetActive(true);
+  EXPECT_EQ(events, std::vector<std::string>{"awake late"});
+}
+
+TEST_F(NodeTest, DestroyEmptiesEveryHandleAndRunsOnDestroyOnce) {
+  World& world = World::Get();
+  Node* root = world.CreateNode("Root");
+  Node* child = world.CreateNode("Child", root);
+  Probe* probe = child->AddComponent<Probe>();
+  probe->tag = "p";
+  Handle<Node> rootHandle(root), childHandle(child);
+  Handle<Probe> probeHandle(probe);
+  world.Destroy(root);
+  EXPECT_FALSE(rootHandle);
+  EXPECT_FALSE(childHandle);
+  EXPECT_FALSE(probeHandle);
+  EXPECT_EQ(world.Find("Root"), nullptr);
+  world.Destroy(root);  // a second destroy of the same node is harmless
+  world.FreeDestroyed();
+  EXPECT_EQ(std::count(events.begin(), events.end(), "destroy p"), 1);
+  EXPECT_FALSE(probeHandle);
+}
+
+TEST_F(NodeTest, DelayedDestroyWaitsForGameTime) {
+  World& world = World::Get();
+  Handle<Node> node = world.CreateNode("Later");
+  world.Destroy(node.Get(), 1.0f);
+  world.RunDelayedDestroys(0.5);
+  EXPECT_TRUE(node);
+  world.RunDelayedDestroys(1.0);
+  EXPECT_FALSE(node);
+}
+
+TEST_F(NodeTest, StartRunsBeforeTheFirstUpdateOnly) {
+  World& world = World::Get();
+  world.CreateNode("N")->AddComponent<Probe>()->tag = "n";
+  world.RunUpdate();
+  world.RunUpdate();
+  EXPECT_EQ(events, (std::vector<std::string>{"awake ", "start n", "update n", "update n"}));
+}
+
+TEST_F(NodeTest, ComponentsAreFoundOnTheNodeBelowItAndInTheLoadedScenes) {
+  World& world = World::Get();
+  Node* root = world.CreateNode("Root");
+  Node* hidden = world.CreateNode("Hidden", root);
+  hidden->SetActive(false);
+  Probe* probe = hidden->AddComponent<Probe>();
+  EXPECT_EQ(root->GetComponent<Probe>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Probe>(), nullptr);
+  EXPECT_EQ(root->GetComponentInChildren<Probe>(true), probe);
+  EXPECT_EQ(world.FindObjectOfType<Probe>(true), probe);
+  EXPECT_EQ(world.FindObjectOfType<Probe>(), nullptr);
+}
+
+TEST_F(NodeTest, InstantiateCopiesTheTreeWithCloneSuffix) {
+  World& world = World::Get();
+  Node* original = world.CreateNode("Star");
+  original->SetLocalPosition({1, 2, 3});
+  world.CreateNode("Glow", original)->AddComponent<Probe>()->tag = "glow";
+  Node* copy = engine::Instantiate(*original);
+  EXPECT_EQ(copy->Name(), "Star(Clone)");
+  EXPECT_EQ(copy->LocalPosition(), glm::vec3(1, 2, 3));
+  ASSERT_EQ(copy->ChildCount(), 1u);
+  Probe* copied = copy->Child(0)->GetComponent<Probe>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->tag, "glow");
+  EXPECT_NE(copied, original->Child(0)->GetComponent<Probe>());
+}
+
+TEST_F(NodeTest, KeptAliveNodesSurviveReplacingTheScenes) {
+  World& world = World::Get();
+  Handle<Node> kept = world.CreateNode("Kept");
+  Handle<Node> dropped = world.CreateNode("Dropped");
+  world.DontDestroyOnLoad(kept.Get());
+  world.ReplaceScenes("Next");
+  EXPECT_TRUE(kept);
+  EXPECT_FALSE(dropped);
+  EXPECT_TRUE(world.IsKeptAlive(kept.Get()));
+}
+
+}  // namespace

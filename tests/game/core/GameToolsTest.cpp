@@ -1,0 +1,76 @@
+#include "core/GameTools.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <stdexcept>
+
+#include "engine/core/Random.h"
+#include "engine/scene/World.h"
+
+namespace {
+
+TEST(GameToolsRemoveName, StripsTheSevenCharactersFromTheLastParenthesis) {
+  struct Case {
+    const char* name;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"D_Star_001(Clone)", "D_Star_001"},
+      {"Ball(1)(Clone)", "Ball(1)"},
+      {"A(Clone)B", "AB"},
+      {"(Clone)", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(GameTools::RemoveName(c.name), c.expected) << c.name;
+}
+
+TEST(GameToolsRemoveName, RefusesANameWithoutASuffix) {
+  for (const char* name : {"Plain", "Short(abc", "(abcde"}) {
+    EXPECT_THROW(GameTools::RemoveName(name), std::invalid_argument) << name;
+  }
+}
+
+TEST(GameToolsGetRandomArr, ReturnsAPermutationOfTheRange) {
+  engine::Random::Seed(7);
+  EXPECT_EQ(GameTools::GetRandomArr(5, 1), std::vector<int>{5});
+  EXPECT_TRUE(GameTools::GetRandomArr(3, 0).empty());
+  std::vector<int> values = GameTools::GetRandomArr(0, 4);
+  std::sort(values.begin(), values.end());
+  EXPECT_EQ(values, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_THROW(GameTools::GetRandomArr(0, -1), std::invalid_argument);
+}
+
+TEST(GameToolsGetRandomArr, EveryOrderOfThreeTurnsUp) {
+  engine::Random::Seed(11);
+  std::set<std::vector<int>> seen;
+  for (int i = 0; i < 600; ++i) seen.insert(GameTools::GetRandomArr(0, 3));
+  EXPECT_EQ(seen.size(), 6u);
+}
+
+TEST(GameToolsLayers, SetChildLayerCoversTheWholeSubtree) {
+  engine::World& world = engine::World::Get();
+  engine::Node* root = world.CreateNode("Ball");
+  engine::Node* child = world.CreateNode("Trail", root);
+  engine::Node* grandChild = world.CreateNode("Spark", child);
+  GameTools::SetChildLayer(root, 8);
+  EXPECT_EQ(root->Layer(), 8);
+  EXPECT_EQ(child->Layer(), 8);
+  EXPECT_EQ(grandChild->Layer(), 8);
+}
+
+TEST(GameToolsLayers, ClearAllChildDestroysEveryChildAfterADelay) {
+  engine::World& world = engine::World::Get();
+  engine::Node* parent = world.CreateNode("List");
+  engine::Handle<engine::Node> a = world.CreateNode("a", parent);
+  engine::Handle<engine::Node> b = world.CreateNode("b", parent);
+  GameTools::ClearAllChild(parent);
+  world.RunDelayedDestroys(0.29);
+  EXPECT_TRUE(a && b);
+  world.RunDelayedDestroys(0.31);
+  EXPECT_FALSE(a);
+  EXPECT_FALSE(b);
+  EXPECT_EQ(parent->ChildCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// Boots the whole game headless and checks start-up: anchors, managers, and
+// what happens when the start scene is loaded a second time.
+#include <gtest/gtest.h>
+
+#include "core/Common.h"
+#include "core/Game.h"
+#include "core/MonoUpdateManager.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+using testing_support::GameHarness;
+
+TEST(StartUp, ResolvesEveryAnchorAndStartsTheHub) {
+  GameHarness game;
+  ASSERT_TRUE(game.Boot());
+  game.Step();
+  EXPECT_TRUE(Game::InitState);
+  for (engine::Node* anchor : {Common::MainGameObject(), Common::FirstLayerObj(), Common::SecondLayerObj(),
+                               Common::ThirdLayerObj(), Common::BGAudioNode(), Common::ClipAudioNode(),
+                               Common::AudioClipNode(), Common::SceneTrans(), Common::PlayerTrans(),
+                               Common::EffectTrans(), Common::CameraTrans(), Common::BlockTrans(),
+                               Common::PlayerCameraNode()}) {
+    EXPECT_NE(anchor, nullptr);
+  }
+  EXPECT_EQ(Common::FirstLayerObj(), game.Find("Game/UIRoot/FirstLayer"));
+  EXPECT_NE(MonoUpdateManager::Instance(), nullptr);
+  EXPECT_TRUE(game.Log().Errors().empty()) << game.Log().Errors().front();
+}
+
+TEST(StartUp, LoadingTheStartSceneAgainDestroysTheNewRootAndKeepsTheManagers) {
+  GameHarness game;
+  ASSERT_TRUE(game.Boot());
+  game.Step();
+  engine::Node* firstRoot = Common::MainGameObject();
+  MonoUpdateManager* hub = MonoUpdateManager::Instance();
+  int updates = 0;
+  MonoUpdateManager::RegisterUpdate(Action([&] { ++updates; }));
+
+  ASSERT_TRUE(engine::Resources::Get().LoadScene("Scenes/Main"));
+  game.Step();
+
+  EXPECT_EQ(Common::MainGameObject(), firstRoot);
+  EXPECT_EQ(MonoUpdateManager::Instance(), hub);
+  int gameRoots = 0;
+  for (engine::Scene* scene : engine::World::Get().LoadedScenes()) {
+    for (engine::Node* root : scene->Roots()) gameRoots += root->Name() == "Game" ? 1 : 0;
+  }
+  EXPECT_EQ(gameRoots, 1);
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(engine::World::Get().Find("Game"), firstRoot);
+}
+
+TEST(StartUp, HeadlessRunCountsFramesAndGameSeconds) {
+  GameHarness game;
+  ASSERT_TRUE(game.Boot());
+  game.RunFor(3.0);
+  EXPECT_EQ(game.App().SummaryLine(), "summary frames=180 seconds=3.000 errors=0");
+}
+
+}  // namespace

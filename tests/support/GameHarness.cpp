@@ -1,0 +1,63 @@
+#include "support/GameHarness.h"
+
+#include <random>
+
+#include "core/GameComponents.h"
+#include "engine/core/Clock.h"
+#include "engine/scene/World.h"
+
+namespace testing_support {
+
+TempDir::TempDir() {
+  std::random_device device;
+  path_ = std::filesystem::temp_directory_path() / ("pulsetrack-test-" + std::to_string(device()) + std::to_string(device()));
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+GameHarness::GameHarness(std::map<std::string, std::string> settings, std::string startScene) {
+  std::random_device device;
+  dataDir_ = std::filesystem::temp_directory_path() / ("pulsetrack-game-" + std::to_string(device()) + std::to_string(device()));
+  std::filesystem::create_directories(dataDir_);
+  engine::AppOptions options;
+  options.headless = true;
+  options.seed = 1;
+  options.dataDir = dataDir_;
+  options.settings = std::move(settings);
+  options.startScene = std::move(startScene);
+  app_ = std::make_unique<engine::App>(std::move(options), RegisterGameComponents);
+}
+
+GameHarness::~GameHarness() {
+  app_.reset();
+  std::error_code ec;
+  std::filesystem::remove_all(dataDir_, ec);
+}
+
+bool GameHarness::Boot() { return app_->Boot(); }
+
+void GameHarness::Step(int frames) {
+  for (int i = 0; i < frames; ++i) app_->RunFrame(app_->FrameSeconds());
+}
+
+bool GameHarness::RunUntil(const std::function<bool()>& condition, double maxSeconds) {
+  double end = engine::Clock::Main().RealTime() + maxSeconds;
+  while (!condition()) {
+    if (engine::Clock::Main().RealTime() >= end) return false;
+    Step();
+  }
+  return true;
+}
+
+void GameHarness::RunFor(double seconds) {
+  int frames = static_cast<int>(seconds / app_->FrameSeconds() + 0.5);
+  Step(frames);
+}
+
+engine::Node* GameHarness::Find(const std::string& path) const { return engine::World::Get().Find(path); }
+
+}  // namespace testing_support

@@ -1,0 +1,57 @@
+#pragma once
+// Boots the game headless in this process: a temporary writable folder, the
+// virtual clock, log capture, and the packaged content of the build. Steps
+// frames, runs until a condition holds, finds nodes by path.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/app/App.h"
+#include "engine/core/Log.h"
+#include "engine/scene/Node.h"
+
+namespace testing_support {
+
+class GameHarness {
+public:
+  /// `settings` are `--set` overrides; `startScene` replaces "Scenes/Main".
+  explicit GameHarness(std::map<std::string, std::string> settings = {}, std::string startScene = "Scenes/Main");
+  ~GameHarness();
+  GameHarness(const GameHarness&) = delete;
+  GameHarness& operator=(const GameHarness&) = delete;
+
+  /// Boots the engine and loads the start scene; false if it could not be loaded.
+  bool Boot();
+  /// Runs `frames` frames of the virtual clock (1/60 s each).
+  void Step(int frames = 1);
+  /// Runs frames until `condition` holds or `maxSeconds` of game time passed;
+  /// returns whether the condition held.
+  bool RunUntil(const std::function<bool()>& condition, double maxSeconds);
+  /// Runs `seconds` of game time.
+  void RunFor(double seconds);
+
+  engine::Node* Find(const std::string& path) const;
+  engine::CaptureSink& Log() { return log_; }
+  engine::App& App() { return *app_; }
+  const std::filesystem::path& DataDir() const { return dataDir_; }
+
+private:
+  std::filesystem::path dataDir_;
+  engine::CaptureSink log_;
+  std::unique_ptr<engine::App> app_;
+};
+
+/// A fresh empty folder under the system's temp folder, removed by the destructor.
+class TempDir {
+public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& Path() const { return path_; }
+
+private:
+  std::filesystem::path path_;
+};
+
+}  // namespace testing_support
