@@ -9,6 +9,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/World.h"
+#include "engine/tween/Tweens.h"
+#include "core/Common.h"
 
 namespace {
 constexpr std::size_t kCloneSuffixLength = 7;
@@ -64,6 +66,31 @@ engine::Node* GameTools::ResourceLoadRect(const std::string& path, engine::Node*
   node->SetLocalScale(glm::vec3(1.0f));
   node->SetLocalPosition(glm::vec3(0.0f));
   return node;
+}
+
+void GameTools::PlayOpenTweener(engine::Node* anchorTrans, CallBack callBack, engine::Ease ease) {
+  if (anchorTrans == nullptr) return;
+  anchorTrans->SetLocalScale(glm::vec3(0.0f));
+  engine::TweenLocalScale(anchorTrans, 1.0f, Common::OpenPanelTime).SetEase(ease).OnComplete([callBack] {
+    if (callBack) callBack();
+  });
+}
+
+void GameTools::PlayCloseTweener(engine::Node* anchorTrans, CallBack callBack) {
+  if (anchorTrans == nullptr) return;
+  anchorTrans->SetLocalScale(glm::vec3(1.0f));
+  engine::TweenLocalScale(anchorTrans, 0.0f, Common::ClosePanelTime).OnComplete([callBack] {
+    if (callBack) callBack();
+  });
+}
+
+void GameTools::RegisterTimer(float time, float start, float end, std::function<void()> completeCallBack,
+                              std::function<void(float)> updateCallBack) {
+  engine::TweenFloat(start, end, time, [updateCallBack](float value) {
+    if (updateCallBack) updateCallBack(value);
+  }).OnComplete([completeCallBack] {
+    if (completeCallBack) completeCallBack();
+  });
 }
 
 std::vector<int> GameTools::GetRandomArr(int start, int length) {

@@ -10,6 +10,7 @@
 
 #include "engine/core/Callback.h"
 #include "engine/scene/Node.h"
+#include "engine/tween/Ease.h"
 
 using CallBack = engine::Callback<>;
 
@@ -64,7 +65,7 @@ public:
 
   /// Snaps the rectangle's scale to 0, then grows it to 1 over
   /// Common::OpenPanelTime seconds with `ease`; calls `callBack` at the end.
-  static void PlayOpenTweener(engine::Node* anchorTrans, CallBack callBack, int ease);
+  static void PlayOpenTweener(engine::Node* anchorTrans, CallBack callBack, engine::Ease ease);
   /// Snaps the scale to 1, then shrinks it to 0 over Common::ClosePanelTime
   /// seconds with the default curve; calls `callBack` at the end.
   static void PlayCloseTweener(engine::Node* anchorTrans, CallBack callBack);

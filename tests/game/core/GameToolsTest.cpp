@@ -8,6 +8,7 @@
 
 #include "engine/core/Random.h"
 #include "engine/scene/World.h"
+#include "engine/tween/TweenManager.h"
 
 namespace {
 
@@ -71,6 +72,53 @@ TEST(GameToolsLayers, ClearAllChildDestroysEveryChildAfterADelay) {
   EXPECT_FALSE(a);
   EXPECT_FALSE(b);
   EXPECT_EQ(parent->ChildCount(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+struct PanelTweens : ::testing::Test {
+  void Step(int frames) {
+    for (int i = 0; i < frames; ++i) engine::TweenManager::Get().Step(1.0f / 60.0f, 1.0f / 60.0f);
+  }
+  void TearDown() override { engine::World::Get().Clear(); }
+};
+
+TEST_F(PanelTweens, OpenSnapsToZeroThenGrowsToOneAndCallsBack) {
+  engine::Node* panel = engine::World::Get().CreateNode("Panel");
+  int done = 0;
+  GameTools::PlayOpenTweener(panel, CallBack([&] { ++done; }), engine::Ease::InOutQuart);
+  EXPECT_EQ(panel->LocalScale(), glm::vec3(0.0f));
+  Step(9);  // 0.15 s: half way through 0.3 s
+  EXPECT_GT(panel->LocalScale().x, 0.0f);
+  EXPECT_LT(panel->LocalScale().x, 1.0f);
+  EXPECT_EQ(done, 0);
+  Step(12);
+  EXPECT_EQ(panel->LocalScale(), glm::vec3(1.0f));
+  EXPECT_EQ(done, 1);
+}
+
+TEST_F(PanelTweens, CloseSnapsToOneThenShrinksToZeroInTwoTenths) {
+  engine::Node* panel = engine::World::Get().CreateNode("Panel");
+  panel->SetLocalScale(glm::vec3(0.4f));
+  bool done = false;
+  GameTools::PlayCloseTweener(panel, CallBack([&] { done = true; }));
+  EXPECT_EQ(panel->LocalScale(), glm::vec3(1.0f));
+  Step(13);
+  EXPECT_EQ(panel->LocalScale(), glm::vec3(0.0f));
+  EXPECT_TRUE(done);
+}
+
+TEST_F(PanelTweens, RegisterTimerReportsEveryStepThenCompletes) {
+  std::vector<float> values;
+  bool done = false;
+  GameTools::RegisterTimer(0.5f, 10.0f, 0.0f, [&] { done = true; }, [&](float v) { values.push_back(v); });
+  Step(40);
+  ASSERT_FALSE(values.empty());
+  EXPECT_TRUE(std::is_sorted(values.rbegin(), values.rend()));
+  EXPECT_FLOAT_EQ(values.back(), 0.0f);
+  EXPECT_TRUE(done);
 }
 
 }  // namespace
