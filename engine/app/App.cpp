@@ -1,7 +1,9 @@
 #include "engine/app/App.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 
 #include "engine/core/AppFolders.h"
 #include "engine/core/Clock.h"
@@ -55,8 +57,11 @@ bool App::Boot() {
   if (registerGameComponents_) registerGameComponents_();
 
   if (!options_.headless) {
+    // Without a renderer the game still runs, frame by frame at the pace of
+    // the real clock, so that a player's run takes as long as the song.
     Log::Info(kNoRenderer);
     options_.headless = true;
+    paceToRealTime_ = true;
   }
   booted_ = true;
   if (options_.view) {
@@ -114,8 +119,13 @@ int App::Run() {
   if (!booted_ && !Boot()) return 1;
   interrupted = 0;
   auto previous = std::signal(SIGINT, OnInterrupt);
+  auto next = std::chrono::steady_clock::now();
   while (!quit_ && !interrupted && !TimeIsUp()) {
     RunFrame(FrameSeconds());
+    if (paceToRealTime_) {
+      next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(FrameSeconds()));
+      std::this_thread::sleep_until(next);
+    }
   }
   std::signal(SIGINT, previous);
   std::printf("%s\n", SummaryLine().c_str());

@@ -52,6 +52,7 @@ private:
   bool quit_ = false;
   bool booted_ = false;
   bool shutDown_ = false;
+  bool paceToRealTime_ = false;
   double fixedAccumulator_ = 0.0;
 };
 
