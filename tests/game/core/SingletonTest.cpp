@@ -34,3 +34,40 @@ TEST(Singleton, InstanceInsideInitReturnsTheObjectBeingInitialised) {
 }
 
 }  // namespace
+
+#include "core/MonoSingleton.h"
+
+namespace {
+
+class FrameManager : public MonoSingleton<FrameManager> {
+public:
+  static std::string ClassName() { return "FrameManager"; }
+  static inline int inits = 0;
+  FrameManager* seenFromInit = nullptr;
+
+protected:
+  void Init() override {
+    ++inits;
+    seenFromInit = FrameManager::Instance();
+  }
+};
+
+TEST(MonoSingleton, CreatesItsNodeOnceAndIsStoredBeforeInit) {
+  FrameManager* manager = FrameManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager->seenFromInit, manager);
+  EXPECT_EQ(FrameManager::Instance(), manager);
+  EXPECT_EQ(FrameManager::inits, 1);
+  engine::Node* node = engine::World::Get().Find("FrameManager");
+  ASSERT_NE(node, nullptr);
+  EXPECT_TRUE(engine::World::Get().IsKeptAlive(node));
+}
+
+TEST(MonoSingleton, FindsAComponentAlreadyInTheScene) {
+  engine::Node* authored = engine::World::Get().CreateNode("Authored");
+  FrameManager* placed = authored->AddComponent<FrameManager>();
+  EXPECT_EQ(FrameManager::Instance(), placed);
+  EXPECT_EQ(engine::World::Get().Find("FrameManager"), nullptr);
+}
+
+}  // namespace
