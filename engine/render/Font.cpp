@@ -1,0 +1,171 @@
+#include "engine/render/Font.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+#define STBTT_STATIC
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
+#include "engine/render/Material.h"
+
+namespace engine {
+
+std::u32string DecodeUtf8(std::string_view text) {
+  std::u32string out;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    int extra = (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : 0;
+    bool ok = extra > 0;
+    char32_t cp = c & (0x3F >> extra);
+    for (int k = 1; ok && k <= extra; ++k) {
+      if (i + k >= text.size() || (static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) {
+        ok = false;
+      } else {
+        cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+      }
+    }
+    if (!ok) {
+      out.push_back(0xFFFD);
+      ++i;
+      continue;
+    }
+    out.push_back(cp);
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+
+struct Font::Info {
+  stbtt_fontinfo font;
+};
+
+// Glyphs of one size are packed in shelves (rows) into a texture that doubles
+// its height when full.
+struct Font::Page {
+  std::shared_ptr<Texture> texture = std::make_shared<Texture>(512, 256);
+  std::map<char32_t, Glyph> glyphs;
+  int shelfX = 1, shelfY = 1, shelfHeight = 0;
+  float scale = 1.0f;
+};
+
+Font::~Font() = default;
+
+std::shared_ptr<Font> Font::FromBytes(std::string bytes) {
+  std::shared_ptr<Font> font(new Font());
+  font->bytes_ = std::move(bytes);
+  font->info_ = std::make_unique<Info>();
+  const auto* data = reinterpret_cast<const unsigned char*>(font->bytes_.data());
+  int offset = stbtt_GetFontOffsetForIndex(data, 0);
+  if (font->bytes_.size() < 12 || offset < 0 || !stbtt_InitFont(&font->info_->font, data, offset)) return nullptr;
+  return font;
+}
+
+std::shared_ptr<Font> Font::Load(const std::string& path) {
+  static std::map<std::string, std::shared_ptr<Font>> cache;
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  std::ifstream in(ResourceFile(path, ".ttf"), std::ios::binary);
+  std::shared_ptr<Font> font;
+  if (in) font = FromBytes(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  return cache[path] = font;
+}
+
+std::shared_ptr<Font> Font::Default() { return Load("Fonts/DejaVuSans"); }
+
+Font::Page& Font::PageFor(int pixelSize) {
+  auto& page = pages_[pixelSize];
+  if (!page) {
+    page = std::make_unique<Page>();
+    page->scale = stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(pixelSize));
+    page->texture->name = "Glyphs";
+  }
+  return *page;
+}
+
+const Glyph& Font::GetGlyph(char32_t codepoint, int pixelSize) {
+  pixelSize = std::clamp(pixelSize, 1, 256);
+  Page& page = PageFor(pixelSize);
+  if (auto it = page.glyphs.find(codepoint); it != page.glyphs.end()) return it->second;
+  int index = stbtt_FindGlyphIndex(&info_->font, static_cast<int>(codepoint));
+  int advance = 0, bearing = 0;
+  stbtt_GetGlyphHMetrics(&info_->font, index, &advance, &bearing);
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(&info_->font, index, page.scale, page.scale, &x0, &y0, &x1, &y1);
+  Glyph glyph;
+  glyph.advance = static_cast<float>(advance) * page.scale;
+  int w = x1 - x0, h = y1 - y0;
+  if (w > 0 && h > 0) {
+    Texture& tex = *page.texture;
+    if (page.shelfX + w + 1 > tex.Width()) {
+      page.shelfX = 1;
+      page.shelfY += page.shelfHeight + 1;
+      page.shelfHeight = 0;
+    }
+    while (page.shelfY + h + 1 > tex.Height()) {
+      // Grow: a taller texture keeps the existing glyphs at the same pixels (uv rescaled below).
+      auto bigger = std::make_shared<Texture>(tex.Width(), tex.Height() * 2);
+      bigger->SetPixels(0, 0, tex.Width(), tex.Height(), tex.GetPixels(0, 0, tex.Width(), tex.Height()));
+      bigger->name = tex.name;
+      for (auto& [cp, g] : page.glyphs) {
+        g.uv.y *= 0.5f;
+        g.uv.w *= 0.5f;
+      }
+      page.texture = bigger;
+    }
+    Texture& target = *page.texture;
+    std::vector<unsigned char> bitmap(static_cast<std::size_t>(w) * h);
+    stbtt_MakeGlyphBitmap(&info_->font, bitmap.data(), w, h, w, page.scale, page.scale, index);
+    // White pixels with the coverage as alpha; the bitmap's first row is the glyph's top.
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+    for (int row = 0; row < h; ++row) {
+      for (int col = 0; col < w; ++col) {
+        std::uint8_t* p = &rgba[(static_cast<std::size_t>(h - 1 - row) * w + col) * 4];
+        p[0] = p[1] = p[2] = 255;
+        p[3] = bitmap[static_cast<std::size_t>(row) * w + col];
+      }
+    }
+    target.SetPixels(page.shelfX, page.shelfY, w, h, rgba);
+    target.Apply();
+    float tw = static_cast<float>(target.Width()), th = static_cast<float>(target.Height());
+    glyph.uv = {page.shelfX / tw, page.shelfY / th, (page.shelfX + w) / tw, (page.shelfY + h) / th};
+    glyph.size = {w, h};
+    glyph.offset = {x0, -y1};
+    page.shelfX += w + 1;
+    page.shelfHeight = std::max(page.shelfHeight, h);
+  }
+  return page.glyphs[codepoint] = glyph;
+}
+
+const std::shared_ptr<Texture>& Font::GlyphTexture(int pixelSize) { return PageFor(std::clamp(pixelSize, 1, 256)).texture; }
+
+float Font::Ascent(int pixelSize) const {
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info_->font, &ascent, &descent, &gap);
+  return static_cast<float>(ascent) * stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(pixelSize));
+}
+
+float Font::Descent(int pixelSize) const {
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info_->font, &ascent, &descent, &gap);
+  return static_cast<float>(-descent) * stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(pixelSize));
+}
+
+float Font::LineHeight(int pixelSize) const {
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&info_->font, &ascent, &descent, &gap);
+  return static_cast<float>(ascent - descent + gap) * stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(pixelSize));
+}
+
+float Font::Kerning(char32_t left, char32_t right, int pixelSize) const {
+  return static_cast<float>(stbtt_GetCodepointKernAdvance(&info_->font, static_cast<int>(left), static_cast<int>(right))) *
+         stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(pixelSize));
+}
+
+}  // namespace engine

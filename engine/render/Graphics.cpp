@@ -1,0 +1,124 @@
+#include "engine/render/Graphics.h"
+
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Settings.h"
+#include "engine/render/Gl.h"
+#include "engine/render/RenderTexture.h"
+
+namespace engine {
+namespace {
+constexpr const char* kVideoFailed = "the video system could not start: ";
+constexpr const char* kNoContext = "no OpenGL 3.3 core or OpenGL ES 3.0 context: ";
+constexpr const char* kMissingFunction = "the OpenGL context lacks ";
+constexpr const char* kRendererLine = "renderer: ";
+}  // namespace
+
+Graphics& Graphics::Get() {
+  static Graphics graphics;
+  return graphics;
+}
+
+bool Graphics::CreateContext(bool es) {
+  SDL_GL_ResetAttributes();
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  context_ = SDL_GL_CreateContext(window_);
+  es_ = es;
+  return context_ != nullptr;
+}
+
+bool Graphics::Open(const GraphicsOptions& options) {
+  if (IsOpen()) Close();
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, options.offscreen ? "offscreen" : "");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    Log::Error(std::string(kVideoFailed) + SDL_GetError());
+    return false;
+  }
+  Uint32 flags = SDL_WINDOW_OPENGL | (options.resizable ? SDL_WINDOW_RESIZABLE : 0u);
+  if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                             options.height, flags);
+  if (window_ == nullptr) {
+    Log::Error(std::string(kVideoFailed) + SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  bool preferEs = Settings::Get().Bool("renderer.gles", false);
+  if (!CreateContext(preferEs) && !CreateContext(!preferEs)) {
+    Log::Error(std::string(kNoContext) + SDL_GetError());
+    Close();
+    return false;
+  }
+  if (const char* missing = gl::LoadFunctions()) {
+    Log::Error(std::string(kMissingFunction) + missing);
+    Close();
+    return false;
+  }
+  // Vsync where the platform offers it; a refusal is harmless.
+  SDL_GL_SetSwapInterval(options.offscreen ? 0 : 1);
+  ++generation_;
+  Resize();
+  Log::Info(kRendererLine + RendererName());
+  return true;
+}
+
+void Graphics::Close() {
+  frame_.reset();
+  if (context_ != nullptr) SDL_GL_DeleteContext(context_);
+  context_ = nullptr;
+  if (window_ != nullptr) {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  ++generation_;
+}
+
+std::string Graphics::RendererName() const {
+  if (!IsOpen()) return "none";
+  auto text = [](GLenum name) {
+    const GLubyte* s = gl::GetString(name);
+    return s != nullptr ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+  };
+  std::string version = text(GL_VERSION);
+  if (version.rfind("OpenGL", 0) != 0) version = "OpenGL " + version;
+  return version + " / " + text(GL_RENDERER);
+}
+
+glm::ivec2 Graphics::DrawableSize() const {
+  if (!IsOpen()) return {Screen::Width(), Screen::Height()};
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
+  return {w, h};
+}
+
+void Graphics::Resize() {
+  if (!IsOpen()) return;
+  glm::ivec2 size = DrawableSize();
+  Screen::SetSize(size.x, size.y);
+  if (!frame_ || frame_->Width() != size.x || frame_->Height() != size.y) {
+    frame_ = std::make_unique<RenderTexture>(size.x, size.y);
+  }
+}
+
+void Graphics::Present() {
+  if (!IsOpen() || !frame_) return;
+  glm::ivec2 size = DrawableSize();
+  frame_->BindForRead();
+  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  gl::BlitFramebuffer(0, 0, frame_->Width(), frame_->Height(), 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+  SDL_GL_SwapWindow(window_);
+}
+
+const char* Graphics::ShaderHeader() const {
+  return es_ ? "#version 300 es\nprecision highp float;\n" : "#version 330 core\n";
+}
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#pragma once
+// The window and its OpenGL context. Desktop OpenGL 3.3 core is tried first,
+// OpenGL ES 3.0 second (or only, with the setting "renderer.gles"). Offscreen
+// mode uses SDL's offscreen video driver (EGL, no display server) for tests
+// and captures. With no device open every drawing call does nothing, which is
+// what `--headless` runs rely on.
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+struct SDL_Window;
+
+namespace engine {
+
+class RenderTexture;
+
+struct GraphicsOptions {
+  std::string title = "Pulsetrack";
+  /// Window size in screen pixels (portrait, about a phone's shape).
+  int width = 390;
+  int height = 845;
+  /// SDL's offscreen driver instead of a real window.
+  bool offscreen = false;
+  bool resizable = true;
+};
+
+class Graphics {
+public:
+  static Graphics& Get();
+
+  /// Opens the window and the context. False (and an error logged) when the
+  /// platform gives neither GL 3.3 core nor GLES 3.0.
+  bool Open(const GraphicsOptions& options);
+  /// Destroys the context and the window; GPU objects made so far are dropped.
+  void Close();
+  bool IsOpen() const { return window_ != nullptr; }
+  bool IsEs() const { return es_; }
+  /// "OpenGL ES 3.2 Mesa ... / llvmpipe ..." or "none" when closed.
+  std::string RendererName() const;
+  /// Drawable size in pixels (equals the window size without high-DPI scaling).
+  glm::ivec2 DrawableSize() const;
+  /// Follows a window resize: the frame target gets the new size.
+  void Resize();
+  /// Changes with every Open, so GPU objects know their handles belong to an old context.
+  unsigned Generation() const { return generation_; }
+  SDL_Window* Window() const { return window_; }
+
+  /// The target every frame is drawn into (screen-sized); Present copies it
+  /// to the window. Captures read from it.
+  RenderTexture* FrameTarget() const { return frame_.get(); }
+  /// Copies the frame target to the window and swaps.
+  void Present();
+
+  /// Counts one draw call for the frame's statistics.
+  void CountDrawCall() { ++drawCalls_; }
+  /// Draw calls since the last ResetFrameStats.
+  int DrawCalls() const { return drawCalls_; }
+  void ResetFrameStats() { drawCalls_ = 0; }
+
+  /// The line every shader source starts with for the context in use.
+  const char* ShaderHeader() const;
+
+private:
+  Graphics() = default;
+  bool CreateContext(bool es);
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool es_ = false;
+  unsigned generation_ = 0;
+  int drawCalls_ = 0;
+  std::unique_ptr<RenderTexture> frame_;
+};
+
+}  // namespace engine

@@ -1,0 +1,76 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/Gl.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Mesh.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+namespace {
+std::vector<Renderer*>& Registry() {
+  static std::vector<Renderer*> renderers;
+  return renderers;
+}
+}  // namespace
+
+Renderer::Renderer() { Registry().push_back(this); }
+Renderer::Renderer(const Renderer& other)
+    : Component(other), sharedMaterial_(other.sharedMaterial_), block_(other.block_) {
+  SetEnabled(other.Enabled());
+  Registry().push_back(this);
+}
+Renderer::~Renderer() { std::erase(Registry(), this); }
+
+const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+
+Material* Renderer::GetMaterial() {
+  if (!ownsMaterial_) {
+    sharedMaterial_ = sharedMaterial_ ? sharedMaterial_->Copy() : std::make_shared<Material>();
+    ownsMaterial_ = true;
+  }
+  return sharedMaterial_.get();
+}
+
+Color Renderer::EffectiveColor(const std::string& property) const {
+  Color base = sharedMaterial_ ? sharedMaterial_->GetColor(property)
+                               : (property == "_Color" ? Color(1.0f) : Color(0.0f));
+  return block_.GetColor(property, base);
+}
+
+void Renderer::BindMaterial(const glm::mat4& mvp, const glm::mat4& model, const std::shared_ptr<Texture>& fallbackTexture) {
+  ShaderKind kind = sharedMaterial_ ? sharedMaterial_->Kind() : ShaderKind::Lit;
+  ShaderProgram& program = ShaderProgram::Get(kind);
+  program.Use();
+  program.SetMatrices(mvp, model);
+  program.SetColors(EffectiveColor("_Color"), EffectiveColor("_EmisColor"));
+  std::shared_ptr<Texture> texture = sharedMaterial_ ? sharedMaterial_->MainTexture() : nullptr;
+  if (!texture) texture = fallbackTexture ? fallbackTexture : Texture::White();
+  texture->Bind(0);
+}
+
+void Renderer::DeserializeMaterial(const nlohmann::json& properties) {
+  auto it = properties.find("material");
+  if (it == properties.end()) return;
+  if (it->is_string()) sharedMaterial_ = Material::Load(it->get<std::string>());
+  if (it->is_object()) sharedMaterial_ = Material::FromJson(*it, GetNode() != nullptr ? GetNode()->Name() : "inline");
+}
+
+void MeshRenderer::Draw(const RenderContext& context) {
+  if (!mesh) return;
+  glm::mat4 model = GetNode()->WorldMatrix();
+  BindMaterial(context.viewProjection * model, model);
+  mesh->Draw();
+}
+
+void MeshRenderer::Deserialize(const nlohmann::json& properties) {
+  if (auto it = properties.find("mesh"); it != properties.end() && it->is_string()) {
+    mesh = Mesh::Primitive(it->get<std::string>());
+  }
+  DeserializeMaterial(properties);
+}
+
+}  // namespace engine

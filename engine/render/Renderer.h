@@ -1,0 +1,83 @@
+#pragma once
+// Base of everything a camera draws: a shared material, the renderer's own
+// material instance once asked for, and per-renderer property overrides.
+#include <memory>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/render/Material.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+/// What one camera's pass gives each renderer.
+struct RenderContext {
+  glm::mat4 view{1.0f};
+  glm::mat4 projection{1.0f};
+  glm::mat4 viewProjection{1.0f};
+  glm::vec3 cameraPosition{0.0f};
+  /// World directions of the view's right and up, for camera-facing quads.
+  glm::vec3 cameraRight{1, 0, 0};
+  glm::vec3 cameraUp{0, 1, 0};
+};
+
+class Renderer : public Component {
+public:
+  Renderer();
+  Renderer(const Renderer& other);
+  ~Renderer() override;
+
+  /// The material shared with every renderer that uses it.
+  const std::shared_ptr<Material>& SharedMaterial() const { return sharedMaterial_; }
+  void SetSharedMaterial(std::shared_ptr<Material> material) {
+    sharedMaterial_ = std::move(material);
+    ownsMaterial_ = false;
+  }
+  /// This renderer's own copy of its material, made on first call (later
+  /// changes to the shared material no longer reach this renderer).
+  Material* GetMaterial();
+
+  /// Overrides applied to this renderer only (a copy is taken).
+  void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+  /// Writes the current overrides into `block`.
+  void GetPropertyBlock(MaterialPropertyBlock& block) const { block = block_; }
+  bool HasPropertyBlock() const { return !block_.IsEmpty(); }
+
+  /// The colour drawn for `property`: the override, else the material's.
+  Color EffectiveColor(const std::string& property) const;
+
+  /// Drawn after opaque renderers, blended, without depth writes.
+  virtual bool Transparent() const { return sharedMaterial_ && sharedMaterial_->transparent; }
+  /// Draws with the current camera's context. Needs a GL context.
+  virtual void Draw(const RenderContext& context) = 0;
+
+  /// Every renderer that exists.
+  static const std::vector<Renderer*>& All();
+
+protected:
+  /// Binds the material's program, texture and colours (overrides applied).
+  void BindMaterial(const glm::mat4& mvp, const glm::mat4& model, const std::shared_ptr<Texture>& fallbackTexture = nullptr);
+  /// Reads "material" (a resource path or an inline material object).
+  void DeserializeMaterial(const nlohmann::json& properties);
+
+  std::shared_ptr<Material> sharedMaterial_;
+  MaterialPropertyBlock block_;
+  bool ownsMaterial_ = false;
+};
+
+class Mesh;
+
+class MeshRenderer : public Renderer {
+public:
+  /// One of the primitives ("Cube", "Sphere", "Quad", "Plane") or any mesh.
+  std::shared_ptr<Mesh> mesh;
+
+  void Draw(const RenderContext& context) override;
+  void Deserialize(const nlohmann::json& properties) override;
+  std::unique_ptr<Component> Clone() const override { return std::make_unique<MeshRenderer>(*this); }
+  std::string TypeName() const override { return "MeshRenderer"; }
+};
+
+}  // namespace engine

@@ -1,0 +1,108 @@
+#include "engine/render/Sprite.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/Material.h"
+
+namespace engine {
+namespace {
+std::map<std::string, std::shared_ptr<SpriteAtlas>>& Cache() {
+  static std::map<std::string, std::shared_ptr<SpriteAtlas>> cache;
+  return cache;
+}
+}  // namespace
+
+glm::vec4 Sprite::Uv() const {
+  if (!texture) return {0, 0, 1, 1};
+  float w = static_cast<float>(texture->Width()), h = static_cast<float>(texture->Height());
+  return {rect.x / w, rect.y / h, (rect.x + rect.z) / w, (rect.y + rect.w) / h};
+}
+
+std::shared_ptr<Texture> Sprite::TextureFromSprite() const {
+  if (!texture) return nullptr;
+  if (static_cast<int>(rect.z) == texture->Width()) return texture;
+  int w = static_cast<int>(rect.z), h = static_cast<int>(rect.w);
+  auto copy = std::make_shared<Texture>(w, h);
+  copy->SetPixels(0, 0, w, h, texture->GetPixels(static_cast<int>(rect.x), static_cast<int>(rect.y), w, h));
+  copy->Apply();
+  copy->name = name;
+  return copy;
+}
+
+std::shared_ptr<Sprite> Sprite::Whole(std::shared_ptr<Texture> texture, std::string name) {
+  auto sprite = std::make_shared<Sprite>();
+  sprite->name = std::move(name);
+  sprite->rect = {0, 0, texture->Width(), texture->Height()};
+  sprite->texture = std::move(texture);
+  return sprite;
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(const std::string& text, std::shared_ptr<Texture> texture) {
+  nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+  if (json.is_discarded() || !json.is_object() || !json.contains("sprites") || !json["sprites"].is_array()) {
+    throw std::runtime_error("not a sprite atlas description");
+  }
+  auto atlas = std::make_shared<SpriteAtlas>();
+  atlas->texture_ = std::move(texture);
+  for (const auto& entry : json["sprites"]) {
+    const auto& r = entry.value("rect", nlohmann::json::array());
+    if (!entry.contains("name") || !entry["name"].is_string() || !r.is_array() || r.size() != 4) {
+      throw std::runtime_error("a sprite entry lacks its name or rect");
+    }
+    auto sprite = std::make_shared<Sprite>();
+    sprite->name = entry["name"].get<std::string>();
+    sprite->rect = {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+    sprite->texture = atlas->texture_;
+    atlas->sprites_[sprite->name] = sprite;
+  }
+  return atlas;
+}
+
+std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& path) {
+  auto& cache = Cache();
+  if (auto it = cache.find(path); it != cache.end()) return it->second;
+  std::shared_ptr<SpriteAtlas> atlas;
+  std::ifstream in(ResourceFile(path, ".json"));
+  auto texture = Texture::Load(ResourceFile(path, ".png"));
+  if (in && texture) {
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    try {
+      atlas = Parse(text, texture);
+    } catch (const std::exception&) {
+      atlas = nullptr;
+    }
+  }
+  return cache[path] = atlas;
+}
+
+std::shared_ptr<Sprite> SpriteAtlas::LoadSprite(const std::string& path, const std::string& name) {
+  auto atlas = Load(path);
+  return atlas ? atlas->GetSprite(name) : nullptr;
+}
+
+void SpriteAtlas::ClearCache() { Cache().clear(); }
+
+std::shared_ptr<Sprite> SpriteAtlas::GetSprite(const std::string& name) const {
+  auto it = sprites_.find(name);
+  return it != sprites_.end() ? it->second : nullptr;
+}
+
+std::vector<std::string> SpriteAtlas::SpriteNames() const {
+  std::vector<std::string> names;
+  for (const auto& [name, sprite] : sprites_) names.push_back(name);
+  return names;
+}
+
+std::shared_ptr<Sprite> SpriteFromReference(const std::string& reference) {
+  auto hash = reference.find('#');
+  if (hash == std::string::npos) return nullptr;
+  std::string atlas = reference.substr(0, hash);
+  if (atlas.find('/') == std::string::npos) atlas = "Atlas/" + atlas;
+  return SpriteAtlas::LoadSprite(atlas, reference.substr(hash + 1));
+}
+
+}  // namespace engine

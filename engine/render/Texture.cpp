@@ -1,0 +1,150 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Gl.h"
+#include "engine/render/Graphics.h"
+
+namespace engine {
+namespace {
+std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+}  // namespace
+
+Texture::Texture(int width, int height)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)),
+      pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {}
+
+Texture::~Texture() {
+  if (glName_ != 0 && generation_ == Graphics::Get().Generation() && Graphics::Get().IsOpen()) {
+    gl::DeleteTextures(1, &glName_);
+  }
+}
+
+std::shared_ptr<Texture> Texture::FromImage(const PixelImage& image) {
+  auto texture = std::make_shared<Texture>(image.width, image.height);
+  std::size_t row = static_cast<std::size_t>(image.width) * 4;
+  for (int y = 0; y < image.height; ++y) {
+    std::copy_n(image.rgba.begin() + static_cast<std::ptrdiff_t>(row * (image.height - 1 - y)), row,
+                texture->pixels_.begin() + static_cast<std::ptrdiff_t>(row * y));
+  }
+  return texture;
+}
+
+std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file) {
+  auto image = ReadPng(file);
+  if (!image) return nullptr;
+  auto texture = FromImage(*image);
+  texture->name = file.stem().string();
+  return texture;
+}
+
+const std::shared_ptr<Texture>& Texture::White() {
+  static std::shared_ptr<Texture> white = [] {
+    auto t = std::make_shared<Texture>(1, 1);
+    t->SetPixel(0, 0, glm::vec4(1.0f));
+    t->name = "White";
+    return t;
+  }();
+  return white;
+}
+
+glm::vec4 Texture::GetPixel(int x, int y) const {
+  x = std::clamp(x, 0, width_ - 1);
+  y = std::clamp(y, 0, height_ - 1);
+  const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+  return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+}
+
+void Texture::SetPixel(int x, int y, const glm::vec4& color) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+  for (int i = 0; i < 4; ++i) p[i] = ToByte(color[i]);
+}
+
+std::vector<std::uint8_t> Texture::GetPixels(int x, int y, int w, int h) const {
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(std::max(w, 0)) * std::max(h, 0) * 4, 0);
+  for (int row = 0; row < h; ++row) {
+    for (int col = 0; col < w; ++col) {
+      int sx = x + col, sy = y + row;
+      if (sx < 0 || sy < 0 || sx >= width_ || sy >= height_) continue;
+      std::copy_n(&pixels_[(static_cast<std::size_t>(sy) * width_ + sx) * 4], 4,
+                  &out[(static_cast<std::size_t>(row) * w + col) * 4]);
+    }
+  }
+  return out;
+}
+
+void Texture::SetPixels(int x, int y, int w, int h, const std::vector<std::uint8_t>& rgba) {
+  if (rgba.size() < static_cast<std::size_t>(std::max(w, 0)) * std::max(h, 0) * 4) return;
+  for (int row = 0; row < h; ++row) {
+    for (int col = 0; col < w; ++col) {
+      int dx = x + col, dy = y + row;
+      if (dx < 0 || dy < 0 || dx >= width_ || dy >= height_) continue;
+      std::copy_n(&rgba[(static_cast<std::size_t>(row) * w + col) * 4], 4,
+                  &pixels_[(static_cast<std::size_t>(dy) * width_ + dx) * 4]);
+    }
+  }
+}
+
+void Texture::ReadPixelsFromTarget(int x, int y, int w, int h, int dstX, int dstY) {
+  if (!Graphics::Get().IsOpen() || w <= 0 || h <= 0) return;
+  std::vector<std::uint8_t> block(static_cast<std::size_t>(w) * h * 4);
+  gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl::ReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
+  SetPixels(dstX, dstY, w, h, block);
+}
+
+PixelImage Texture::ToImage() const {
+  PixelImage image{width_, height_, std::vector<std::uint8_t>(pixels_.size())};
+  std::size_t row = static_cast<std::size_t>(width_) * 4;
+  for (int y = 0; y < height_; ++y) {
+    std::copy_n(pixels_.begin() + static_cast<std::ptrdiff_t>(row * y), row,
+                image.rgba.begin() + static_cast<std::ptrdiff_t>(row * (height_ - 1 - y)));
+  }
+  return image;
+}
+
+void Texture::AttachGpuStorage(unsigned glName, unsigned generation) {
+  glName_ = glName;
+  generation_ = generation;
+  gpuOwned_ = true;
+  dirty_ = false;
+}
+
+void Texture::Upload() {
+  Graphics& graphics = Graphics::Get();
+  if (glName_ == 0 || generation_ != graphics.Generation()) {
+    if (gpuOwned_) return;  // a render target's storage from an old context is gone
+    gl::GenTextures(1, &glName_);
+    generation_ = graphics.Generation();
+    dirty_ = true;
+  }
+  if (!dirty_) return;
+  gl::BindTexture(GL_TEXTURE_2D, glName_);
+  GLint filter = point_ ? GL_NEAREST : GL_LINEAR;
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (!gpuOwned_) {
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+  }
+  dirty_ = false;
+}
+
+void Texture::Bind(int unit) {
+  if (!Graphics::Get().IsOpen()) return;
+  gl::ActiveTexture(GL_TEXTURE0 + unit);
+  Upload();
+  gl::BindTexture(GL_TEXTURE_2D, glName_);
+}
+
+unsigned Texture::GlName() {
+  if (!Graphics::Get().IsOpen()) return 0;
+  Upload();
+  return glName_;
+}
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+#pragma once
+// A 2D RGBA8 texture: pixels kept in memory (rows from the bottom up, as
+// texture coordinates run) and uploaded to the GPU when first drawn after a
+// change. Textures are shared resources: sprites, materials and images hold
+// them through std::shared_ptr.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/vec4.hpp>
+
+#include "engine/render/Png.h"
+
+namespace engine {
+
+class Texture {
+public:
+  /// A texture of `width` × `height` pixels, all transparent black.
+  Texture(int width, int height);
+  ~Texture();
+  Texture(const Texture&) = delete;
+  Texture& operator=(const Texture&) = delete;
+
+  /// From a decoded image (its first row is the top one).
+  static std::shared_ptr<Texture> FromImage(const PixelImage& image);
+  /// A PNG file; nullptr when it is missing or unreadable.
+  static std::shared_ptr<Texture> Load(const std::filesystem::path& file);
+  /// A 1 × 1 opaque white texture, used when a material has no "_MainTex".
+  static const std::shared_ptr<Texture>& White();
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  std::string name;
+
+  /// Pixel (x, y) from the bottom-left, as RGBA in 0–1.
+  glm::vec4 GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, const glm::vec4& color);
+  /// RGBA8 bytes of the block (x, y, w, h) from the bottom-left, rows bottom up.
+  std::vector<std::uint8_t> GetPixels(int x, int y, int w, int h) const;
+  void SetPixels(int x, int y, int w, int h, const std::vector<std::uint8_t>& rgba);
+  /// Sends the changes made since the last upload to the GPU (at the next draw).
+  void Apply() { dirty_ = true; }
+  /// Reads the block (x, y, w, h) of the current render target into this
+  /// texture at (dstX, dstY) and keeps the bytes in memory. Needs a GL context.
+  void ReadPixelsFromTarget(int x, int y, int w, int h, int dstX, int dstY);
+  /// The pixels as an image whose first row is the top one (for PNG files).
+  PixelImage ToImage() const;
+
+  /// Nearest-pixel sampling instead of linear.
+  void SetPointFilter(bool point) { point_ = point; dirty_ = true; }
+
+  /// Binds to texture unit `unit`, uploading first if needed. Needs a GL context.
+  void Bind(int unit);
+  /// The GL name (uploading first if needed); 0 without a context.
+  unsigned GlName();
+  /// Marks the texture as drawn on the GPU (render targets): the memory copy
+  /// is stale until read back.
+  void AttachGpuStorage(unsigned glName, unsigned generation);
+
+private:
+  void Upload();
+  int width_;
+  int height_;
+  std::vector<std::uint8_t> pixels_;
+  unsigned glName_ = 0;
+  unsigned generation_ = 0;
+  bool dirty_ = true;
+  bool point_ = false;
+  bool gpuOwned_ = false;
+};
+
+}  // namespace engine
