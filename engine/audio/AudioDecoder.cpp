@@ -1,0 +1,148 @@
+#include "engine/audio/AudioDecoder.h"
+
+#include <chrono>
+#include <exception>
+
+#include "engine/audio/ClipDecoding.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+AudioDecoder::~AudioDecoder() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+std::uint64_t AudioDecoder::DecodeBytes(std::string bytes, std::string name, DoneHandler done, FailHandler fail) {
+  Job job;
+  job.name = std::move(name);
+  job.bytes = std::move(bytes);
+  job.done = std::move(done);
+  job.fail = std::move(fail);
+  return Queue(std::move(job));
+}
+
+std::uint64_t AudioDecoder::DecodeFile(std::filesystem::path file, std::string name, DoneHandler done, FailHandler fail) {
+  Job job;
+  job.name = std::move(name);
+  job.file = std::move(file);
+  job.done = std::move(done);
+  job.fail = std::move(fail);
+  return Queue(std::move(job));
+}
+
+std::uint64_t AudioDecoder::Queue(Job job) {
+  std::uint64_t ticket = 0;
+  {
+    std::lock_guard lock(mutex_);
+    ticket = nextTicket_++;
+    job.ticket = ticket;
+    jobs_.push_back(std::move(job));
+    // One worker, started on first use: decoding is rare and long.
+    if (!worker_.joinable()) worker_ = std::thread(&AudioDecoder::Work, this);
+  }
+  wake_.notify_one();
+  return ticket;
+}
+
+void AudioDecoder::Cancel(std::uint64_t ticket) {
+  std::lock_guard lock(mutex_);
+  // The job stays queued (the worker may be decoding it) with no handlers,
+  // so Deliver drops it unanswered.
+  for (Job& job : jobs_) {
+    if (job.ticket == ticket) {
+      job.done = nullptr;
+      job.fail = nullptr;
+    }
+  }
+}
+
+void AudioDecoder::Work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] {
+      if (stopping_) return true;
+      for (const Job& job : jobs_) {
+        if (!job.finished) return true;
+      }
+      return false;
+    });
+    if (stopping_) return;
+    Job* next = nullptr;
+    for (Job& job : jobs_) {
+      if (!job.finished) {
+        next = &job;
+        break;
+      }
+    }
+    const std::uint64_t ticket = next->ticket;
+    std::string name = next->name;
+    std::string bytes = std::move(next->bytes);
+    std::optional<std::filesystem::path> file = next->file;
+    lock.unlock();
+
+    ClipPtr clip;
+    std::string error;
+    try {
+      clip = file ? DecodeAudioFile(*file, name) : DecodeAudio(bytes, name);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+
+    lock.lock();
+    // Finished jobs never leave the queue without Deliver, so the job is still there.
+    for (Job& job : jobs_) {
+      if (job.ticket == ticket) {
+        job.clip = std::move(clip);
+        job.error = std::move(error);
+        job.finished = true;
+      }
+    }
+    finished_.notify_all();
+  }
+}
+
+int AudioDecoder::Deliver() {
+  std::vector<Job> ready;
+  {
+    std::lock_guard lock(mutex_);
+    while (!jobs_.empty() && jobs_.front().finished) {
+      ready.push_back(std::move(jobs_.front()));
+      jobs_.pop_front();
+    }
+  }
+  for (Job& job : ready) {
+    try {
+      if (job.clip) {
+        if (job.done) job.done(job.clip);
+      } else if (job.fail) {
+        job.fail(job.error);
+      }
+    } catch (const std::exception& e) {
+      Log::Error(std::string(kHandlerFailed) + e.what());
+    }
+  }
+  return static_cast<int>(ready.size());
+}
+
+std::size_t AudioDecoder::Pending() const {
+  std::lock_guard lock(mutex_);
+  return jobs_.size();
+}
+
+bool AudioDecoder::DeliverAll(double timeoutSeconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+  for (;;) {
+    Deliver();
+    std::unique_lock lock(mutex_);
+    if (jobs_.empty()) return true;
+    if (jobs_.front().finished) continue;
+    if (finished_.wait_until(lock, deadline) == std::cv_status::timeout && !jobs_.front().finished) return false;
+  }
+}
+
+}  // namespace engine

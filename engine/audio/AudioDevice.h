@@ -1,0 +1,21 @@
+#pragma once
+// An output the mixer renders into: SDL's audio device, or the virtual device
+// of headless runs and tests. A device pulls buffers from the mixer on its own
+// schedule and stamps each pull with its monotonic clock.
+namespace engine {
+
+class AudioDevice {
+public:
+  virtual ~AudioDevice() = default;
+  /// Frames per second.
+  virtual int Rate() const = 0;
+  virtual int Channels() const = 0;
+  /// Frames per callback.
+  virtual int BufferFrames() const = 0;
+  /// Seconds from a frame being handed over in a callback to its being heard.
+  virtual double OutputLatency() const = 0;
+  /// The device's monotonic clock (seconds); callbacks are stamped with it.
+  virtual double Now() const = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,79 @@
+#include "engine/audio/AudioSource.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioSystem.h"
+
+namespace engine {
+
+AudioSource::AudioSource() : mixer_(AudioSystem::Get().SharedMixer()), channel_(mixer_->CreateChannel()) {}
+
+AudioSource::AudioSource(const AudioSource& other)
+    : CloneableComponent<AudioSource>(other),
+      mixer_(other.mixer_),
+      channel_(mixer_->CreateChannel()),
+      loop_(other.loop_),
+      playOnAwake_(other.playOnAwake_) {
+  mixer_->SetClip(channel_, other.Clip());
+  mixer_->SetLoop(channel_, loop_);
+  mixer_->SetPitch(channel_, other.Pitch());
+  mixer_->SetVolume(channel_, other.Volume());
+}
+
+AudioSource::~AudioSource() { mixer_->DestroyChannel(channel_); }
+
+void AudioSource::Deserialize(const nlohmann::json& properties) {
+  if (!properties.is_object()) return;
+  if (auto it = properties.find("volume"); it != properties.end() && it->is_number()) SetVolume(it->get<float>());
+  if (auto it = properties.find("pitch"); it != properties.end() && it->is_number()) SetPitch(it->get<float>());
+  if (auto it = properties.find("loop"); it != properties.end() && it->is_boolean()) SetLoop(it->get<bool>());
+  if (auto it = properties.find("playOnAwake"); it != properties.end() && it->is_boolean()) playOnAwake_ = it->get<bool>();
+}
+
+void AudioSource::Awake() {
+  if (playOnAwake_) Play();
+}
+
+void AudioSource::SetClip(ClipPtr clip) { mixer_->SetClip(channel_, std::move(clip)); }
+ClipPtr AudioSource::Clip() const { return mixer_->Clip(channel_); }
+void AudioSource::Play() { mixer_->Play(channel_); }
+void AudioSource::Pause() { mixer_->Pause(channel_); }
+void AudioSource::Stop() { mixer_->Stop(channel_); }
+void AudioSource::PlayOneShot(ClipPtr clip, float volumeScale) { mixer_->PlayOneShot(channel_, std::move(clip), volumeScale); }
+
+void AudioSource::SetLoop(bool loop) {
+  loop_ = loop;
+  mixer_->SetLoop(channel_, loop);
+}
+
+float AudioSource::Pitch() const { return mixer_->Pitch(channel_); }
+void AudioSource::SetPitch(float pitch) { mixer_->SetPitch(channel_, pitch); }
+float AudioSource::Volume() const { return mixer_->Volume(channel_); }
+void AudioSource::SetVolume(float volume) { mixer_->SetVolume(channel_, volume); }
+bool AudioSource::IsPlaying() const { return mixer_->IsPlaying(channel_); }
+
+double AudioSource::Time() const {
+  ClipPtr clip = Clip();
+  return clip ? mixer_->HeardPosition(channel_) / clip->Frequency() : 0.0;
+}
+
+void AudioSource::SetTime(double seconds) {
+  if (ClipPtr clip = Clip()) mixer_->Seek(channel_, seconds * clip->Frequency());
+}
+
+std::int64_t AudioSource::TimeSamples() const {
+  return Clip() ? static_cast<std::int64_t>(std::floor(mixer_->HeardPosition(channel_))) : 0;
+}
+
+void AudioSource::SetTimeSamples(std::int64_t samples) {
+  if (Clip()) mixer_->Seek(channel_, static_cast<double>(samples));
+}
+
+double AudioSource::CallbackTime() const {
+  ClipPtr clip = Clip();
+  return clip ? mixer_->CallbackPosition(channel_) / clip->Frequency() : 0.0;
+}
+
+}  // namespace engine

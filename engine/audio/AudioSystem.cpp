@@ -1,0 +1,60 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+
+namespace engine {
+
+AudioSystem& AudioSystem::Get() {
+  static AudioSystem system;
+  return system;
+}
+
+AudioSystem::AudioSystem() : mixer_(std::make_shared<Mixer>()) {
+  ReloadUserOffset();
+  StartVirtual();
+}
+
+AudioSystem::~AudioSystem() { Shutdown(); }
+
+bool AudioSystem::StartDevice(const SdlAudioConfig& config) {
+  Shutdown();
+  std::string error;
+  if (auto device = SdlAudioDevice::Open(*mixer_, config, &error)) {
+    device_ = std::move(device);
+    return true;
+  }
+  Log::Error(kNoDevice + error);
+  StartVirtual();
+  return false;
+}
+
+VirtualAudioDevice& AudioSystem::StartVirtual(const VirtualAudioConfig& config) {
+  Shutdown();
+  auto device = std::make_unique<VirtualAudioDevice>(*mixer_, config);
+  virtual_ = device.get();
+  device_ = std::move(device);
+  return *virtual_;
+}
+
+void AudioSystem::Update(double realSeconds) {
+  decoder_.Deliver();
+  if (virtual_ != nullptr) virtual_->Advance(realSeconds);
+}
+
+void AudioSystem::Shutdown() {
+  virtual_ = nullptr;
+  device_.reset();
+}
+
+void AudioSystem::SetUserOffsetMs(double milliseconds) {
+  if (!std::isfinite(milliseconds)) milliseconds = 0.0;
+  mixer_->SetUserOffset(std::clamp(milliseconds, kMinOffsetMs, kMaxOffsetMs) / 1000.0);
+}
+
+void AudioSystem::ReloadUserOffset() { SetUserOffsetMs(Settings::Get().Number(kOffsetSetting, 0.0)); }
+
+}  // namespace engine

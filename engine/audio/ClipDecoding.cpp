@@ -1,0 +1,143 @@
+#include "engine/audio/ClipDecoding.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <vector>
+
+#include <SDL.h>
+#include <mpg123.h>
+
+namespace engine {
+namespace {
+
+[[noreturn]] void Fail(const std::string& name, const std::string& detail) {
+  throw AudioDecodeError(std::string(kAudioDecodeFailed) + name + ": " + detail);
+}
+
+// Frees the decoder handle on every path out of DecodeMp3.
+struct Mpg123Handle {
+  mpg123_handle* handle = nullptr;
+  ~Mpg123Handle() {
+    if (handle != nullptr) mpg123_delete(handle);
+  }
+};
+
+// An ID3v1 tag is the one thing allowed to trail the last frame.
+bool IsId3v1Trailer(std::string_view bytes, long leftover) {
+  return leftover == 128 && bytes.size() >= 128 && bytes.substr(bytes.size() - 128, 3) == "TAG";
+}
+
+}  // namespace
+
+ClipPtr DecodeMp3(std::string_view bytes, const std::string& name) {
+  if (bytes.empty()) Fail(name, kAudioEmpty);
+  static std::once_flag initOnce;
+  std::call_once(initOnce, [] { mpg123_init(); });
+
+  Mpg123Handle mh;
+  int error = MPG123_OK;
+  mh.handle = mpg123_new(nullptr, &error);
+  if (mh.handle == nullptr) Fail(name, mpg123_plain_strerror(error));
+  // Gapless: the LAME/Info tag's delay and padding are removed. Quiet: the
+  // library must not print; failures come back as texts.
+  mpg123_param(mh.handle, MPG123_ADD_FLAGS, MPG123_GAPLESS | MPG123_QUIET, 0.0);
+  mpg123_format_none(mh.handle);
+  const long* rates = nullptr;
+  std::size_t rateCount = 0;
+  mpg123_rates(&rates, &rateCount);
+  for (std::size_t i = 0; i < rateCount; ++i) {
+    mpg123_format(mh.handle, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+  }
+  if (mpg123_open_feed(mh.handle) != MPG123_OK) Fail(name, mpg123_strerror(mh.handle));
+  if (mpg123_feed(mh.handle, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) != MPG123_OK) {
+    Fail(name, mpg123_strerror(mh.handle));
+  }
+
+  long rate = 0;
+  int channels = 0;
+  int encoding = 0;
+  std::vector<std::int16_t> samples;
+  std::vector<unsigned char> buffer(1 << 16);
+  for (;;) {
+    std::size_t done = 0;
+    const int result = mpg123_read(mh.handle, buffer.data(), buffer.size(), &done);
+    if (done > 0) {
+      const std::size_t count = done / sizeof(std::int16_t);
+      const std::size_t old = samples.size();
+      samples.resize(old + count);
+      std::memcpy(samples.data() + old, buffer.data(), count * sizeof(std::int16_t));
+    }
+    if (result == MPG123_NEW_FORMAT) {
+      mpg123_getformat(mh.handle, &rate, &channels, &encoding);
+      continue;
+    }
+    if (result == MPG123_OK) continue;
+    if (result == MPG123_NEED_MORE || result == MPG123_DONE) break;
+    Fail(name, samples.empty() ? kAudioNotMp3 : mpg123_strerror(mh.handle));
+  }
+  if (samples.empty() || rate <= 0 || channels <= 0) Fail(name, kAudioNotMp3);
+
+  // All input was fed: what the decoder still holds is the start of a frame
+  // that never ended.
+  long leftover = 0;
+  double unused = 0.0;
+  if (mpg123_getstate(mh.handle, MPG123_BUFFERFILL, &leftover, &unused) == MPG123_OK && leftover > 0 &&
+      !IsId3v1Trailer(bytes, leftover)) {
+    Fail(name, kAudioTruncated);
+  }
+  // The Info tag states the song's length: fewer frames means frames are missing.
+  const off_t expected = mpg123_length(mh.handle);
+  const std::size_t frames = samples.size() / static_cast<std::size_t>(channels);
+  if (expected > 0 && frames < static_cast<std::size_t>(expected)) Fail(name, kAudioTruncated);
+
+  samples.resize(frames * static_cast<std::size_t>(channels));
+  return AudioClip::FromInt16(name, channels, static_cast<int>(rate), std::move(samples));
+}
+
+ClipPtr DecodeWav(std::string_view bytes, const std::string& name) {
+  if (bytes.empty()) Fail(name, kAudioEmpty);
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (rw == nullptr) Fail(name, kAudioUnreadable);
+  SDL_AudioSpec spec{};
+  Uint8* data = nullptr;
+  Uint32 length = 0;
+  if (SDL_LoadWAV_RW(rw, 1, &spec, &data, &length) == nullptr) Fail(name, kAudioNotWav);
+  struct Freer {
+    Uint8* data;
+    ~Freer() { SDL_FreeWAV(data); }
+  } freer{data};
+  const int channels = spec.channels;
+  if (channels < 1) Fail(name, kAudioNotWav);
+  if (spec.format == AUDIO_S16SYS) {
+    std::vector<std::int16_t> samples(length / sizeof(std::int16_t));
+    std::memcpy(samples.data(), data, samples.size() * sizeof(std::int16_t));
+    samples.resize(samples.size() / channels * channels);
+    if (samples.empty()) Fail(name, kAudioEmpty);
+    return AudioClip::FromInt16(name, channels, spec.freq, std::move(samples));
+  }
+  if (spec.format == AUDIO_F32SYS) {
+    std::vector<float> samples(length / sizeof(float));
+    std::memcpy(samples.data(), data, samples.size() * sizeof(float));
+    samples.resize(samples.size() / channels * channels);
+    if (samples.empty()) Fail(name, kAudioEmpty);
+    return AudioClip::FromFloat(name, channels, spec.freq, std::move(samples));
+  }
+  Fail(name, kAudioNotWav);
+}
+
+ClipPtr DecodeAudio(std::string_view bytes, const std::string& name) {
+  if (bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WAVE") return DecodeWav(bytes, name);
+  return DecodeMp3(bytes, name);
+}
+
+ClipPtr DecodeAudioFile(const std::filesystem::path& file, const std::string& name) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) Fail(name, kAudioUnreadable);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) Fail(name, kAudioUnreadable);
+  return DecodeAudio(bytes, name);
+}
+
+}  // namespace engine

@@ -1,0 +1,45 @@
+#pragma once
+// Turning encoded bytes into clips: MP3 through libmpg123 (gapless: the
+// encoder's delay and padding are cut, so sample 0 of the clip is sample 0 of
+// what was encoded) and WAV (16-bit or float PCM). These run on any thread.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "engine/audio/AudioClip.h"
+
+namespace engine {
+
+/// Encoded audio that cannot be turned into a playable clip. `what()` is the
+/// full failure text, naming the clip.
+class AudioDecodeError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+/// The failure texts, each followed by the clip's name and, after ": ", the detail.
+inline constexpr const char* kAudioDecodeFailed = "the audio could not be decoded: ";
+inline constexpr const char* kAudioEmpty = "the file is empty";
+inline constexpr const char* kAudioNotMp3 = "no MP3 audio found";
+inline constexpr const char* kAudioTruncated = "the MP3 stream is truncated";
+inline constexpr const char* kAudioNotWav = "not a PCM WAV file";
+inline constexpr const char* kAudioUnreadable = "the file cannot be read";
+
+/// Decodes a whole MP3 file held in memory into a 16-bit clip at the file's
+/// own rate and channel count. Throws AudioDecodeError for empty, truncated
+/// or non-MP3 input; never returns a clip without samples.
+ClipPtr DecodeMp3(std::string_view bytes, const std::string& name);
+
+/// Decodes a WAV file held in memory (16-bit or 32-bit float PCM).
+/// Throws AudioDecodeError for anything else.
+ClipPtr DecodeWav(std::string_view bytes, const std::string& name);
+
+/// Decodes by content: a RIFF/WAVE header means WAV, anything else is tried as MP3.
+ClipPtr DecodeAudio(std::string_view bytes, const std::string& name);
+
+/// Reads and decodes the file at `file`; throws AudioDecodeError when it
+/// cannot be read or decoded.
+ClipPtr DecodeAudioFile(const std::filesystem::path& file, const std::string& name);
+
+}  // namespace engine

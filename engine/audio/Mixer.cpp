@@ -1,0 +1,343 @@
+#include "engine/audio/Mixer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+double SteadySeconds() {
+  using namespace std::chrono;
+  static const steady_clock::time_point epoch = steady_clock::now();
+  return duration<double>(steady_clock::now() - epoch).count();
+}
+
+// One output channel's value of clip frame `frame`: mono clips feed every
+// output, stereo clips fold down to a mono device, otherwise channel for channel.
+float Fetch(const AudioClip& clip, std::int64_t frame, int outChannel, int outChannels, bool loop) {
+  const auto length = static_cast<std::int64_t>(clip.Samples());
+  if (frame >= length) {
+    if (!loop) return 0.0f;
+    frame %= length;
+  }
+  const auto index = static_cast<std::size_t>(frame);
+  const int clipChannels = clip.Channels();
+  if (clipChannels == outChannels) return clip.Sample(index, outChannel);
+  if (clipChannels == 1) return clip.Sample(index, 0);
+  if (outChannels == 1) {
+    float sum = 0.0f;
+    for (int c = 0; c < clipChannels; ++c) sum += clip.Sample(index, c);
+    return sum / static_cast<float>(clipChannels);
+  }
+  return clip.Sample(index, std::min(outChannel, clipChannels - 1));
+}
+
+// Linear interpolation between neighbouring frames; a whole-number position
+// reads the frame itself, so unpitched playback at the clip's rate is bit-exact.
+void AddFrame(const AudioClip& clip, double position, float gain, float* out, int outChannels, bool loop) {
+  const auto whole = static_cast<std::int64_t>(position);
+  const float frac = static_cast<float>(position - static_cast<double>(whole));
+  for (int c = 0; c < outChannels; ++c) {
+    const float a = Fetch(clip, whole, c, outChannels, loop);
+    const float value = frac > 0.0f ? a + (Fetch(clip, whole + 1, c, outChannels, loop) - a) * frac : a;
+    out[c] += value * gain;
+  }
+}
+
+}  // namespace
+
+Mixer::Mixer() { timeline_.Reset(rate_); }
+
+void Mixer::Attach(int rate, int channels, double outputLatency, std::function<double()> now) {
+  std::lock_guard lock(mutex_);
+  rate_ = rate > 0 ? rate : 44100;
+  outputChannels_ = channels > 0 ? channels : 2;
+  outputLatency_ = std::max(0.0, outputLatency);
+  now_ = std::move(now);
+  framesRendered_ = 0;
+  lastBlockFrames_ = 0;
+  timeline_.Reset(rate_);
+  // Device frames start over: every channel's history refers to the old device.
+  for (auto& [id, channel] : channels_) {
+    channel.anchors.Clear();
+    Jump(channel);
+  }
+}
+
+void Mixer::Detach() {
+  std::lock_guard lock(mutex_);
+  now_ = nullptr;
+}
+
+void Mixer::SetUserOffset(double seconds) {
+  std::lock_guard lock(mutex_);
+  userOffset_ = seconds;
+}
+
+double Mixer::UserOffset() const {
+  std::lock_guard lock(mutex_);
+  return userOffset_;
+}
+
+double Mixer::TotalLatency() const {
+  std::lock_guard lock(mutex_);
+  return outputLatency_ + userOffset_;
+}
+
+int Mixer::Rate() const {
+  std::lock_guard lock(mutex_);
+  return rate_;
+}
+
+int Mixer::OutputChannels() const {
+  std::lock_guard lock(mutex_);
+  return outputChannels_;
+}
+
+double Mixer::Now() const {
+  std::lock_guard lock(mutex_);
+  return now_ ? now_() : SteadySeconds();
+}
+
+std::int64_t Mixer::FramesRendered() const {
+  std::lock_guard lock(mutex_);
+  return framesRendered_;
+}
+
+int Mixer::CreateChannel() {
+  std::lock_guard lock(mutex_);
+  const int id = nextChannel_++;
+  channels_[id];
+  return id;
+}
+
+void Mixer::DestroyChannel(int channel) {
+  std::lock_guard lock(mutex_);
+  channels_.erase(channel);
+}
+
+Mixer::Channel* Mixer::Find(int channel) {
+  auto it = channels_.find(channel);
+  return it != channels_.end() ? &it->second : nullptr;
+}
+
+const Mixer::Channel* Mixer::Find(int channel) const {
+  auto it = channels_.find(channel);
+  return it != channels_.end() ? &it->second : nullptr;
+}
+
+void Mixer::Jump(Channel& channel) {
+  ++channel.generation;
+  channel.jumpPosition = Unwrapped(channel);
+}
+
+double Mixer::Step(const Channel& channel, const AudioClip& clip) const {
+  return static_cast<double>(clip.Frequency()) * channel.pitch / rate_;
+}
+
+double Mixer::Unwrapped(const Channel& channel) const {
+  const double length = channel.clip ? static_cast<double>(channel.clip->Samples()) : 0.0;
+  return static_cast<double>(channel.loops) * length + channel.position;
+}
+
+double Mixer::Wrap(const Channel& channel, double unwrapped) const {
+  if (!channel.clip || channel.clip->Samples() == 0) return 0.0;
+  const auto length = static_cast<double>(channel.clip->Samples());
+  if (channel.loop || channel.loops > 0) return unwrapped - std::floor(unwrapped / length) * length;
+  return std::min(unwrapped, length);
+}
+
+void Mixer::SetClip(int channel, ClipPtr clip) {
+  std::lock_guard lock(mutex_);
+  Channel* ch = Find(channel);
+  if (ch == nullptr) return;
+  ch->clip = std::move(clip);
+  ch->state = VoiceState::Stopped;
+  ch->position = 0.0;
+  ch->loops = 0;
+  Jump(*ch);
+}
+
+ClipPtr Mixer::Clip(int channel) const {
+  std::lock_guard lock(mutex_);
+  const Channel* ch = Find(channel);
+  return ch != nullptr ? ch->clip : nullptr;
+}
+
+void Mixer::Play(int channel) {
+  std::lock_guard lock(mutex_);
+  Channel* ch = Find(channel);
+  if (ch == nullptr || !ch->clip || ch->clip->Samples() == 0 || ch->state == VoiceState::Playing) return;
+  ch->state = VoiceState::Playing;
+  Jump(*ch);
+}
+
+void Mixer::Pause(int channel) {
+  std::lock_guard lock(mutex_);
+  Channel* ch = Find(channel);
+  if (ch == nullptr || ch->state != VoiceState::Playing) return;
+  ch->state = VoiceState::Paused;
+  Jump(*ch);
+}
+
+void Mixer::Stop(int channel) {
+  std::lock_guard lock(mutex_);
+  Channel* ch = Find(channel);
+  if (ch == nullptr) return;
+  ch->state = VoiceState::Stopped;
+  ch->position = 0.0;
+  ch->loops = 0;
+  Jump(*ch);
+}
+
+void Mixer::SetLoop(int channel, bool loop) {
+  std::lock_guard lock(mutex_);
+  if (Channel* ch = Find(channel)) ch->loop = loop;
+}
+
+void Mixer::SetPitch(int channel, float pitch) {
+  if (!(pitch > 0.0f) || !std::isfinite(pitch)) return;
+  std::lock_guard lock(mutex_);
+  // No jump: the history maps each block at the pitch it was mixed with, so
+  // the clock bends at the moment the new pitch is heard.
+  if (Channel* ch = Find(channel)) ch->pitch = pitch;
+}
+
+float Mixer::Pitch(int channel) const {
+  std::lock_guard lock(mutex_);
+  const Channel* ch = Find(channel);
+  return ch != nullptr ? ch->pitch : 1.0f;
+}
+
+void Mixer::SetVolume(int channel, float volume) {
+  std::lock_guard lock(mutex_);
+  if (Channel* ch = Find(channel)) ch->volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+}
+
+float Mixer::Volume(int channel) const {
+  std::lock_guard lock(mutex_);
+  const Channel* ch = Find(channel);
+  return ch != nullptr ? ch->volume : 1.0f;
+}
+
+void Mixer::Seek(int channel, double frame) {
+  std::lock_guard lock(mutex_);
+  Channel* ch = Find(channel);
+  if (ch == nullptr) return;
+  const double length = ch->clip ? static_cast<double>(ch->clip->Samples()) : 0.0;
+  ch->position = std::isfinite(frame) && length > 0.0 ? std::clamp(frame, 0.0, std::nextafter(length, 0.0)) : 0.0;
+  ch->loops = 0;
+  Jump(*ch);
+}
+
+void Mixer::PlayOneShot(int channel, ClipPtr clip, float volumeScale) {
+  if (!clip || clip->Samples() == 0) return;
+  std::lock_guard lock(mutex_);
+  if (Channel* ch = Find(channel)) ch->oneShots.push_back({std::move(clip), 0.0, std::max(0.0f, volumeScale)});
+}
+
+VoiceState Mixer::State(int channel) const {
+  std::lock_guard lock(mutex_);
+  const Channel* ch = Find(channel);
+  return ch != nullptr ? ch->state : VoiceState::Stopped;
+}
+
+bool Mixer::IsPlaying(int channel) const {
+  std::lock_guard lock(mutex_);
+  const Channel* ch = Find(channel);
+  return ch != nullptr && (ch->state == VoiceState::Playing || !ch->oneShots.empty());
+}
+
+double Mixer::HeardPosition(int channel) {
+  std::lock_guard lock(mutex_);
+  Channel* ch = Find(channel);
+  if (ch == nullptr) return 0.0;
+  if (ch->state != VoiceState::Playing) return ch->position;
+  double value = ch->jumpPosition;
+  if (timeline_.Valid()) {
+    const double now = now_ ? now_() : SteadySeconds();
+    const double heard = timeline_.HeardFrame(now, outputLatency_ + userOffset_);
+    // With a negative user offset the listener is "ahead" of the device by that much.
+    const double maxAhead = lastBlockFrames_ + std::max(0.0, -userOffset_) * rate_;
+    value = ch->anchors.PositionAt(heard, ch->generation, ch->jumpPosition, maxAhead);
+  }
+  value = std::max(value, ch->jumpPosition);
+  if (ch->clockGeneration == ch->generation) value = std::max(value, ch->clockValue);
+  ch->clockGeneration = ch->generation;
+  ch->clockValue = value;
+  return Wrap(*ch, value);
+}
+
+double Mixer::CallbackPosition(int channel) {
+  std::lock_guard lock(mutex_);
+  Channel* ch = Find(channel);
+  if (ch == nullptr) return 0.0;
+  if (ch->state != VoiceState::Playing) return ch->position;
+  const Anchor* newest = ch->anchors.Newest(ch->generation);
+  if (newest == nullptr) return ch->position;
+  const double latencyFrames = (outputLatency_ + userOffset_) * rate_;
+  return Wrap(*ch, std::max(ch->jumpPosition, newest->position - latencyFrames * newest->step));
+}
+
+double Mixer::MixPosition(int channel) const {
+  std::lock_guard lock(mutex_);
+  const Channel* ch = Find(channel);
+  return ch != nullptr ? ch->position : 0.0;
+}
+
+void Mixer::MixMain(Channel& ch, float* out, int frames) {
+  if (ch.state != VoiceState::Playing || !ch.clip || ch.clip->Samples() == 0) return;
+  const AudioClip& clip = *ch.clip;
+  const double step = Step(ch, clip);
+  ch.anchors.Push({framesRendered_, frames, Unwrapped(ch), step, ch.generation});
+  const auto length = static_cast<double>(clip.Samples());
+  for (int i = 0; i < frames; ++i) {
+    AddFrame(clip, ch.position, ch.volume, out + static_cast<std::ptrdiff_t>(i) * outputChannels_, outputChannels_, ch.loop);
+    ch.position += step;
+    if (ch.position < length) continue;
+    if (ch.loop) {
+      while (ch.position >= length) {
+        ch.position -= length;
+        ++ch.loops;
+      }
+      continue;
+    }
+    // The clip ran out: the voice stops and rewinds.
+    ch.state = VoiceState::Stopped;
+    ch.position = 0.0;
+    ch.loops = 0;
+    Jump(ch);
+    return;
+  }
+}
+
+void Mixer::MixOneShots(Channel& ch, float* out, int frames) {
+  for (OneShot& shot : ch.oneShots) {
+    const AudioClip& clip = *shot.clip;
+    const double step = Step(ch, clip);
+    const auto length = static_cast<double>(clip.Samples());
+    const float gain = ch.volume * shot.volume;
+    for (int i = 0; i < frames && shot.position < length; ++i) {
+      AddFrame(clip, shot.position, gain, out + static_cast<std::ptrdiff_t>(i) * outputChannels_, outputChannels_, false);
+      shot.position += step;
+    }
+  }
+  std::erase_if(ch.oneShots, [](const OneShot& shot) { return shot.position >= static_cast<double>(shot.clip->Samples()); });
+}
+
+void Mixer::Render(float* out, int frames, double callbackTime) {
+  std::lock_guard lock(mutex_);
+  const std::size_t values = static_cast<std::size_t>(frames) * static_cast<std::size_t>(outputChannels_);
+  std::fill(out, out + values, 0.0f);
+  for (auto& [id, channel] : channels_) {
+    MixMain(channel, out, frames);
+    MixOneShots(channel, out, frames);
+  }
+  for (std::size_t i = 0; i < values; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  timeline_.OnCallback(callbackTime, framesRendered_);
+  framesRendered_ += frames;
+  lastBlockFrames_ = frames;
+}
+
+}  // namespace engine

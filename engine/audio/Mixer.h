@@ -1,0 +1,130 @@
+#pragma once
+// Mixes every playing source into the device's buffer, on the device's
+// thread. Sources talk to it through channel ids; every call is thread-safe
+// (one lock, held by the device callback while it mixes one buffer).
+//
+// Each channel has one main voice (the source's clip, with pause, seek, loop
+// and pitch) and any number of one-shot voices that play to their end.
+// A channel's generation counts the jumps of its main voice (play, pause,
+// stop, seek, new clip, reaching the end): the song clock never compares
+// positions across a jump, and never goes backwards within one.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/PlaybackClock.h"
+
+namespace engine {
+
+enum class VoiceState { Stopped, Playing, Paused };
+
+class Mixer {
+public:
+  Mixer();
+
+  /// A device was attached: `rate` frames per second, `channels` output
+  /// channels, the output latency it reports (seconds from handing a frame
+  /// over to the listener hearing it) and its monotonic clock (seconds).
+  void Attach(int rate, int channels, double outputLatency, std::function<double()> now);
+  /// The device went away; the clock falls back to the steady clock.
+  void Detach();
+  /// The listener's own extra delay (seconds; positive: sound arrives later).
+  void SetUserOffset(double seconds);
+  double UserOffset() const;
+  /// Output latency plus user offset (seconds).
+  double TotalLatency() const;
+  int Rate() const;
+  int OutputChannels() const;
+  /// The attached device's monotonic clock (seconds).
+  double Now() const;
+  /// Frames handed to the device since it was attached.
+  std::int64_t FramesRendered() const;
+
+  int CreateChannel();
+  void DestroyChannel(int channel);
+
+  /// Puts `clip` on the main voice: stopped, at position 0.
+  void SetClip(int channel, ClipPtr clip);
+  ClipPtr Clip(int channel) const;
+  /// Plays the main voice from its current position (a playing voice goes on).
+  void Play(int channel);
+  void Pause(int channel);
+  /// Stops the main voice and rewinds it to 0; one-shots play on.
+  void Stop(int channel);
+  void SetLoop(int channel, bool loop);
+  /// Playback speed factor (1: normal; also transposes). Values ≤ 0 are ignored.
+  void SetPitch(int channel, float pitch);
+  float Pitch(int channel) const;
+  /// Gain, 0 … 1.
+  void SetVolume(int channel, float volume);
+  float Volume(int channel) const;
+  /// Moves the main voice to clip frame `frame` (clamped into the clip).
+  void Seek(int channel, double frame);
+  /// Plays `clip` once on top of everything else on the channel, at the
+  /// channel's volume × `volumeScale` and pitch.
+  void PlayOneShot(int channel, ClipPtr clip, float volumeScale);
+
+  VoiceState State(int channel) const;
+  /// The main voice is playing or a one-shot is still sounding.
+  bool IsPlaying(int channel) const;
+  /// The song clock: the clip position (frames, fractional) the listener hears
+  /// now; the mixer's own position while paused or stopped.
+  double HeardPosition(int channel);
+  /// The position as the newest callback alone tells it (latency compensated
+  /// but stepping once per callback); for measuring the clock against.
+  double CallbackPosition(int channel);
+  /// Where the mixer itself is in the clip (frames), ahead of what is heard.
+  double MixPosition(int channel) const;
+
+  /// Device side: fills `out` (frames × OutputChannels() floats, interleaved)
+  /// for a callback that ran at `callbackTime` (seconds, device clock).
+  void Render(float* out, int frames, double callbackTime);
+
+private:
+  struct OneShot {
+    ClipPtr clip;
+    double position = 0.0;
+    float volume = 1.0f;
+  };
+  struct Channel {
+    ClipPtr clip;
+    VoiceState state = VoiceState::Stopped;
+    double position = 0.0;  // clip frames, within the clip
+    std::int64_t loops = 0;  // wraps since the last jump
+    bool loop = false;
+    float pitch = 1.0f;
+    float volume = 1.0f;
+    std::uint32_t generation = 0;
+    double jumpPosition = 0.0;  // unwrapped position at the last jump
+    std::vector<OneShot> oneShots;
+    AnchorHistory anchors;
+    std::uint32_t clockGeneration = ~0u;
+    double clockValue = 0.0;  // last value the song clock gave, unwrapped
+  };
+
+  Channel* Find(int channel);
+  const Channel* Find(int channel) const;
+  void Jump(Channel& channel);
+  double Step(const Channel& channel, const AudioClip& clip) const;
+  double Unwrapped(const Channel& channel) const;
+  double Wrap(const Channel& channel, double unwrapped) const;
+  void MixMain(Channel& channel, float* out, int frames);
+  void MixOneShots(Channel& channel, float* out, int frames);
+
+  mutable std::mutex mutex_;
+  std::map<int, Channel> channels_;
+  int nextChannel_ = 1;
+  int rate_ = 44100;
+  int outputChannels_ = 2;
+  double outputLatency_ = 0.0;
+  double userOffset_ = 0.0;
+  std::function<double()> now_;
+  std::int64_t framesRendered_ = 0;
+  int lastBlockFrames_ = 0;
+  DeviceTimeline timeline_;
+};
+
+}  // namespace engine
