@@ -24,7 +24,7 @@ protected:
   void SetUp() override {
     wav_ = folder_.Path() / "click.wav";
     mp3_ = folder_.Path() / "click.mp3";
-    ASSERT_TRUE(audiotest::Run("sox -D -n -r 44100 -c 1 -b 16 '" + wav_.string() + "' synth 0.001 square 1000 pad 1 1"));
+    ASSERT_TRUE(audiotest::Run("sox -D -r 44100 -n -r 44100 -c 1 -b 16 '" + wav_.string() + "' synth 0.001 square 1000 pad 1 1"));
     ASSERT_TRUE(audiotest::Run("lame --quiet -b 192 '" + wav_.string() + "' '" + mp3_.string() + "'"));
   }
 
