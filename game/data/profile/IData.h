@@ -1,0 +1,3 @@
+#pragma once
+// The base of the records JsonDataTool stores.
+struct IData {};

@@ -1,0 +1,3 @@
+#pragma once
+// The base of every config table record; it has no fields.
+struct BaseConfigure {};

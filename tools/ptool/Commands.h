@@ -1,0 +1,19 @@
+#pragma once
+// The ptool commands. Each prints its result on stdout and throws
+// std::exception (whose text main prints on stderr) on any error.
+#include <string>
+#include <vector>
+
+using Args = std::vector<std::string>;
+
+/// table build <sheet> <in.csv> <out.bytes> | table dump <sheet> <in.bytes>
+void TableCommand(const Args& args);
+/// csv <convert|tools> SongConfig <file>
+void CsvCommand(const Args& args);
+/// profile decode <file> | profile encode <json-file> <out-file>
+void ProfileCommand(const Args& args);
+
+/// The whole file; throws when it cannot be read.
+std::string ReadWholeFile(const std::string& path);
+/// Writes the file atomically; throws when it cannot be written.
+void WriteWholeFile(const std::string& path, const std::string& bytes);
