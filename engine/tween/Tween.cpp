@@ -81,7 +81,13 @@ Tween& Tween::OnComplete(std::function<void()> callback) {
 }
 
 Tween& Tween::From(float value) {
-  SetFrom(core_.lock(), value);
+  auto core = core_.lock();
+  // A uniform start for vector tweens (a scale from 5 down to 1).
+  if (dynamic_cast<detail::ValueCore<glm::vec3>*>(core.get()) != nullptr) {
+    SetFrom(core, glm::vec3(value));
+  } else {
+    SetFrom(core, value);
+  }
   return *this;
 }
 Tween& Tween::From(int value) {

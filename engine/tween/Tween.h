@@ -48,7 +48,9 @@ public:
   Tween& OnComplete(std::function<void()> callback);
 
   /// Starts from `value` instead of the target's value when the tween begins,
-  /// and applies it now. The type must match the tween's (an error is logged otherwise).
+  /// and applies it now. The type must match the tween's (an error is logged
+  /// otherwise), except that a float gives a vector tween (scale, position) a
+  /// uniform start (value, value, value).
   Tween& From(float value);
   Tween& From(int value);
   Tween& From(const glm::vec2& value);

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include <glm/gtc/matrix_inverse.hpp>
+
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/RectTransform.h"
@@ -24,9 +26,21 @@ glm::vec3 ReadNode(const Node& node, NodeValue value) {
   return {};
 }
 
+// Sets the world position through the parent's matrix computed once; an
+// affine inverse is enough for a chain of translations, rotations and scales.
+void SetWorldPosition(Node& node, const glm::mat4& parentWorld, const glm::vec3& world) {
+  node.SetLocalPosition(glm::vec3(glm::affineInverse(parentWorld) * glm::vec4(world, 1.0f)));
+}
+
 void WriteNode(Node& node, NodeValue value, const glm::vec3& v) {
   switch (value) {
-    case NodeValue::Position: node.SetPosition(v); break;
+    case NodeValue::Position:
+      if (const Node* parent = node.Parent()) {
+        SetWorldPosition(node, parent->WorldMatrix(), v);
+      } else {
+        node.SetLocalPosition(v);
+      }
+      break;
     case NodeValue::LocalPosition: node.SetLocalPosition(v); break;
     case NodeValue::LocalScale: node.SetLocalScale(v); break;
   }
@@ -58,6 +72,13 @@ protected:
   void Write(const float& v) override {
     Node* node = node_.Get();
     if (node == nullptr) return;
+    if (value_ == NodeValue::Position && node->Parent() != nullptr) {
+      const glm::mat4 parentWorld = node->Parent()->WorldMatrix();
+      glm::vec3 world(parentWorld * glm::vec4(node->LocalPosition(), 1.0f));
+      world[axis_] = v;
+      SetWorldPosition(*node, parentWorld, world);
+      return;
+    }
     glm::vec3 current = ReadNode(*node, value_);
     current[axis_] = v;
     WriteNode(*node, value_, current);

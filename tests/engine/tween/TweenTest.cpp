@@ -81,6 +81,22 @@ TEST_P(EachProperty, MovesFromTheCurrentValueToTheEndAndIsReleased) {
 INSTANTIATE_TEST_SUITE_P(Tweens, EachProperty, testing::ValuesIn(kProperties),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(TweenTest, WorldTweensHoldUnderARotatedAndScaledParent) {
+  Node* parent = MakeNode("Parent");
+  parent->SetLocalPosition({1, 2, 3});
+  parent->SetLocalEulerAngles({0, 90, 30});
+  parent->SetLocalScale({2, 2, 2});
+  Node* node = MakeNode("Child", parent);
+  node->SetLocalPosition({1, 1, 1});
+  const glm::vec3 start = node->Position();
+  engine::TweenPosition(node, Axis::Z, 5, 1);
+  Node* other = MakeNode("Other", parent);
+  engine::TweenPosition(other, {4, -4, 4}, 1);
+  Step(1.0f);
+  ExpectNear(node->Position(), {start.x, start.y, 5});
+  ExpectNear(other->Position(), {4, -4, 4});
+}
+
 // --- values, curve, delay ------------------------------------------------------
 
 TEST_F(TweenTest, PlainValuesUseTheDefaultCurveAndIntegersRound) {
@@ -118,10 +134,19 @@ TEST_F(TweenTest, FromAppliesTheStartValueAtOnce) {
   EXPECT_FLOAT_EQ(rect->anchoredPosition.y, 230.0f);
 }
 
+TEST_F(TweenTest, AFloatFromGivesAScaleTweenAUniformStart) {
+  Node* node = MakeNode();
+  engine::TweenLocalScale(node, 1.0f, 0.3f).From(5.0f).SetEase(Ease::OutBounce);
+  EXPECT_EQ(node->LocalScale(), glm::vec3(5.0f));
+  Step(0.3f);
+  EXPECT_EQ(node->LocalScale(), glm::vec3(1.0f));
+}
+
 TEST_F(TweenTest, FromOfTheWrongTypeIsLoggedAndIgnored) {
   Node* node = MakeNode();
-  engine::TweenLocalScale(node, 2.0f, 1).From(3.0f);
-  EXPECT_EQ(log_.Errors().size(), 1u);
+  engine::TweenLocalScale(node, 2.0f, 1).From(glm::vec2(3.0f));
+  engine::TweenFloat(0, 1, 1, {}).From(2);
+  EXPECT_EQ(log_.Errors().size(), 2u);
   EXPECT_EQ(node->LocalScale(), glm::vec3(1.0f));
 }
 
