@@ -37,7 +37,8 @@ bool SequenceCore::TargetGone() const {
 }
 
 void SequenceCore::Apply(double position, long long loop) {
-  const double at = ease == Ease::Linear ? position : end_ > 0.0 ? end_ * Share(position) : 0.0;
+  double at = ease == Ease::Linear ? position : end_ * Share(position);
+  if (position >= duration) at = end_;  // the float duration may round below the timeline's end
   if (loop != lastLoop_ && loopType == LoopType::Restart) {
     // A new loop: every child back to its start, latest first, then replay.
     Backward(-1.0);

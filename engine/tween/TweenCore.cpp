@@ -11,6 +11,10 @@ namespace engine::detail {
 
 namespace {
 constexpr std::string_view kUnknownException = "unknown exception";
+// Seconds by which a time may fall short of a tween's end and still end it:
+// a sequence's timeline and its children's places are sums of floats, and an
+// end missed by rounding would never be reached again.
+constexpr double kEndTolerance = 1e-6;
 }
 
 double TweenCore::FullLength() const {
@@ -50,7 +54,7 @@ void TweenCore::Goto(double t) {
   if (duration <= 0.0f) {
     ends = true;
     position = duration;
-  } else if (loops >= 0 && t >= FullLength()) {
+  } else if (loops >= 0 && t >= FullLength() - kEndTolerance) {
     ends = true;
     loop = std::max(loops, 1) - 1;
     position = duration;

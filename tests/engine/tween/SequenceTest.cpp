@@ -56,6 +56,20 @@ TEST_F(HopTest, ALaterChildStartsFromTheEndOfAnEarlierOneEvenWhenOneStepSpansBot
   EXPECT_NEAR(ball_->Position().y, 2.2f - (1.0f - std::sqrt(0.75f)), 1e-4f);
 }
 
+TEST_F(HopTest, EveryChildReachesItsEndWhenTheTimesDoNotAddUpExactly) {
+  const float d = 0.7f / 3.0f;  // not a sum of exact binary fractions
+  int ends = 0;
+  Sequence hop = Sequence::Create();
+  hop.Append(engine::TweenPosition(ball_, Axis::Z, 8, d).SetEase(Ease::Linear))
+      .Insert(0, engine::TweenPosition(ball_, Axis::Y, 2.2f, d * 0.5f).OnComplete([&] { ++ends; }))
+      .Insert(d * 0.5f, engine::TweenPosition(ball_, Axis::Y, 1.2f, d * 0.5f).OnComplete([&] { ++ends; }))
+      .OnComplete([&] { ++ends; });
+  for (int frame = 0; frame < 60 && hop.IsActive(); ++frame) Step(1.0f / 60.0f);
+  EXPECT_EQ(ends, 3);
+  EXPECT_FLOAT_EQ(ball_->Position().y, 1.2f);
+  EXPECT_FLOAT_EQ(ball_->Position().z, 8.0f);
+}
+
 TEST_F(HopTest, TimeScaleZeroFreezesTheTimelineUntilRestored) {
   Sequence hop = Sequence::Create();
   hop.Append(Forward());
