@@ -54,6 +54,8 @@ BENCHMARK(FrameStep)->Unit(benchmark::kMillisecond);
 // Keeps the console report and remembers the mean frame time.
 class Reporter : public benchmark::ConsoleReporter {
 public:
+  // No colours: the last line is read by scripts.
+  Reporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
