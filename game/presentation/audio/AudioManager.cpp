@@ -1,0 +1,110 @@
+#include "presentation/audio/AudioManager.h"
+
+#include "core/Common.h"
+#include "core/MessageManager.h"
+#include "data/profile/UserDataManager.h"
+#include "engine/audio/AudioResources.h"
+
+namespace {
+
+constexpr const char* kNoSongSource = "the song could not be loaded, no download service: ";
+
+engine::AudioSource* SourceOf(engine::Node* node) { return node != nullptr ? node->GetComponent<engine::AudioSource>() : nullptr; }
+
+}  // namespace
+
+void AudioManager::Init() {
+  Singleton<AudioManager>::Init();
+  audioSource = SourceOf(Common::BGAudioNode());
+  clipSource = SourceOf(Common::ClipAudioNode());
+  soundSource = SourceOf(Common::AudioClipNode());
+  clipDic.clear();
+}
+
+void AudioManager::DownLoadSong(int songId, std::function<void(engine::ClipPtr)> callBack, std::function<void(float)> progress,
+                                std::function<void(const std::string&)> fail) {
+  if (!songLoader) {
+    fail(kNoSongSource + std::to_string(songId));
+    return;
+  }
+  songLoader(songId, std::move(callBack), std::move(progress), std::move(fail));
+}
+
+void AudioManager::ShowTip(const std::string& text) { MessageManager::BroadMessage(kTipMessage, text); }
+
+void AudioManager::LoadAudio(int _id, engine::Callback<int> _success) {
+  DownLoadSong(
+      _id,
+      [this, _id, _success](engine::ClipPtr clip) {
+        LastAudioID = _id;
+        if (audioSource) audioSource->SetClip(std::move(clip));
+        if (_success) _success(_id);
+      },
+      [](float p) { MessageManager::BroadMessage(kDownLoadMessage, p); },
+      [](const std::string& t) { ShowTip(t); });
+}
+
+void AudioManager::PlayAuditionMusic(int songId, engine::Callback<float> progressCallBack, engine::Callback<> callBack) {
+  if (songId == LastAudioID) {
+    if (audioSource) {
+      audioSource->Stop();
+      audioSource->SetLoop(true);
+      audioSource->SetTimeSamples(0);
+      audioSource->Play();
+    }
+    return;
+  }
+  DownLoadSong(
+      songId,
+      [this, songId, callBack](engine::ClipPtr clip) {
+        if (audioSource) audioSource->Stop();
+        LastAudioID = songId;
+        if (audioSource) {
+          audioSource->SetClip(std::move(clip));
+          audioSource->SetLoop(true);
+          audioSource->Play();
+        }
+        if (callBack) callBack();
+      },
+      [progressCallBack](float p) {
+        if (progressCallBack) progressCallBack(p);
+      },
+      [](const std::string& t) { ShowTip(t); });
+}
+
+void AudioManager::Play(float pitch) {
+  if (!audioSource) return;
+  audioSource->SetLoop(false);
+  audioSource->SetPitch(pitch);
+  audioSource->Play();
+}
+
+void AudioManager::Pause() {
+  if (audioSource) audioSource->Pause();
+}
+
+void AudioManager::StopBGMusic() {
+  if (!audioSource) return;
+  audioSource->Stop();
+  audioSource->SetPitch(1.0f);
+  audioSource->SetVolume(1.0f);
+}
+
+void AudioManager::PlayAudio(const std::string& audio) {
+  if (UserDataManager::Instance().Sound() == 0) return;
+  auto it = clipDic.find(audio);
+  if (it == clipDic.end()) it = clipDic.emplace(audio, engine::LoadAudioResource(kAudioFolder + audio)).first;
+  if (clipSource && clipSource->IsPlaying()) {
+    if (soundSource) soundSource->PlayOneShot(it->second);
+  } else if (clipSource) {
+    clipSource->PlayOneShot(it->second);
+  }
+}
+
+float AudioManager::PlayingTime() const { return audioSource ? static_cast<float>(audioSource->Time()) : 0.0f; }
+
+void AudioManager::PlayingTime(float value) {
+  if (audioSource) audioSource->SetTime(value);
+}
+
+bool AudioManager::IsAudioPlaying() const { return audioSource && audioSource->IsPlaying(); }

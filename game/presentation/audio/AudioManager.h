@@ -1,0 +1,68 @@
+#pragma once
+// Plays the run's song, the looping audition of the song list and the short
+// sound effects. The game controller times every hop from PlayingTime, the
+// music source's song clock.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "core/Singleton.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Callback.h"
+
+class AudioManager : public Singleton<AudioManager> {
+public:
+  /// Messages broadcast on the bus.
+  static constexpr const char* kDownLoadMessage = "OnHandleDownLoad";
+  static constexpr const char* kTipMessage = "OnHandleTipMessage";
+  /// Sound effects live at "Audio/{0}" among the resources.
+  static constexpr const char* kAudioFolder = "Audio/";
+
+  /// Where songs come from: the song id and the three handlers of
+  /// `AssetBundleManager.DownLoadSong` (clip, progress 0…1, failure text).
+  using SongLoader = std::function<void(int songId, std::function<void(engine::ClipPtr)> callBack,
+                                        std::function<void(float)> progress, std::function<void(const std::string&)> fail)>;
+
+  /// Takes the three sources from the start scene and creates clipDic.
+  void Init() override;
+  void Dispose() override {}
+
+  /// Loads song `_id` onto the music source (not played); `_success(_id)` once it is there.
+  void LoadAudio(int _id, engine::Callback<int> _success);
+  /// Plays song `songId` from its start, looping, as a preview.
+  void PlayAuditionMusic(int songId, engine::Callback<float> progressCallBack, engine::Callback<> callBack);
+  /// Stops looping, sets the speed factor `pitch` and plays from the current position.
+  void Play(float pitch);
+  void Pause();
+  /// Stops the music and puts its pitch and volume back to 1.
+  void StopBGMusic();
+  /// Plays the sound effect `audio` once, unless the profile's sound is off.
+  void PlayAudio(const std::string& audio);
+
+  /// The music's song clock (seconds of the song the player hears now).
+  float PlayingTime() const;
+  /// Moves the music to `value` seconds.
+  void PlayingTime(float value);
+  bool IsAudioPlaying() const;
+
+  /// Replaces where songs are loaded from (the download side, or a test's own).
+  void SetSongLoader(SongLoader loader) { songLoader = std::move(loader); }
+
+  /// The song id whose clip is on the music source; −1 until one was loaded.
+  int LastAudioID = -1;
+
+private:
+  friend class Singleton<AudioManager>;
+  AudioManager() = default;
+
+  void DownLoadSong(int songId, std::function<void(engine::ClipPtr)> callBack, std::function<void(float)> progress,
+                    std::function<void(const std::string&)> fail);
+  static void ShowTip(const std::string& text);
+
+  engine::Handle<engine::AudioSource> audioSource;
+  engine::Handle<engine::AudioSource> clipSource;
+  engine::Handle<engine::AudioSource> soundSource;
+  std::map<std::string, engine::ClipPtr> clipDic;
+  SongLoader songLoader;
+};

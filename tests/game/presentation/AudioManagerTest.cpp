@@ -1,0 +1,213 @@
+// The audio manager on the three authored sources, with the song download
+// replaced by a scripted loader and the output by the virtual device.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "core/Common.h"
+#include "core/MessageManager.h"
+#include "data/profile/UserDataManager.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/AppFolders.h"
+#include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
+#include "presentation/audio/AudioManager.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+engine::ClipPtr Tone(std::size_t frames) {
+  return engine::AudioClip::FromFloat("tone", 1, 44100, std::vector<float>(frames, 0.25f));
+}
+
+class AudioManagerTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    engine::AppFolders folders;
+    folders.packagedData = dir_.Path() / "packaged";
+    folders.resources = dir_.Path() / "resources";
+    folders.writableData = dir_.Path() / "data";
+    folders.installData = dir_.Path() / "install";
+    for (const auto& f : {folders.packagedData, folders.resources / "Audio", folders.writableData, folders.installData}) {
+      std::filesystem::create_directories(f);
+    }
+    engine::AppFolders::Set(folders);
+    engine::Resources::Get().SetRoot(folders.resources);
+    device_ = &engine::AudioSystem::Get().StartVirtual({});
+
+    engine::World& world = engine::World::Get();
+    engine::Node* game = world.CreateNode("Game");
+    engine::Node* audio = world.CreateNode("Audio", game);
+    for (const char* name : {"BGMAudio", "ClipAudio", "Audio"}) {
+      world.CreateNode(name, audio)->AddComponent<engine::AudioSource>();
+    }
+    Common::OnAwaken();
+    music_ = world.Find("Game/Audio/BGMAudio")->GetComponent<engine::AudioSource>();
+    first_ = world.Find("Game/Audio/ClipAudio")->GetComponent<engine::AudioSource>();
+    second_ = world.Find("Game/Audio/Audio")->GetComponent<engine::AudioSource>();
+
+    manager().SetSongLoader([this](int id, auto callBack, auto progress, auto fail) {
+      ++requests_;
+      requested_.push_back(id);
+      if (failText_) {
+        fail(*failText_);
+        return;
+      }
+      progress(0.5f);
+      callBack(Tone(60 * 44100));
+    });
+  }
+
+  static AudioManager& manager() { return AudioManager::Instance(); }
+  void Run(double seconds) {
+    for (double t = 0.0; t < seconds; t += 1.0 / 60.0) engine::AudioSystem::Get().Update(1.0 / 60.0);
+  }
+  void WriteEffect(const std::string& name, const std::string& bytes) {
+    std::ofstream(engine::AppFolders::Get().resources / "Audio" / (name + ".wav"), std::ios::binary) << bytes;
+  }
+  void WriteToneEffect(const std::string& name) {
+    const auto file = engine::AppFolders::Get().resources / "Audio" / (name + ".wav");
+    ASSERT_EQ(std::system(("sox -D -r 44100 -n -b 16 -c 1 '" + file.string() + "' synth 0.2 sine 880 2>/dev/null").c_str()), 0);
+  }
+
+  testing_support::TempDir dir_;
+  engine::CaptureSink log_;
+  engine::VirtualAudioDevice* device_ = nullptr;
+  engine::AudioSource* music_ = nullptr;
+  engine::AudioSource* first_ = nullptr;
+  engine::AudioSource* second_ = nullptr;
+  int requests_ = 0;
+  std::vector<int> requested_;
+  std::optional<std::string> failText_;
+};
+
+TEST_F(AudioManagerTest, SoundSettingZeroPlaysAndLoadsNothing) {
+  // A broken file: loading it would log an error.
+  WriteEffect("btn", "not a wav");
+  UserDataManager::Instance().UpdateSound(0);
+  manager().PlayAudio("btn");
+  EXPECT_FALSE(first_->IsPlaying());
+  EXPECT_FALSE(second_->IsPlaying());
+  EXPECT_TRUE(log_.Errors().empty());
+  // The same call with sound on does load it (and reports the broken file).
+  UserDataManager::Instance().UpdateSound(1);
+  manager().PlayAudio("btn");
+  EXPECT_EQ(log_.Errors().size(), 1u);
+}
+
+TEST_F(AudioManagerTest, EffectGoesToTheSecondSourceWhileTheFirstIsBusy) {
+  WriteToneEffect("btn");
+  manager().PlayAudio("btn");
+  EXPECT_TRUE(first_->IsPlaying());
+  EXPECT_FALSE(second_->IsPlaying());
+  manager().PlayAudio("btn");
+  EXPECT_TRUE(second_->IsPlaying());
+  Run(0.5);
+  EXPECT_FALSE(first_->IsPlaying());
+  EXPECT_FALSE(second_->IsPlaying());
+  manager().PlayAudio("btn");
+  EXPECT_TRUE(first_->IsPlaying());
+  EXPECT_FALSE(second_->IsPlaying());
+  EXPECT_FALSE(music_->IsPlaying());
+}
+
+TEST_F(AudioManagerTest, MissingEffectIsAttemptedSilently) {
+  manager().PlayAudio("nothing_here");
+  EXPECT_FALSE(first_->IsPlaying());
+  EXPECT_TRUE(log_.Errors().empty());
+}
+
+TEST_F(AudioManagerTest, LoadedSongWaitsThenPlayResumesWherePaused) {
+  std::vector<int> started;
+  std::vector<float> progress;
+  MessageManager::AddListener<float>(AudioManager::kDownLoadMessage, engine::Callback<float>([&](float p) { progress.push_back(p); }));
+  manager().LoadAudio(1009, engine::Callback<int>([&](int id) { started.push_back(id); }));
+  EXPECT_EQ(started, std::vector<int>{1009});
+  EXPECT_EQ(progress, std::vector<float>{0.5f});
+  EXPECT_EQ(manager().LastAudioID, 1009);
+  EXPECT_FALSE(manager().IsAudioPlaying());
+  EXPECT_EQ(manager().PlayingTime(), 0.0f);
+
+  manager().Play(1.0f);
+  Run(2.0);
+  manager().Pause();
+  const float paused = manager().PlayingTime();
+  EXPECT_NEAR(paused, 2.0f, 0.1f);
+  Run(1.0);
+  EXPECT_EQ(manager().PlayingTime(), paused);
+  manager().Play(1.0f);
+  EXPECT_EQ(manager().PlayingTime(), paused);
+  Run(1.0);
+  EXPECT_NEAR(manager().PlayingTime(), paused + 1.0f, 0.05f);
+  EXPECT_TRUE(manager().IsAudioPlaying());
+}
+
+TEST_F(AudioManagerTest, RunAtSpeedTwoThenStopLeavesPitchAndVolumeAtOne) {
+  manager().LoadAudio(3, {});
+  music_->SetVolume(0.4f);
+  manager().Play(2.0f);
+  Run(1.0);
+  EXPECT_NEAR(manager().PlayingTime(), 2.0f, 0.1f);
+  manager().StopBGMusic();
+  EXPECT_FALSE(manager().IsAudioPlaying());
+  EXPECT_FLOAT_EQ(music_->Pitch(), 1.0f);
+  EXPECT_FLOAT_EQ(music_->Volume(), 1.0f);
+  EXPECT_EQ(manager().PlayingTime(), 0.0f);
+}
+
+TEST_F(AudioManagerTest, AuditionOfTheLoadedSongRestartsLoopingWithoutARequest) {
+  manager().LoadAudio(7, {});
+  manager().Play(1.0f);
+  Run(3.0);
+  bool called = false;
+  manager().PlayAuditionMusic(7, engine::Callback<float>([&](float) { called = true; }),
+                              engine::Callback<>([&] { called = true; }));
+  EXPECT_EQ(requests_, 1);
+  EXPECT_FALSE(called);
+  EXPECT_TRUE(music_->Loop());
+  EXPECT_TRUE(manager().IsAudioPlaying());
+  EXPECT_EQ(manager().PlayingTime(), 0.0f);
+}
+
+TEST_F(AudioManagerTest, AuditionOfAnotherSongLoadsItAndLoops) {
+  manager().LoadAudio(7, {});
+  std::vector<float> progress;
+  bool done = false;
+  manager().PlayAuditionMusic(8, engine::Callback<float>([&](float p) { progress.push_back(p); }),
+                              engine::Callback<>([&] { done = true; }));
+  EXPECT_EQ(requested_, (std::vector<int>{7, 8}));
+  EXPECT_EQ(progress, std::vector<float>{0.5f});
+  EXPECT_TRUE(done);
+  EXPECT_EQ(manager().LastAudioID, 8);
+  EXPECT_TRUE(music_->Loop());
+  EXPECT_TRUE(manager().IsAudioPlaying());
+  // Play for a run ends the loop.
+  manager().Play(1.0f);
+  EXPECT_FALSE(music_->Loop());
+}
+
+TEST_F(AudioManagerTest, FailedLoadShowsTheTextAndKeepsTheMusic) {
+  std::vector<std::string> tips;
+  MessageManager::AddListener<std::string>(AudioManager::kTipMessage,
+                                           engine::Callback<std::string>([&](std::string t) { tips.push_back(t); }));
+  manager().LoadAudio(4, {});
+  auto clip = music_->Clip();
+  failText_ = "the song could not be downloaded";
+  bool started = false;
+  manager().LoadAudio(5, engine::Callback<int>([&](int) { started = true; }));
+  manager().PlayAuditionMusic(6, {}, {});
+  EXPECT_FALSE(started);
+  EXPECT_EQ(tips, (std::vector<std::string>{*failText_, *failText_}));
+  EXPECT_EQ(manager().LastAudioID, 4);
+  EXPECT_EQ(music_->Clip(), clip);
+}
+
+TEST_F(AudioManagerTest, PlayingTimeWriteSeeksTheMusic) {
+  manager().LoadAudio(2, {});
+  manager().PlayingTime(12.5f);
+  EXPECT_FLOAT_EQ(manager().PlayingTime(), 12.5f);
+}
+
+}  // namespace
