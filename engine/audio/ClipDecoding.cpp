@@ -137,6 +137,10 @@ ClipPtr DecodeAudioFile(const std::filesystem::path& file, const std::string& na
   if (!in) Fail(name, kAudioUnreadable);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) Fail(name, kAudioUnreadable);
+  // The extension says what the file should be; only an unknown one is sniffed.
+  const std::string extension = file.extension().string();
+  if (extension == ".wav") return DecodeWav(bytes, name);
+  if (extension == ".mp3") return DecodeMp3(bytes, name);
   return DecodeAudio(bytes, name);
 }
 

@@ -38,8 +38,8 @@ ClipPtr DecodeWav(std::string_view bytes, const std::string& name);
 /// Decodes by content: a RIFF/WAVE header means WAV, anything else is tried as MP3.
 ClipPtr DecodeAudio(std::string_view bytes, const std::string& name);
 
-/// Reads and decodes the file at `file`; throws AudioDecodeError when it
-/// cannot be read or decoded.
+/// Reads and decodes the file at `file` (".wav" as WAV, ".mp3" as MP3, any
+/// other name by content); throws AudioDecodeError when it cannot be read or decoded.
 ClipPtr DecodeAudioFile(const std::filesystem::path& file, const std::string& name);
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "data/profile/UserDataManager.h"
 #include "engine/core/AppFolders.h"
+#include "engine/core/Settings.h"
 #include "engine/platform/Vibrator.h"
 #include "presentation/vibrate/VibrateTools.h"
 #include "support/GameHarness.h"
@@ -15,6 +16,8 @@ protected:
     folders.writableData = dir_.Path();
     folders.installData = dir_.Path();
     engine::AppFolders::Set(folders);
+    engine::Settings::Get().Set("profileKey", "Pt8x3Kq1");
+    engine::Settings::Get().Set("profileIv", "Rv5m2Lz9");
   }
   testing_support::TempDir dir_;
 };
