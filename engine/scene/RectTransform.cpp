@@ -18,4 +18,8 @@ void RectTransform::Deserialize(const nlohmann::json& properties) {
   ReadVec2(properties, "sizeDelta", sizeDelta);
 }
 
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float size, float parentSize) {
+  sizeDelta[axis] = size - parentSize * (anchorMax[axis] - anchorMin[axis]);
+}
+
 }  // namespace engine

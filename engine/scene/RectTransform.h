@@ -17,6 +17,15 @@ public:
   glm::vec2 anchoredPosition{0.0f, 0.0f};
   glm::vec2 sizeDelta{100.0f, 100.0f};
 
+  /// The node's local position as the UI layout last wrote it (maintained by
+  /// engine/ui/RectLayout): a move of the node's position made since then is
+  /// taken over into anchoredPosition, so position tweens work on UI nodes.
+  glm::vec2 layoutPosition{0.0f, 0.0f};
+  bool hasLayoutPosition = false;
+
+  /// Size along one axis (0 x, 1 y) keeping the anchors: changes sizeDelta.
+  void SetSizeWithCurrentAnchors(int axis, float size, float parentSize);
+
   void Deserialize(const nlohmann::json& properties) override;
   std::string TypeName() const override { return "RectTransform"; }
 };

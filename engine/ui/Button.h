@@ -1,0 +1,43 @@
+#pragma once
+// A button: a click (press and release on it without dragging something else)
+// calls its click listeners; while held its graphic shows the pressed colour.
+#include "engine/render/Color.h"
+#include "engine/ui/NodeRef.h"
+#include "engine/ui/PointerEvents.h"
+#include "engine/ui/UiEvent.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Graphic;
+
+class Button : public Component, public PointerHandler {
+public:
+  UiEvent<> onClick;
+  /// A button that is not interactable ignores the pointer and shows the disabled colour.
+  bool interactable = true;
+  Color normalColor{1.0f};
+  Color pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
+  Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  /// The graphic that shows the look (the Image or Text on the button's node when unset).
+  NodeRef targetGraphic;
+
+  bool IsPressed() const { return pressed_; }
+
+  bool HandlesPointerDown() const override { return true; }
+  bool HandlesClick() const override { return true; }
+  void OnPointerDown(PointerEventData& data) override;
+  void OnPointerUp(PointerEventData& data) override;
+  void OnPointerClick(PointerEventData& data) override;
+
+  void LateUpdate() override;
+  void Deserialize(const nlohmann::json& properties) override;
+  std::unique_ptr<Component> Clone() const override;
+  std::string TypeName() const override { return "Button"; }
+
+private:
+  Graphic* Target() const;
+  bool pressed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Screen.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+namespace {
+std::vector<Canvas*>& Registry() {
+  static std::vector<Canvas*> canvases;
+  return canvases;
+}
+glm::vec2 ScreenSize() { return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}; }
+}  // namespace
+
+Canvas::Canvas() { Registry().push_back(this); }
+Canvas::Canvas(const Canvas& other) : CloneableComponent<Canvas>(other) {
+  sortingOrder = other.sortingOrder;
+  Registry().push_back(this);
+}
+Canvas::~Canvas() { std::erase(Registry(), this); }
+
+float Canvas::ScaleFor(glm::vec2 screen) {
+  return std::max(std::min(screen.x / kDesignSize.x, screen.y / kDesignSize.y), 1e-6f);
+}
+
+glm::vec2 Canvas::SizeFor(glm::vec2 screen) { return screen / ScaleFor(screen); }
+float Canvas::Scale() { return ScaleFor(ScreenSize()); }
+glm::vec2 Canvas::Size() { return SizeFor(ScreenSize()); }
+glm::vec2 Canvas::ScreenToCanvas(glm::vec2 screen) { return screen / Scale(); }
+glm::vec2 Canvas::CanvasToScreen(glm::vec2 canvas) { return canvas * Scale(); }
+
+std::vector<Canvas*> Canvas::ActiveCanvases() {
+  std::vector<Canvas*> out;
+  for (Canvas* canvas : Registry()) {
+    Node* node = canvas->GetNode();
+    if (canvas->IsDestroyed() || !canvas->Enabled() || node == nullptr || node->GetScene() == nullptr ||
+        !node->ActiveInHierarchy()) {
+      continue;
+    }
+    // A canvas below another canvas is part of that one's tree, not a root.
+    bool nested = false;
+    for (Node* up = node->Parent(); up != nullptr && !nested; up = up->Parent()) nested = up->GetComponent<Canvas>() != nullptr;
+    if (!nested) out.push_back(canvas);
+  }
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+void Canvas::Deserialize(const nlohmann::json& properties) { sortingOrder = properties.value("sortingOrder", sortingOrder); }
+
+}  // namespace engine

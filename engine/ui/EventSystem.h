@@ -1,0 +1,49 @@
+#pragma once
+// Turns the primary pointer into UI events, once a frame after the input
+// state is read. A press goes to the element under the pointer: the nearest
+// handler of presses at or above it gets OnPointerDown; the nearest handler
+// of drags gets the drag once the pointer has moved kDragThreshold design
+// pixels (at once for handlers that ask); a release gives OnPointerUp and,
+// when the press's handler also handles clicks at the release point and no
+// other handler took the drag, OnPointerClick; then OnEndDrag.
+#include <glm/vec2.hpp>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace engine {
+
+class EventSystem {
+public:
+  static constexpr float kDragThreshold = 10.0f;
+
+  static EventSystem& Get();
+
+  /// Reads Input's primary pointer for this frame and sends the events.
+  void Process();
+  /// The same with explicit canvas-space positions (tests and scripts).
+  void Press(glm::vec2 canvasPoint);
+  void Move(glm::vec2 canvasPoint);
+  void Release(glm::vec2 canvasPoint);
+  bool IsPressed() const { return pressed_; }
+  /// Forgets a press in progress.
+  void Reset();
+
+private:
+  EventSystem() = default;
+  PointerHandler* Handler(const Handle<Component>& component) const;
+
+  bool pressed_ = false;
+  bool dragging_ = false;
+  bool eligibleForClick_ = false;
+  glm::vec2 last_{0.0f};
+  PointerEventData data_;
+  Handle<Component> pressTarget_;
+  Handle<Component> dragTarget_;
+};
+
+/// The nearest component at or above `node` whose handler accepts `accepts`, or nullptr.
+Component* FindPointerHandler(Node* node, bool (PointerHandler::*accepts)() const);
+
+}  // namespace engine

@@ -1,0 +1,51 @@
+#pragma once
+// The triangles of one frame's UI, in canvas space, grouped into runs that
+// share a texture and a clipping rectangle so that a screen of many elements
+// takes a few draw calls.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "engine/render/Color.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class UiBatch {
+public:
+  struct Run {
+    std::shared_ptr<Texture> texture;
+    std::optional<glm::vec4> clip;
+    std::uint32_t first = 0;
+    std::uint32_t count = 0;
+  };
+
+  /// Clipping for what is added next: a canvas-space rectangle (x, y, w, h) or none.
+  void SetClip(std::optional<glm::vec4> clip) { clip_ = clip; }
+  /// A quad from local corners (bottom-left, bottom-right, top-right, top-left) mapped by `matrix`.
+  void AddQuad(const std::shared_ptr<Texture>& texture, const glm::mat4& matrix, const glm::vec2 corners[4],
+               const glm::vec2 uvs[4], const Color& color);
+  /// A triangle fan around local point `centre` through `rim` (in order), with matching texture coordinates.
+  void AddFan(const std::shared_ptr<Texture>& texture, const glm::mat4& matrix, glm::vec2 centre, glm::vec2 centreUv,
+              const std::vector<glm::vec2>& rim, const std::vector<glm::vec2>& rimUvs, const Color& color);
+
+  void Clear();
+  const std::vector<Run>& Runs() const { return runs_; }
+  Mesh& GetMesh() { return mesh_; }
+  std::size_t VertexCount() const { return mesh_.vertices.size(); }
+
+  /// Draws every run into the bound target, whose size in pixels is `target`,
+  /// for a canvas of `canvasSize` design pixels. Needs a GL context.
+  void Draw(glm::vec2 canvasSize, glm::ivec2 target);
+
+private:
+  Run& RunFor(const std::shared_ptr<Texture>& texture);
+  Mesh mesh_;
+  std::vector<Run> runs_;
+  std::optional<glm::vec4> clip_;
+};
+
+}  // namespace engine

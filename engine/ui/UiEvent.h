@@ -1,0 +1,43 @@
+#pragma once
+// A list of listeners a UI control calls (click, value changed). Listeners
+// are called in the order they were added; one that throws is logged and the
+// rest of that call is skipped, as at every dispatch point of the engine.
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "engine/core/Callback.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace detail {
+constexpr const char* kListenerFailed = "a UI listener failed: ";
+}
+
+template <class... Args>
+class UiEvent {
+public:
+  using Listener = Callback<Args...>;
+
+  void AddListener(Listener listener) { listeners_.push_back(std::move(listener)); }
+  /// Removes the last listener that is the same callback (same target and method).
+  void RemoveListener(const Listener& listener) { RemoveLastSame(listeners_, listener); }
+  void RemoveAllListeners() { listeners_.clear(); }
+  std::size_t ListenerCount() const { return listeners_.size(); }
+
+  /// Calls every listener with `args` (a copy of the list, so listeners may add or remove).
+  void Invoke(Args... args) const {
+    std::vector<Listener> snapshot = listeners_;
+    try {
+      for (const Listener& listener : snapshot) listener(args...);
+    } catch (const std::exception& e) {
+      Log::Error(std::string(detail::kListenerFailed) + e.what());
+    }
+  }
+
+private:
+  std::vector<Listener> listeners_;
+};
+
+}  // namespace engine
