@@ -1,0 +1,36 @@
+// The profile decoder: Base64, DES, JSON, UserData. The first byte picks the
+// layer: 0 feeds the bytes as stored text; otherwise they are the JSON, which is
+// encrypted first so the fuzzer reaches the record reader directly.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "data/profile/JsonDataTool.h"
+#include "data/profile/UserData.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  engine::Log::SetConsoleEnabled(false);
+  const char* settings = std::getenv("PULSETRACK_SETTINGS");
+  if (settings != nullptr) engine::Settings::Get().Load(settings, {}, {});
+  if (engine::Settings::Get().String("profileKey").size() != 8) engine::Settings::Get().Set("profileKey", "fuzzkey1");
+  if (engine::Settings::Get().String("profileIv").size() != 8) engine::Settings::Get().Set("profileIv", "fuzziv01");
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
+  try {
+    std::string stored = data[0] == 0 ? input : ProfileCipher::Encrypt(input);
+    UserData profile = JsonDataTool::FromStoredText<UserData>(stored);
+    // What was read stores and reads back.
+    UserData again = JsonDataTool::FromStoredText<UserData>(JsonDataTool::ToStoredText(profile));
+    if (again.shopArr.size() != UserData::kShopSlots) std::abort();
+  } catch (const ProfileCipherError&) {
+  } catch (const ProfileFormatError&) {
+  }
+  return 0;
+}
