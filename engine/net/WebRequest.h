@@ -1,0 +1,131 @@
+#pragma once
+// One GET transfer on the shared request driver (WebRequests). The transfer
+// starts when the request is made and advances only inside
+// WebRequests::Get().Poll(), on the main thread; the owner reads its state
+// (done, error, progress, status, content) between polls. Destroying the
+// request aborts its transfer.
+#include <any>
+#include <cstdio>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class WebRequestKind {
+  Text,       ///< the body as std::string
+  Bytes,      ///< the body as std::vector<std::uint8_t>
+  AudioClip,  ///< the body handed to the installed AudioClipDecoder
+  File,       ///< the body written to a file (see WebRequest::Download)
+};
+
+class WebRequests;
+
+class WebRequest {
+public:
+  /// Texts of failures that curl does not describe.
+  static constexpr const char* kShortBody = "the body ended before its Content-Length: ";
+  static constexpr const char* kFileOpenFailed = "cannot create the download file: ";
+  static constexpr const char* kFileWriteFailed = "cannot write the download file: ";
+  static constexpr const char* kRenameFailed = "cannot move the download into place: ";
+  static constexpr const char* kAborted = "the request was aborted";
+
+  /// Starts a GET of `url` ("https://", "http://" or "file://") whose body is
+  /// kept in memory and delivered as `kind` (Text, Bytes or AudioClip).
+  /// The time-out is the setting "requestTimeoutSeconds" (90 s when unset),
+  /// the CA bundle the setting "caBundle" (the system's store when empty).
+  static std::unique_ptr<WebRequest> Get(const std::string& url, WebRequestKind kind);
+
+  /// Starts a GET of `url` whose body goes to `file`: it is written to a
+  /// temporary file in the same folder (`file` + ".part") and renamed onto
+  /// `file` only when the whole body arrived without error, with status 200
+  /// (or a local file), and matched its Content-Length when one was sent.
+  /// Any failure or abort removes the temporary file and leaves `file` as it was.
+  static std::unique_ptr<WebRequest> Download(const std::string& url, const std::filesystem::path& file);
+
+  ~WebRequest();
+  WebRequest(const WebRequest&) = delete;
+  WebRequest& operator=(const WebRequest&) = delete;
+
+  /// Stops the transfer; the request then reads as done with the error kAborted
+  /// and its handler is never called. Does nothing once the request is done.
+  void Abort();
+
+  const std::string& Url() const { return url_; }
+  WebRequestKind Kind() const { return kind_; }
+  /// True once the transfer finished, failed or was aborted (and, for an
+  /// audio clip, once the decoder answered).
+  bool IsDone() const { return state_ == State::Done; }
+  /// Whether the request failed; Error() then holds the text.
+  bool HasError() const { return !error_.empty(); }
+  /// The failure text: curl's description of a transport failure, the
+  /// status line ("HTTP/1.1 404 Not Found") for a status of 400 or above,
+  /// or the decoder's text. Empty while there is none.
+  const std::string& Error() const { return error_; }
+  /// Transfer progress 0 … 1; 1 once done; 0 while the size is unknown.
+  float Progress() const;
+  /// The HTTP status of the last response; 200 for a "file://" address that
+  /// was read; 0 before any response.
+  long ResponseCode() const { return status_; }
+  /// Bytes of body received so far.
+  std::uint64_t BytesReceived() const { return received_; }
+
+  /// The body as text (memory kinds; empty otherwise).
+  std::string Text() const { return std::string(body_.begin(), body_.end()); }
+  /// The body as bytes (memory kinds; empty otherwise).
+  const std::vector<std::uint8_t>& Bytes() const { return body_; }
+  /// The delivered content by kind: std::string, std::vector<std::uint8_t>,
+  /// the decoder's clip (raw bytes with no decoder), or the file's path.
+  /// Empty while not done or on failure.
+  const std::any& Content() const { return content_; }
+
+  /// A handler called once, inside Poll, when the request becomes done
+  /// (not after Abort).
+  void OnDone(std::function<void(WebRequest&)> handler) { onDone_ = std::move(handler); }
+
+private:
+  friend class WebRequests;
+  enum class State { Running, Decoding, Done };
+
+  WebRequest(std::string url, WebRequestKind kind);
+  bool Start();
+  void Fail(std::string error);
+  // Called by the driver when curl reports the transfer finished.
+  void Finish(int curlCode);
+  void FinishFile();
+  void DeliverMemory();
+  void CloseFile();
+  void RemovePartFile();
+
+  static std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* self);
+  static std::size_t WriteHeader(char* data, std::size_t size, std::size_t count, void* self);
+  static int OnProgress(void* self, std::int64_t total, std::int64_t now, std::int64_t, std::int64_t);
+
+  std::string url_;
+  WebRequestKind kind_;
+  State state_ = State::Running;
+  bool isLocalFile_ = false;
+  void* easy_ = nullptr;  // CURL*
+  std::string error_;
+  long status_ = 0;
+  std::string statusLine_;
+  std::int64_t total_ = 0;
+  std::uint64_t received_ = 0;
+  std::vector<std::uint8_t> body_;
+  std::any content_;
+  std::filesystem::path file_;
+  std::filesystem::path partFile_;
+  std::FILE* out_ = nullptr;
+  bool writeFailed_ = false;
+  std::string writeError_;
+  std::function<void(WebRequest&)> onDone_;
+  bool handlerPending_ = false;
+  // Shared with a decoder's answers so that an answer after destruction is dropped.
+  std::shared_ptr<WebRequest*> self_;
+  char errorBuffer_[256] = {};
+};
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <string>
+
+#include "engine/net/NetTestSupport.h"
+#include "engine/net/ScriptedSocketServer.h"
+#include "engine/net/WebRequest.h"
+#include "engine/net/WebRequests.h"
+
+namespace {
+
+using engine::WebRequest;
+using testing_support::ReadWholeFile;
+using testing_support::ScriptedSocketServer;
+using testing_support::WriteWholeFile;
+
+class DownloadTest : public testing_support::ServedFolderTest {
+protected:
+  std::filesystem::path Cache() const { return base_ / "cache" / "1001.mp3"; }
+  std::filesystem::path Part() const { return base_ / "cache" / "1001.mp3.part"; }
+  void SetUp() override {
+    ServedFolderTest::SetUp();
+    std::filesystem::create_directories(base_ / "cache");
+  }
+};
+
+TEST_F(DownloadTest, ACompleteBodyIsRenamedIntoPlaceWithTheServedBytes) {
+  auto request = WebRequest::Download(SongUrl(), Cache());
+  PollAll();
+  ASSERT_FALSE(request->HasError()) << request->Error();
+  EXPECT_TRUE(ReadWholeFile(Cache()) == song_) << ReadWholeFile(Cache()).size();
+  EXPECT_FALSE(std::filesystem::exists(Part()));
+  EXPECT_EQ(std::any_cast<std::filesystem::path>(request->Content()), Cache());
+}
+
+TEST_F(DownloadTest, AFailedDownloadLeavesNoCacheFileAndNoTemporaryFile) {
+  const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n";
+  ScriptedSocketServer cut(header + std::string(5000, 'x'), ScriptedSocketServer::Ending::Close);
+  ScriptedSocketServer reset(header + std::string(5000, 'x'), ScriptedSocketServer::Ending::Reset);
+  struct Case {
+    const char* name;
+    std::string url;
+  };
+  const Case cases[] = {
+      {"404", SongUrl("/quavira/999.mp3")},
+      {"500", SongUrl("/status/500")},
+      {"body cut short", cut.Url()},
+      {"connection reset", reset.Url()},
+      {"untrusted host name", "https://127.0.0.2:" + std::to_string(server_->Port()) + "/quavira/1001.mp3"},
+  };
+  for (const Case& c : cases) {
+    auto request = WebRequest::Download(c.url, Cache());
+    PollAll();
+    EXPECT_TRUE(request->HasError()) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(Cache())) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(Part())) << c.name;
+  }
+}
+
+TEST_F(DownloadTest, AnAbortedDownloadLeavesNoFileAndCallsNoHandler) {
+  engine::Settings::Get().Set("requestTimeoutSeconds", "30");
+  bool answered = false;
+  auto request = WebRequest::Download(SongUrl("/slow/quavira/1001.mp3"), Cache());
+  request->OnDone([&](WebRequest&) { answered = true; });
+  for (int i = 0; i < 20; ++i) {
+    engine::WebRequests::Get().Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_GT(request->BytesReceived(), 0u);
+  request.reset();
+  PollAll();
+  EXPECT_FALSE(answered);
+  EXPECT_FALSE(std::filesystem::exists(Cache()));
+  EXPECT_FALSE(std::filesystem::exists(Part()));
+}
+
+TEST_F(DownloadTest, AFullDiskFailsTheDownloadWithoutAFile) {
+  // A file-size limit stands in for a full disk: writes past it fail with EFBIG.
+  ::signal(SIGXFSZ, SIG_IGN);
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  rlimit limit{64 * 1024, old.rlim_max};
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  auto request = WebRequest::Download(SongUrl(), Cache());
+  PollAll();
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &old), 0);
+  ASSERT_TRUE(request->HasError());
+  EXPECT_EQ(request->Error().rfind(WebRequest::kFileWriteFailed, 0), 0u) << request->Error();
+  EXPECT_FALSE(std::filesystem::exists(Cache()));
+  EXPECT_FALSE(std::filesystem::exists(Part()));
+}
+
+TEST_F(DownloadTest, AProcessKilledMidDownloadLeavesNothingALaterRunWouldUse) {
+  engine::Settings::Get().Set("requestTimeoutSeconds", "30");
+  pid_t child = ::fork();
+  if (child == 0) {
+    auto request = WebRequest::Download(SongUrl("/slow/quavira/1001.mp3"), Cache());
+    for (int i = 0; i < 50; ++i) {
+      engine::WebRequests::Get().Poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_FALSE(std::filesystem::exists(Cache()));
+
+  auto again = WebRequest::Download(SongUrl(), Cache());
+  PollAll();
+  ASSERT_FALSE(again->HasError()) << again->Error();
+  EXPECT_TRUE(ReadWholeFile(Cache()) == song_) << ReadWholeFile(Cache()).size();
+  EXPECT_FALSE(std::filesystem::exists(Part()));
+}
+
+TEST_F(DownloadTest, AFailedDownloadKeepsAnEarlierFile) {
+  WriteWholeFile(Cache(), "earlier");
+  auto request = WebRequest::Download(SongUrl("/quavira/999.mp3"), Cache());
+  PollAll();
+  EXPECT_EQ(request->Error(), "HTTP/1.1 404 Not Found");
+  EXPECT_EQ(ReadWholeFile(Cache()), "earlier");
+}
+
+}  // namespace
