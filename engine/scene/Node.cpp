@@ -5,6 +5,7 @@
 #include <cxxabi.h>
 #include <typeinfo>
 
+#include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
@@ -166,7 +167,7 @@ glm::vec3 Node::Position() const {
 }
 
 void Node::SetPosition(const glm::vec3& position) {
-  localPosition_ = parent_ != nullptr ? glm::vec3(glm::inverse(parent_->WorldMatrix()) * glm::vec4(position, 1.0f))
+  localPosition_ = parent_ != nullptr ? glm::vec3(glm::affineInverse(parent_->WorldMatrix()) * glm::vec4(position, 1.0f))
                                       : position;
 }
 
@@ -190,7 +191,7 @@ glm::vec3 Node::TransformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Node::InverseTransformPoint(const glm::vec3& world) const {
-  return glm::vec3(glm::inverse(WorldMatrix()) * glm::vec4(world, 1.0f));
+  return glm::vec3(glm::affineInverse(WorldMatrix()) * glm::vec4(world, 1.0f));
 }
 
 glm::vec3 Node::Forward() const { return Rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
