@@ -1,5 +1,6 @@
 #include "engine/audio/ClipDecoding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -59,24 +60,28 @@ ClipPtr DecodeMp3(std::string_view bytes, const std::string& name) {
   int channels = 0;
   int encoding = 0;
   std::vector<std::int16_t> samples;
-  std::vector<unsigned char> buffer(1 << 16);
+  // Decoded straight into the clip's storage, a chunk at a time.
+  constexpr std::size_t kChunk = 1 << 15;
+  std::size_t used = 0;
   for (;;) {
+    if (samples.size() < used + kChunk) samples.resize(std::max(used + kChunk, samples.size() * 3 / 2));
     std::size_t done = 0;
-    const int result = mpg123_read(mh.handle, buffer.data(), buffer.size(), &done);
-    if (done > 0) {
-      const std::size_t count = done / sizeof(std::int16_t);
-      const std::size_t old = samples.size();
-      samples.resize(old + count);
-      std::memcpy(samples.data() + old, buffer.data(), count * sizeof(std::int16_t));
-    }
+    const int result = mpg123_read(mh.handle, reinterpret_cast<unsigned char*>(samples.data() + used),
+                                   kChunk * sizeof(std::int16_t), &done);
+    used += done / sizeof(std::int16_t);
     if (result == MPG123_NEW_FORMAT) {
       mpg123_getformat(mh.handle, &rate, &channels, &encoding);
+      // The Info tag (or the stream's size) tells the length: one allocation.
+      if (const off_t length = mpg123_length(mh.handle); length > 0 && channels > 0) {
+        samples.resize(std::max(samples.size(), static_cast<std::size_t>(length) * static_cast<std::size_t>(channels) + kChunk));
+      }
       continue;
     }
     if (result == MPG123_OK) continue;
     if (result == MPG123_NEED_MORE || result == MPG123_DONE) break;
-    Fail(name, samples.empty() ? kAudioNotMp3 : mpg123_strerror(mh.handle));
+    Fail(name, used == 0 ? kAudioNotMp3 : mpg123_strerror(mh.handle));
   }
+  samples.resize(used);
   if (samples.empty() || rate <= 0 || channels <= 0) Fail(name, kAudioNotMp3);
 
   // All input was fed: what the decoder still holds is the start of a frame
@@ -93,6 +98,7 @@ ClipPtr DecodeMp3(std::string_view bytes, const std::string& name) {
   if (expected > 0 && frames < static_cast<std::size_t>(expected)) Fail(name, kAudioTruncated);
 
   samples.resize(frames * static_cast<std::size_t>(channels));
+  samples.shrink_to_fit();
   return AudioClip::FromInt16(name, channels, static_cast<int>(rate), std::move(samples));
 }
 
