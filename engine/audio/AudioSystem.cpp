@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/NetClipDecoding.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 
@@ -16,6 +17,7 @@ AudioSystem& AudioSystem::Get() {
 AudioSystem::AudioSystem() : mixer_(std::make_shared<Mixer>()) {
   ReloadUserOffset();
   StartVirtual();
+  InstallNetClipDecoder();
 }
 
 AudioSystem::~AudioSystem() { Shutdown(); }

@@ -10,7 +10,9 @@
 
 #include "AudioTestSupport.h"
 #include "engine/audio/AudioDecoder.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/audio/ClipDecoding.h"
+#include "engine/net/AudioClipDecoder.h"
 
 namespace {
 
@@ -141,6 +143,26 @@ TEST_F(ClickFixture, WavKeepsItsSamplesExactly) {
   EXPECT_EQ(clip->Format(), engine::SampleFormat::Int16);
   EXPECT_EQ(clip->Sample(44099, 0), 0.0f);
   EXPECT_GT(std::abs(clip->Sample(44100, 0)), 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ClickFixture, AudioClipRequestsDecodeThroughTheBackgroundDecoder) {
+  engine::AudioSystem::Get();  // starting the module installs the decoder
+  const auto& decoder = engine::GetAudioClipDecoder();
+  ASSERT_TRUE(static_cast<bool>(decoder));
+  const std::string mp3 = ReadBytes(mp3_);
+  std::any content;
+  std::string failure;
+  decoder(std::vector<std::uint8_t>(mp3.begin(), mp3.end()), "https://host/1009.mp3",
+          [&](std::any clip) { content = std::move(clip); }, [&](std::string text) { failure = std::move(text); });
+  decoder({}, "https://host/empty.mp3", [&](std::any) { ADD_FAILURE(); }, [&](std::string text) { failure = std::move(text); });
+  ASSERT_TRUE(engine::AudioSystem::Get().Decoder().DeliverAll(10.0));
+  auto clip = std::any_cast<engine::ClipPtr>(content);
+  EXPECT_EQ(clip->Samples(), 88244u);
+  EXPECT_EQ(failure, std::string(engine::kAudioDecodeFailed) + "https://host/empty.mp3: " + engine::kAudioEmpty);
 }
 
 }  // namespace
