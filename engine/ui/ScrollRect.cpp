@@ -163,7 +163,8 @@ void ScrollRect::OnBeginDrag(PointerEventData& data) {
   Node* view = Viewport();
   if (view == nullptr || Content() == nullptr) return;
   velocity = glm::vec2(0.0f);
-  pointerStart_ = CanvasToLocal(*view, data.position);
+  // From the press, not from where the drag threshold was crossed: the content stays under the finger.
+  pointerStart_ = CanvasToLocal(*view, data.pressPosition);
   contentStart_ = ContentPosition();
   dragging_ = true;
 }
@@ -196,8 +197,14 @@ void ScrollRect::Step(float seconds) {
     for (int axis = 0; axis < 2; ++axis) {
       if (movementType == MovementType::Elastic && offset[axis] != 0.0f) {
         float speed = velocity[axis];
-        position[axis] = SmoothDamp(current[axis], current[axis] + offset[axis], speed, elasticity, seconds);
+        float end = current[axis] + offset[axis];
+        position[axis] = SmoothDamp(current[axis], end, speed, elasticity, seconds);
         if (std::abs(speed) < 1.0f) speed = 0.0f;
+        // The spring only approaches its end; settle on it once within a hundredth of a pixel.
+        if (std::abs(position[axis] - end) < 0.01f) {
+          position[axis] = end;
+          speed = 0.0f;
+        }
         velocity[axis] = speed;
       } else if (inertia) {
         velocity[axis] *= std::pow(decelerationRate, seconds);

@@ -1,0 +1,180 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/EventTriggerListener.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasRenderer.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/ScrollRect.h"
+#include "tests/engine/ui/UiFixture.h"
+
+namespace engine::testing {
+namespace {
+
+using HitTest = UiFixture;
+
+TEST_F(HitTest, FindsTheTopmostElementThroughNestedAndClippedRectangles) {
+  Node* window = AddBox("Window", {360, 780}, {400, 400});
+  window->AddComponent<RectMask>();
+  Node* row = AddBox("Row", {360, 1000}, {300, 100}, window);  // half above the window's top (980)
+  Node* cover = AddBox("Cover", {600, 780}, {100, 100});       // a later sibling of the window
+  struct Case {
+    const char* name;
+    glm::vec2 point;
+    Node* expected;
+  } cases[] = {
+      {"inside the row, inside the window", {360, 960}, row},
+      {"inside the row, clipped by the window", {360, 1030}, nullptr},
+      {"window only", {250, 700}, window},
+      {"the later sibling over the window", {590, 780}, cover},
+      {"outside everything", {20, 20}, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RaycastUi(c.point), c.expected);
+  }
+}
+
+TEST_F(HitTest, InactiveNodesAndNonTargetsAreNotHit) {
+  Node* back = AddBox("Back", {100, 100}, {100, 100});
+  Node* front = AddBox("Front", {100, 100}, {100, 100});
+  front->SetActive(false);
+  EXPECT_EQ(RaycastUi({100, 100}), back);
+  back->GetComponent<Image>()->raycastTarget = false;
+  EXPECT_EQ(RaycastUi({100, 100}), nullptr);
+}
+
+TEST_F(HitTest, ACircleImageIsHitOnlyInsideItsCircle) {
+  Node* disc = AddRect(canvasNode, "Disc", {0, 0}, {0, 0}, {0.5f, 0.5f}, {200, 200}, {100, 100}, false);
+  disc->AddComponent<CircleImage>();
+  EXPECT_EQ(RaycastUi({200, 240}), disc);
+  EXPECT_EQ(RaycastUi({245, 245}), nullptr);  // inside the square, outside the circle
+}
+
+using PointerSequence = UiFixture;
+
+TEST_F(PointerSequence, PressDragReleaseGivesDownBeginDragsClickEnd) {
+  Node* area = AddBox("Mask", {360, 780}, {720, 1560});
+  auto* listener = EventTriggerListener::Get(area);
+  static std::vector<std::string> events;
+  events.clear();
+  listener->OnEventPointerDown = [](PointerEventData&) { events.push_back("down"); };
+  listener->OnEventPointClick = [](PointerEventData&) { events.push_back("click"); };
+  listener->OnEventBeginDrag = [](PointerEventData&) { events.push_back("begin"); };
+  listener->OnEventDrag = [](PointerEventData& d) { events.push_back("drag " + std::to_string(int(d.delta.x))); };
+  listener->OnEventEndDrag = [](PointerEventData&) { events.push_back("end"); };
+
+  ScriptedInput::Press({300, 700});
+  Frame();
+  ScriptedInput::Move({305, 700});  // under the drag threshold
+  Frame();
+  ScriptedInput::Move({320, 700});
+  Frame();
+  ScriptedInput::Move({340, 700});
+  Frame();
+  ScriptedInput::Release({340, 700});
+  Frame();
+  EXPECT_EQ(events, (std::vector<std::string>{"down", "begin", "drag 15", "drag 20", "click", "end"}));
+}
+
+TEST_F(PointerSequence, GetReturnsTheListenerAlreadyOnTheNode) {
+  Node* disc = AddBox("SongCD", {100, 100}, {50, 50});
+  auto* first = EventTriggerListener::Get(disc);
+  EXPECT_EQ(EventTriggerListener::Get(disc), first);
+  int components = 0;
+  for (const auto& c : disc->Components()) components += dynamic_cast<EventTriggerListener*>(c.get()) != nullptr;
+  EXPECT_EQ(components, 1);
+}
+
+TEST_F(PointerSequence, ATapIsAClickWithoutADrag) {
+  Node* area = AddBox("Mask", {360, 780}, {200, 200});
+  static int clicks = 0, drags = 0;
+  clicks = drags = 0;
+  auto* listener = EventTriggerListener::Get(area);
+  listener->OnEventPointClick = [](PointerEventData&) { ++clicks; };
+  listener->OnEventBeginDrag = [](PointerEventData&) { ++drags; };
+  ASSERT_TRUE(ScriptedInput::TapNode("Mask"));
+  Frame();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(drags, 0);
+  // Released outside the element: no click.
+  ScriptedInput::Press({360, 780});
+  Frame();
+  ScriptedInput::Release({700, 100});
+  Frame();
+  EXPECT_EQ(clicks, 1);
+}
+
+using ButtonTest = UiFixture;
+
+TEST_F(ButtonTest, ClickListenersRunAndCanAllBeRemoved) {
+  Node* node = AddBox("PlayBtn", {360, 780}, {200, 80});
+  auto* button = node->AddComponent<Button>();
+  static int a = 0, b = 0;
+  a = b = 0;
+  button->onClick.AddListener([] { ++a; });
+  button->onClick.AddListener([] { ++b; });
+  ScriptedInput::TapNode("PlayBtn");
+  Frame();
+  EXPECT_EQ(a, 1);
+  EXPECT_EQ(b, 1);
+  button->onClick.RemoveAllListeners();
+  ScriptedInput::TapNode("PlayBtn");
+  Frame();
+  EXPECT_EQ(a + b, 2);
+}
+
+TEST_F(ButtonTest, ShowsThePressedColourWhileHeldAndIgnoresPressesWhenNotInteractable) {
+  Node* node = AddBox("Btn", {360, 780}, {200, 80});
+  auto* button = node->AddComponent<Button>();
+  auto* image = node->GetComponent<Image>();
+  ScriptedInput::Press({360, 780});
+  Frame();
+  EXPECT_TRUE(button->IsPressed());
+  EXPECT_EQ(image->tint, button->pressedColor);
+  ScriptedInput::Release({360, 780});
+  Frame();
+  EXPECT_EQ(image->tint, button->normalColor);
+  static int clicks = 0;
+  clicks = 0;
+  button->onClick.AddListener([] { ++clicks; });
+  button->interactable = false;
+  ScriptedInput::TapNode("Btn");
+  Frame();
+  EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(ButtonTest, DraggingAScrollAreaFromAButtonCancelsTheClick) {
+  Node* list = AddBox("List", {360, 780}, {400, 600});
+  auto* scroll = list->AddComponent<ScrollRect>();
+  Node* content = AddRect(list, "Content", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 1200});
+  scroll->content.SetPath("Content");
+  Node* item = AddBox("Item", {360, 1000}, {300, 100}, content);
+  static int clicks = 0;
+  clicks = 0;
+  item->AddComponent<Button>()->onClick.AddListener([] { ++clicks; });
+  ScriptedInput::Press({360, 1000});
+  Frame();
+  ScriptedInput::Move({360, 1050});
+  Frame();
+  ScriptedInput::Release({360, 1050});
+  Frame();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_GT(content->GetComponent<RectTransform>()->anchoredPosition.y, 0.0f);
+}
+
+TEST_F(ButtonTest, AThrowingListenerIsLoggedAndTheFrameGoesOn) {
+  Node* node = AddBox("Btn", {360, 780}, {200, 80});
+  auto* button = node->AddComponent<Button>();
+  button->onClick.AddListener([] { throw std::runtime_error("boom"); });
+  CaptureSink sink;
+  ScriptedInput::TapNode("Btn");
+  Frame();
+  EXPECT_TRUE(sink.HasError("a UI listener failed: boom"));
+}
+
+}  // namespace
+}  // namespace engine::testing
