@@ -29,7 +29,8 @@ public:
   template <class T>
   static OrderedMap<int, T> ReadCsvText(std::string_view text, const std::string& _path) {
     OrderedMap<int, T> map;
-    for (const auto& [id, cells] : ReadCsvToDic(text, _path)) {
+    for (const auto& entry : ReadCsvToDic(text, _path)) {
+      const std::vector<std::string>& cells = entry.second;
       T record{};
       std::size_t i = 0;
       ForEachField<T>([&](const auto& field) {
@@ -45,7 +46,7 @@ public:
         }
         ++i;
       });
-      map.InsertOrAssign(id, std::move(record));
+      map.InsertOrAssign(entry.first, std::move(record));
     }
     return map;
   }
