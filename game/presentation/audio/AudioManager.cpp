@@ -2,12 +2,13 @@
 
 #include "core/Common.h"
 #include "core/MessageManager.h"
+#include "data/download/AssetBundleManager.h"
 #include "data/profile/UserDataManager.h"
 #include "engine/audio/AudioResources.h"
 
 namespace {
 
-constexpr const char* kNoSongSource = "the song could not be loaded, no download service: ";
+constexpr const char* kNotAClip = "the song is not an audio clip: ";
 
 engine::AudioSource* SourceOf(engine::Node* node) { return node != nullptr ? node->GetComponent<engine::AudioSource>() : nullptr; }
 
@@ -23,11 +24,24 @@ void AudioManager::Init() {
 
 void AudioManager::DownLoadSong(int songId, std::function<void(engine::ClipPtr)> callBack, std::function<void(float)> progress,
                                 std::function<void(const std::string&)> fail) {
-  if (!songLoader) {
-    fail(kNoSongSource + std::to_string(songId));
+  if (songLoader) {
+    songLoader(songId, std::move(callBack), std::move(progress), std::move(fail));
     return;
   }
-  songLoader(songId, std::move(callBack), std::move(progress), std::move(fail));
+  // Whatever arrives that is not a playable clip goes down the failure path:
+  // the music source never gets a silent or missing clip.
+  AssetBundleManager::Instance().DownLoadSong(
+      songId,
+      ObjectCallBack([songId, callBack, fail](std::any content) {
+        const auto* clip = std::any_cast<engine::ClipPtr>(&content);
+        if (clip != nullptr && *clip && (*clip)->Samples() > 0) {
+          callBack(*clip);
+        } else {
+          fail(kNotAClip + std::to_string(songId));
+        }
+      }),
+      FloatCallBack([progress](float p) { progress(p); }),
+      StringCallBack([fail](std::string t) { fail(t); }));
 }
 
 void AudioManager::ShowTip(const std::string& text) { MessageManager::BroadMessage(kTipMessage, text); }

@@ -46,7 +46,7 @@ public:
   void PlayingTime(float value);
   bool IsAudioPlaying() const;
 
-  /// Replaces where songs are loaded from (the download side, or a test's own).
+  /// Replaces where songs are loaded from (by default AssetBundleManager.DownLoadSong).
   void SetSongLoader(SongLoader loader) { songLoader = std::move(loader); }
 
   /// The song id whose clip is on the music source; −1 until one was loaded.
