@@ -93,8 +93,18 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
     std::filesystem::rename(temp, file, ec);
     ok = !ec;
   }
-  if (!ok) std::filesystem::remove(temp, ec);
-  return ok;
+  if (!ok) {
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  // The rename itself is durable only once the folder's entry is on disk.
+  std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
 }
 
 }  // namespace engine

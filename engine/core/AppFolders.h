@@ -24,7 +24,8 @@ struct AppFolders {
 };
 
 /// Writes `bytes` to `file` by writing a temporary file beside it and renaming
-/// it into place, so a reader sees either the old or the new content.
+/// it into place, so a reader sees either the old or the new content; the
+/// file and its folder are synced before it returns.
 /// Returns false (and leaves the old file) when it fails.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
 

@@ -11,6 +11,7 @@
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "core/Common.h"
+#include "data/profile/ProfileCipher.h"
 
 namespace {
 constexpr std::size_t kCloneSuffixLength = 7;
@@ -92,6 +93,9 @@ void GameTools::RegisterTimer(float time, float start, float end, std::function<
     if (completeCallBack) completeCallBack();
   });
 }
+
+std::string GameTools::Encrypt(std::string_view str) { return ProfileCipher::Encrypt(str); }
+std::string GameTools::Decrypt(std::string_view str) { return ProfileCipher::Decrypt(str); }
 
 std::vector<int> GameTools::GetRandomArr(int start, int length) {
   if (length < 0) throw std::invalid_argument("GetRandomArr: length must not be negative, got " + std::to_string(length));

@@ -4,6 +4,7 @@
 // timer on a value tween, a shuffled range, name clean-up and layer helpers.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -74,6 +75,10 @@ public:
   /// `completeCallBack` at the end.
   static void RegisterTimer(float time, float start, float end, std::function<void()> completeCallBack,
                             std::function<void(float)> updateCallBack);
+
+  /// The profile cipher: DES-CBC with the settings' key and IV, Base64 text.
+  static std::string Encrypt(std::string_view str);
+  static std::string Decrypt(std::string_view str);
 
   /// `start`, ..., `start + length - 1` in uniformly random order.
   /// Throws std::invalid_argument when `length` is negative.

@@ -1,7 +1,5 @@
 #include "data/profile/JsonDataTool.h"
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,14 +22,6 @@ constexpr const char* kTooLarge = "the profile file is larger than 1 MiB";
 constexpr const char* kBadSuffix = ".bad";
 constexpr const char* kTempInfix = ".tmp";
 
-/// Makes a rename inside `folder` durable.
-void SyncFolder(const std::filesystem::path& folder) {
-  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 /// Removes the temporary files an interrupted write left beside `file`.
 void RemoveStaleTemps(const std::filesystem::path& folder, const std::string& name) {
   std::error_code ec;
@@ -48,9 +38,8 @@ void JsonDataTool::Store(const std::string& _path, const std::string& encrypted)
   std::filesystem::path file = folder / _path;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  if (engine::WriteFileAtomically(file, std::string(kUtf8Bom) + encrypted)) {
-    SyncFolder(folder);
-  } else {
+  // Written to a temporary file, synced, renamed over the profile, folder synced.
+  if (!engine::WriteFileAtomically(file, std::string(kUtf8Bom) + encrypted)) {
     engine::Log::Error(kNotWritten + file.string());
   }
   engine::Preferences::Get().SetString(_path, encrypted);
