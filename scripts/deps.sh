@@ -4,7 +4,7 @@
 set -euo pipefail
 
 PULSETRACK_PACKAGES=(
-  cmake ninja-build g++ clang pkg-config
+  cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libsdl2-dev libgl-dev libegl-dev libgles-dev libmpg123-dev libaubio-dev
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libglm-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
