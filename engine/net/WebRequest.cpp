@@ -55,7 +55,9 @@ WebRequest::~WebRequest() {
 bool WebRequest::Start() {
   WebRequests& driver = WebRequests::Get();
   driver.Add(this);
-  isLocalFile_ = StartsWith(url_, "file://");
+  // A bare absolute path names a local file, like a "file://" address.
+  const std::string address = StartsWith(url_, "/") ? "file://" + url_ : url_;
+  isLocalFile_ = StartsWith(address, "file://");
 
   if (kind_ == WebRequestKind::File) {
     // "wb" truncates a temporary file a killed earlier run may have left.
@@ -75,7 +77,7 @@ bool WebRequest::Start() {
   const double timeoutSeconds = Settings::Get().Number("requestTimeoutSeconds", kDefaultTimeoutSeconds);
   const std::string caBundle = Settings::Get().String("caBundle");
 
-  curl_easy_setopt(easy, CURLOPT_URL, url_.c_str());
+  curl_easy_setopt(easy, CURLOPT_URL, address.c_str());
   curl_easy_setopt(easy, CURLOPT_PRIVATE, this);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorBuffer_);
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

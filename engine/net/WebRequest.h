@@ -33,7 +33,8 @@ public:
   static constexpr const char* kRenameFailed = "cannot move the download into place: ";
   static constexpr const char* kAborted = "the request was aborted";
 
-  /// Starts a GET of `url` ("https://", "http://" or "file://") whose body is
+  /// Starts a GET of `url` ("https://", "http://", "file://", or an absolute
+  /// file path, read as a local file) whose body is
   /// kept in memory and delivered as `kind` (Text, Bytes or AudioClip).
   /// The time-out is the setting "requestTimeoutSeconds" (90 s when unset),
   /// the CA bundle the setting "caBundle" (the system's store when empty).

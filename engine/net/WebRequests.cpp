@@ -18,7 +18,8 @@ constexpr const char* kHandlerFailed = "a web request handler failed: ";
 }
 
 WebRequests& WebRequests::Get() {
-  static WebRequests driver;
+  // Never destroyed: requests owned by other statics may end after it would.
+  static WebRequests& driver = *new WebRequests();
   return driver;
 }
 

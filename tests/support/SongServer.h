@@ -5,7 +5,8 @@
 // a root folder (songs at "/quavira/<id>.mp3") plus a few fault locations:
 //   /status/500        answers 500
 //   /redirect/<path>   302 to /<path>
-//   /loop              302 to itself
+//   /status500/<path>  answers 500
+//   /loop<path>        302 to itself
 //   /slow/<path>       the file under the root, sent at 1 KB/s
 // It also listens on 127.0.0.2, an address its certificate does not name.
 #include <sys/types.h>
