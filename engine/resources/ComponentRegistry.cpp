@@ -1,5 +1,6 @@
 #include "engine/resources/ComponentRegistry.h"
 
+#include "engine/audio/AudioResources.h"
 #include "engine/scene/RectTransform.h"
 
 namespace engine {
@@ -21,6 +22,7 @@ std::unique_ptr<Component> ComponentRegistry::Create(const std::string& name) co
 void RegisterEngineComponents() {
   ComponentRegistry& registry = ComponentRegistry::Get();
   registry.Register<RectTransform>("RectTransform");
+  RegisterAudioComponents();
 }
 
 }  // namespace engine

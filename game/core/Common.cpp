@@ -11,6 +11,12 @@
 
 namespace {
 constexpr float kDesignRatio = 0.46153846f;  // 720 / 1560
+
+// A missing node leaves its anchor empty; the managers that use it fail on first use.
+template <class T>
+T* ComponentOf(engine::Node* node) {
+  return node != nullptr ? node->GetComponent<T>() : nullptr;
+}
 }  // namespace
 
 std::string Common::StrKey() { return engine::Settings::Get().String("profileKey"); }
@@ -31,6 +37,10 @@ void Common::OnAwaken() {
   cameraTrans = world.Find("Game/Camera");
   blockTrans = world.Find("Game/Blocks");
   playerCameraNode = world.Find("Game/Camera/PlayerCamera");
+  bgAudioSource = ComponentOf<engine::AudioSource>(bgAudioNode.Get());
+  clipAudioSource = ComponentOf<engine::AudioSource>(clipAudioNode.Get());
+  audioClipSource = ComponentOf<engine::AudioSource>(audioClipNode.Get());
+  playerCamera = ComponentOf<engine::Camera>(playerCameraNode.Get());
   AppInit();
   InitParam();
 }

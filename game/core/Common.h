@@ -6,6 +6,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/audio/AudioSource.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/Node.h"
 
 class Common {
@@ -22,6 +24,12 @@ public:
   static engine::Node* EffectTrans() { return effectTrans.Get(); }
   static engine::Node* CameraTrans() { return cameraTrans.Get(); }
   static engine::Node* BlockTrans() { return blockTrans.Get(); }
+  /// The music source, the source for clips and the one for sound effects.
+  static engine::AudioSource* BGAudioSource() { return bgAudioSource.Get(); }
+  static engine::AudioSource* ClipAudioSource() { return clipAudioSource.Get(); }
+  static engine::AudioSource* AudioClipSource() { return audioClipSource.Get(); }
+  /// The camera that renders the run (and the skin previews).
+  static engine::Camera* PlayerCamera() { return playerCamera.Get(); }
   /// The nodes that carry the three audio sources and the player camera.
   static engine::Node* BGAudioNode() { return bgAudioNode.Get(); }
   static engine::Node* ClipAudioNode() { return clipAudioNode.Get(); }
@@ -93,5 +101,9 @@ private:
   static inline engine::Handle<engine::Node> cameraTrans;
   static inline engine::Handle<engine::Node> blockTrans;
   static inline engine::Handle<engine::Node> playerCameraNode;
+  static inline engine::Handle<engine::AudioSource> bgAudioSource;
+  static inline engine::Handle<engine::AudioSource> clipAudioSource;
+  static inline engine::Handle<engine::AudioSource> audioClipSource;
+  static inline engine::Handle<engine::Camera> playerCamera;
   static inline float aspectRatio = 1.0f;
 };

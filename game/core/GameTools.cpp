@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/ClipDump.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/resources/Resources.h"
@@ -93,6 +94,8 @@ void GameTools::RegisterTimer(float time, float start, float end, std::function<
     if (completeCallBack) completeCallBack();
   });
 }
+
+void GameTools::SaveAudioClip(const engine::AudioClip& audioClip) { engine::SaveAudioClipDump(audioClip); }
 
 std::string GameTools::Encrypt(std::string_view str) { return ProfileCipher::Encrypt(str); }
 std::string GameTools::Decrypt(std::string_view str) { return ProfileCipher::Decrypt(str); }

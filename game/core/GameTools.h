@@ -9,6 +9,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Callback.h"
 #include "engine/scene/Node.h"
 #include "engine/tween/Ease.h"
@@ -75,6 +76,10 @@ public:
   /// `completeCallBack` at the end.
   static void RegisterTimer(float time, float start, float end, std::function<void()> completeCallBack,
                             std::function<void(float)> updateCallBack);
+
+  /// Developer utility: the clip's first sample-count values as 16-bit
+  /// little-endian integers in the install data folder's "1.bytes".
+  static void SaveAudioClip(const engine::AudioClip& audioClip);
 
   /// The profile cipher: DES-CBC with the settings' key and IV, Base64 text.
   static std::string Encrypt(std::string_view str);

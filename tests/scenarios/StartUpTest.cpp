@@ -26,6 +26,10 @@ TEST(StartUp, ResolvesEveryAnchorAndStartsTheHub) {
     EXPECT_NE(anchor, nullptr);
   }
   EXPECT_EQ(Common::FirstLayerObj(), game.Find("Game/UIRoot/FirstLayer"));
+  EXPECT_NE(Common::BGAudioSource(), nullptr);
+  EXPECT_NE(Common::ClipAudioSource(), nullptr);
+  EXPECT_NE(Common::AudioClipSource(), nullptr);
+  EXPECT_NE(Common::BGAudioSource(), Common::ClipAudioSource());
   EXPECT_NE(MonoUpdateManager::Instance(), nullptr);
   EXPECT_TRUE(game.Log().Errors().empty()) << game.Log().Errors().front();
 }
