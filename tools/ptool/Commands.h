@@ -13,6 +13,9 @@ void CsvCommand(const Args& args);
 /// profile decode <file> | profile encode <json-file> <out-file>
 void ProfileCommand(const Args& args);
 
+/// song fetch <id> [--data-dir DIR] [--set key=value ...]
+void SongCommand(const Args& args);
+
 /// The whole file; throws when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
 /// Writes the file atomically; throws when it cannot be written.

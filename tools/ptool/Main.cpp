@@ -50,6 +50,7 @@ int Run(Args args) {
   if (command == "table") TableCommand(args);
   else if (command == "csv") CsvCommand(args);
   else if (command == "profile") ProfileCommand(args);
+  else if (command == "song") SongCommand(args);
   else throw std::runtime_error(kUsage);
   return 0;
 }
