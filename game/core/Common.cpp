@@ -3,6 +3,9 @@
 #include <filesystem>
 
 #include "core/MonoUpdateManager.h"
+#include "data/config/ConfigData.h"
+#include "data/config/ConfigManager.h"
+#include "data/download/AssetBundleManager.h"
 #include "engine/core/AppFolders.h"
 #include "engine/core/ApplicationFlags.h"
 #include "engine/core/Screen.h"
@@ -62,8 +65,12 @@ float Common::ComputeAspectRatio(int width, int height) {
 void Common::InitParam() { aspectRatio = ComputeAspectRatio(engine::Screen::Width(), engine::Screen::Height()); }
 
 void Common::OnStarten() {
-  // Start order: every later manager may register per-frame work with the hub.
+  // Start order: the hub first, so that every later manager can register its
+  // per-frame work; the request queue before the tables that it loads.
   MonoUpdateManager::Instance()->Startup();
+  ConfigManager::Instance().StartUp();
+  AssetBundleManager::Instance().StartUp();
+  ConfigData::Instance().StartUp();
 }
 
 std::string Common::ApplicationPersistentPath() {

@@ -1,5 +1,6 @@
 #include "core/GameTools.h"
 
+#include <fstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "core/Common.h"
+#include "data/download/AssetBundleManager.h"
 #include "data/profile/ProfileCipher.h"
 
 namespace {
@@ -67,6 +69,48 @@ engine::Node* GameTools::ResourceLoadRect(const std::string& path, engine::Node*
   if (node == nullptr) return nullptr;
   node->SetLocalScale(glm::vec3(1.0f));
   node->SetLocalPosition(glm::vec3(0.0f));
+  return node;
+}
+
+engine::Node* GameTools::AssetLoad(const std::string& bundleName, const std::string& assetName) {
+  engine::Node* copy = nullptr;
+  // The bundle is handed to the callback before LoadAssetBundle returns.
+  AssetBundleManager::Instance().LoadAssetBundle(bundleName, [&](std::shared_ptr<AssetBundle> bundle) {
+    if (!bundle) return;
+    std::ifstream in(bundle->folder / (assetName + ".prefab"), std::ios::binary);
+    if (!in) return;
+    nlohmann::json prefab = nlohmann::json::parse(in, nullptr, false);
+    if (prefab.is_discarded() || !prefab.is_object()) return;
+    copy = engine::Resources::Get().Build(prefab, nullptr);
+    if (copy != nullptr) copy->SetName(copy->Name() + "(Clone)");
+  });
+  if (copy == nullptr) LogMissing(kPathObjNull, bundleName + "/" + assetName);
+  return copy;
+}
+
+engine::Node* GameTools::AssetLoad(const std::string& bundleName, const std::string& assetName, engine::Node* parent) {
+  engine::Node* node = AssetLoad(bundleName, assetName);
+  if (node == nullptr) return nullptr;
+  node->SetName(RemoveName(node->Name()));
+  node->SetParent(parent, true);
+  node->SetLocalScale(glm::vec3(1.0f));
+  node->SetLocalPosition(glm::vec3(0.0f));
+  node->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  return node;
+}
+
+engine::Node* GameTools::AssetLoadPanel(const std::string& bundleName, const std::string& assetName, engine::Node* parent) {
+  engine::Node* node = AssetLoad(bundleName, assetName);
+  if (node == nullptr) return nullptr;
+  node->SetName(RemoveName(node->Name()));
+  node->SetParent(parent, true);
+  node->SetLocalScale(glm::vec3(1.0f));
+  node->SetLocalPosition(glm::vec3(0.0f));
+  if (auto* rect = node->GetComponent<engine::RectTransform>()) {
+    rect->sizeDelta = glm::vec2(0.0f);
+    rect->anchorMin = glm::vec2(0.0f);
+    rect->anchorMax = glm::vec2(1.0f);
+  }
   return node;
 }
 

@@ -10,11 +10,9 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Callback.h"
+#include "core/CallBacks.h"
 #include "engine/scene/Node.h"
 #include "engine/tween/Ease.h"
-
-using CallBack = engine::Callback<>;
 
 /// How GameTools::ResourceLoad<T> loads a resource of kind T. Kinds are
 /// specialised next to their type; a loaded value converts to false when empty.
@@ -64,6 +62,14 @@ public:
   static engine::Node* ResourceLoadPanel(const std::string& path, engine::Node* parent);
   /// As ResourceLoadPanel but keeps the authored size offset.
   static engine::Node* ResourceLoadRect(const std::string& path, engine::Node* parent);
+
+  /// A copy of the prefab `assetName` of the asset bundle `bundleName` (loaded
+  /// with its dependencies first), or nullptr when either is missing.
+  static engine::Node* AssetLoad(const std::string& bundleName, const std::string& assetName);
+  /// The bundle's object under `parent`, scale 1, position 0, no rotation.
+  static engine::Node* AssetLoad(const std::string& bundleName, const std::string& assetName, engine::Node* parent);
+  /// The bundle's UI object under `parent`, stretched to fill it.
+  static engine::Node* AssetLoadPanel(const std::string& bundleName, const std::string& assetName, engine::Node* parent);
 
   /// Snaps the rectangle's scale to 0, then grows it to 1 over
   /// Common::OpenPanelTime seconds with `ease`; calls `callBack` at the end.

@@ -1,19 +1,9 @@
 #pragma once
-// The handler types of loads and the content kinds a load can ask for.
+// The content kinds a load can ask for (the handler types are in core/CallBacks.h).
 #include <any>
 #include <string>
 
-#include "engine/core/Callback.h"
-
-using CallBack = engine::Callback<>;
-using IntCallBack = engine::Callback<int>;
-/// Progress 0 … 1.
-using FloatCallBack = engine::Callback<float>;
-/// The failure text.
-using StringCallBack = engine::Callback<std::string>;
-/// The loaded content: std::string (text), std::vector<std::uint8_t> (raw
-/// bytes), the audio layer's clip (audio clip), std::filesystem::path (a file download).
-using ObjectCallBack = engine::Callback<std::any>;
+#include "core/CallBacks.h"
 
 /// What a request delivers.
 enum class ContentType { Text, Bytes, AudioClip, AssetBundle, AssetBundleManifest };

@@ -122,3 +122,46 @@ TEST_F(PanelTweens, RegisterTimerReportsEveryStepThenCompletes) {
 }
 
 }  // namespace
+
+#include <fstream>
+
+#include "engine/core/AppFolders.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/scene/RectTransform.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+TEST(GameToolsAssetLoad, CopiesABundlesPrefabAndFillsTheParentWithAPanel) {
+  testing_support::TempDir dir;
+  engine::AppFolders folders;
+  folders.packagedData = dir.Path() / "packaged";
+  folders.writableData = dir.Path() / "writable";
+  folders.installData = dir.Path();
+  engine::AppFolders::Set(folders);
+  engine::RegisterEngineComponents();
+  std::filesystem::path bundle = folders.writableData / "AssetBundles/Android/shop";
+  std::filesystem::create_directories(bundle);
+  std::ofstream(bundle / "Offer.prefab") << R"({"name": "Offer", "position": [5, 5, 0],
+      "components": [{"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [300, 80]}]})";
+
+  engine::Node* parent = engine::World::Get().CreateNode("Layer");
+  engine::Node* panel = GameTools::AssetLoadPanel("shop", "Offer", parent);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->Name(), "Offer");
+  EXPECT_EQ(panel->Parent(), parent);
+  EXPECT_EQ(panel->LocalPosition(), glm::vec3(0.0f));
+  auto* rect = panel->GetComponent<engine::RectTransform>();
+  ASSERT_NE(rect, nullptr);
+  EXPECT_EQ(rect->anchorMin, glm::vec2(0.0f));
+  EXPECT_EQ(rect->anchorMax, glm::vec2(1.0f));
+  EXPECT_EQ(rect->sizeDelta, glm::vec2(0.0f));
+
+  engine::CaptureSink log;
+  EXPECT_EQ(GameTools::AssetLoad("shop", "Missing", parent), nullptr);
+  EXPECT_EQ(GameTools::AssetLoad("nobundle", "Offer"), nullptr);
+  EXPECT_EQ(log.Errors().size(), 2u);
+  engine::World::Get().Clear();
+}
+
+}  // namespace
