@@ -40,21 +40,18 @@ std::vector<const nlohmann::json*> ResourceLoader<const nlohmann::json*>::LoadAl
 
 void GameTools::LogMissing(const char* text, const std::string& path) { engine::Log::Error(text + path); }
 
-engine::Node* GameTools::Place(const std::string& path, engine::Node* parent) {
-  engine::Node* node = ResourceLoad<engine::Node*>(path);
-  if (node == nullptr) return nullptr;
-  node->SetName(RemoveName(node->Name()));
-  node->SetParent(parent, true);
-  return node;
+engine::Node* GameTools::Attach(engine::Node* copy, engine::Node* parent, bool resetRotation) {
+  if (copy == nullptr) return nullptr;
+  copy->SetName(RemoveName(copy->Name()));
+  copy->SetParent(parent, true);
+  copy->SetLocalScale(glm::vec3(1.0f));
+  copy->SetLocalPosition(glm::vec3(0.0f));
+  if (resetRotation) copy->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  return copy;
 }
 
 engine::Node* GameTools::ResourceLoad(const std::string& path, engine::Node* parent) {
-  engine::Node* node = Place(path, parent);
-  if (node == nullptr) return nullptr;
-  node->SetLocalScale(glm::vec3(1.0f));
-  node->SetLocalPosition(glm::vec3(0.0f));
-  node->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-  return node;
+  return Attach(ResourceLoad<engine::Node*>(path), parent, true);
 }
 
 engine::Node* GameTools::ResourceLoadPanel(const std::string& path, engine::Node* parent) {
@@ -65,11 +62,7 @@ engine::Node* GameTools::ResourceLoadPanel(const std::string& path, engine::Node
 }
 
 engine::Node* GameTools::ResourceLoadRect(const std::string& path, engine::Node* parent) {
-  engine::Node* node = Place(path, parent);
-  if (node == nullptr) return nullptr;
-  node->SetLocalScale(glm::vec3(1.0f));
-  node->SetLocalPosition(glm::vec3(0.0f));
-  return node;
+  return Attach(ResourceLoad<engine::Node*>(path), parent, false);
 }
 
 engine::Node* GameTools::AssetLoad(const std::string& bundleName, const std::string& assetName) {
@@ -89,23 +82,12 @@ engine::Node* GameTools::AssetLoad(const std::string& bundleName, const std::str
 }
 
 engine::Node* GameTools::AssetLoad(const std::string& bundleName, const std::string& assetName, engine::Node* parent) {
-  engine::Node* node = AssetLoad(bundleName, assetName);
-  if (node == nullptr) return nullptr;
-  node->SetName(RemoveName(node->Name()));
-  node->SetParent(parent, true);
-  node->SetLocalScale(glm::vec3(1.0f));
-  node->SetLocalPosition(glm::vec3(0.0f));
-  node->SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-  return node;
+  return Attach(AssetLoad(bundleName, assetName), parent, true);
 }
 
 engine::Node* GameTools::AssetLoadPanel(const std::string& bundleName, const std::string& assetName, engine::Node* parent) {
-  engine::Node* node = AssetLoad(bundleName, assetName);
+  engine::Node* node = Attach(AssetLoad(bundleName, assetName), parent, false);
   if (node == nullptr) return nullptr;
-  node->SetName(RemoveName(node->Name()));
-  node->SetParent(parent, true);
-  node->SetLocalScale(glm::vec3(1.0f));
-  node->SetLocalPosition(glm::vec3(0.0f));
   if (auto* rect = node->GetComponent<engine::RectTransform>()) {
     rect->sizeDelta = glm::vec2(0.0f);
     rect->anchorMin = glm::vec2(0.0f);

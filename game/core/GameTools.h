@@ -105,5 +105,7 @@ public:
 
 private:
   static void LogMissing(const char* text, const std::string& path);
-  static engine::Node* Place(const std::string& path, engine::Node* parent);
+  /// Strips the copy's name, attaches it under `parent` (world placement
+  /// kept), then sets local scale 1, position 0 and, if asked, no rotation.
+  static engine::Node* Attach(engine::Node* copy, engine::Node* parent, bool resetRotation);
 };
