@@ -165,3 +165,38 @@ TEST(GameToolsAssetLoad, CopiesABundlesPrefabAndFillsTheParentWithAPanel) {
 }
 
 }  // namespace
+
+#include "engine/resources/Resources.h"
+
+namespace {
+
+TEST(GameToolsResourceLoad, PlacesCopiesUnderTheParentAndReportsMissingPaths) {
+  testing_support::TempDir dir;
+  engine::RegisterEngineComponents();
+  engine::Resources::Get().SetRoot(dir.Path());
+  std::filesystem::create_directories(dir.Path() / "Panel");
+  std::ofstream(dir.Path() / "Panel/Tip.prefab") << R"({"name": "Tip", "position": [9, 9, 0], "scale": 3,
+      "components": [{"type": "RectTransform", "sizeDelta": [300, 80]}]})";
+  engine::Node* layer = engine::World::Get().CreateNode("ThirdLayer");
+  layer->SetLocalPosition({100, 0, 0});
+
+  engine::Node* rect = GameTools::ResourceLoadRect("Panel/Tip", layer);
+  engine::Node* panel = GameTools::ResourceLoadPanel("Panel/Tip", layer);
+  ASSERT_NE(rect, nullptr);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->Name(), "Tip");
+  EXPECT_EQ(panel->Parent(), layer);
+  EXPECT_EQ(panel->LocalPosition(), glm::vec3(0.0f));
+  EXPECT_EQ(panel->LocalScale(), glm::vec3(1.0f));
+  EXPECT_EQ(rect->GetComponent<engine::RectTransform>()->sizeDelta, glm::vec2(300, 80));
+  EXPECT_EQ(panel->GetComponent<engine::RectTransform>()->sizeDelta, glm::vec2(0.0f));
+
+  engine::CaptureSink log;
+  EXPECT_EQ(GameTools::ResourceLoad("Panel/None", layer), nullptr);
+  EXPECT_TRUE(GameTools::ResourceLoadAll<const nlohmann::json*>("Empty").empty());
+  EXPECT_EQ(log.Errors(), (std::vector<std::string>{"the path obj is null, check the pathPanel/None",
+                                                     "the resources obj is null,check the pathEmpty"}));
+  engine::World::Get().Clear();
+}
+
+}  // namespace
