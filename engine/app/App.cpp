@@ -5,17 +5,24 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/AppFolders.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
+#include "engine/input/Input.h"
+#include "engine/net/WebRequests.h"
+#include "engine/render/Capture.h"
+#include "engine/render/Graphics.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "engine/timer/TimerService.h"
 #include "engine/tween/TweenManager.h"
+#include "engine/ui/UiFrame.h"
+#include "engine/ui/Viewer.h"
 
 namespace engine {
 namespace {
@@ -27,7 +34,9 @@ void OnInterrupt(int) { interrupted = 1; }
 
 constexpr const char* kStartSceneMissing = "the start scene could not be loaded: ";
 constexpr const char* kViewMissing = "nothing to view at ";
-constexpr const char* kNoRenderer = "no renderer in this build: running headless";
+constexpr const char* kNoRenderer = "no renderer available: running headless";
+// Frames drawn before a `--screenshot` of a view is taken, so layout and first tweens have settled.
+constexpr std::uint64_t kScreenshotFrame = 3;
 
 }  // namespace
 
@@ -54,19 +63,29 @@ bool App::Boot() {
   Resources::Get().SetRoot(folders.resources);
 
   RegisterEngineComponents();
+  RegisterRenderAndUiComponents();
   if (registerGameComponents_) registerGameComponents_();
 
   if (!options_.headless) {
-    // Without a renderer the game still runs, frame by frame at the pace of
-    // the real clock, so that a player's run takes as long as the song.
-    Log::Info(kNoRenderer);
-    options_.headless = true;
-    paceToRealTime_ = true;
+    // A window (offscreen when only a capture is wanted); frames follow the real clock.
+    GraphicsOptions graphics;
+    graphics.offscreen = options_.screenshot.has_value();
+    paceToRealTime_ = !graphics.offscreen;
+    if (!Graphics::Get().Open(graphics)) {
+      // Without a renderer the game still runs, frame by frame at the pace of
+      // the real clock, so that a player's run takes as long as the song.
+      Log::Info(kNoRenderer);
+      options_.headless = true;
+      paceToRealTime_ = true;
+    }
   }
+  // A window gets the real audio device; headless runs keep the virtual one,
+  // which plays exactly as fast as the virtual clock advances.
+  if (!options_.headless) AudioSystem::Get().StartDevice();
   booted_ = true;
   if (options_.view) {
     World::Get().ReplaceScenes("View");
-    if (Resources::Get().Instantiate(*options_.view) == nullptr) {
+    if (PrepareForViewing(Resources::Get().Instantiate(*options_.view)) == nullptr) {
       Log::Error(kViewMissing + *options_.view);
       return false;
     }
@@ -83,6 +102,22 @@ void App::RunFrame(double realSeconds) {
   Clock& clock = Clock::Main();
   World& world = World::Get();
   clock.Advance(realSeconds);
+
+  // 1. Platform events (and scripted ones) become this frame's input state.
+  Input& input = Input::Get();
+  input.BeginFrame();
+  if (!input.PollPlatformEvents()) Quit();
+  // 2. UI pointer dispatch: buttons, listeners, scroll areas and sliders react
+  //    before the update sees the frame.
+  DispatchUiPointerEvents();
+
+  // Transfers advance without blocking; their handlers (the game's request
+  // queue answers) run here, on the main thread, before the update.
+  WebRequests::Get().Poll();
+
+  // Audio: decoded clips are handed to their requesters, and the virtual
+  // device plays this frame's worth, so the song clock read by the update is current.
+  AudioSystem::Get().Update(clock.UnscaledDeltaTime());
 
   // The fixed-update channel catches up on the game time that elapsed, in
   // steps of kFixedStep, before this frame's update sees the new state.
@@ -103,6 +138,18 @@ void App::RunFrame(double realSeconds) {
 
   // 5. Late update: follows everything that moved this frame (the camera).
   world.RunLateUpdate();
+
+  // 6. Layout, render, present; a `--screenshot` is taken from this frame's picture.
+  if (options_.screenshot && !options_.headless) {
+    bool last = options_.seconds ? TimeIsUp() : clock.FrameCount() == kScreenshotFrame;
+    if (last) {
+      std::filesystem::path file = *options_.screenshot;
+      if (file.extension() != ".png") file /= CaptureTimestamp() + ".png";
+      CaptureScreenTo(file);
+      if (!options_.seconds) Quit();
+    }
+  }
+  LayoutRenderPresent();
 
   // 7. Delayed destroys that came due, then free what was destroyed this
   //    frame: nothing on the stack refers to it any more.
@@ -139,6 +186,8 @@ void App::Shutdown() {
   if (shutDown_ || !booted_) return;
   shutDown_ = true;
   World::Get().Clear();
+  AudioSystem::Get().Shutdown();
+  Graphics::Get().Close();
 }
 
 std::string App::SummaryLine() const {

@@ -2,6 +2,10 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Settings.h"
@@ -15,6 +19,18 @@ constexpr const char* kNoContext = "no OpenGL 3.3 core or OpenGL ES 3.0 context:
 constexpr const char* kMissingFunction = "the OpenGL context lacks ";
 constexpr const char* kRendererLine = "renderer: ";
 }  // namespace
+
+DriverAllocations::DriverAllocations() {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_disable();
+#endif
+}
+
+DriverAllocations::~DriverAllocations() {
+#if defined(__SANITIZE_ADDRESS__)
+  __lsan_enable();
+#endif
+}
 
 Graphics& Graphics::Get() {
   static Graphics graphics;
@@ -34,9 +50,11 @@ bool Graphics::CreateContext(bool es) {
 
 bool Graphics::Open(const GraphicsOptions& options) {
   if (IsOpen()) Close();
+  driverAllocations_.emplace();
   SDL_SetHint(SDL_HINT_VIDEODRIVER, options.offscreen ? "offscreen" : "");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     Log::Error(std::string(kVideoFailed) + SDL_GetError());
+    driverAllocations_.reset();
     return false;
   }
   Uint32 flags = SDL_WINDOW_OPENGL | (options.resizable ? SDL_WINDOW_RESIZABLE : 0u);
@@ -46,6 +64,7 @@ bool Graphics::Open(const GraphicsOptions& options) {
   if (window_ == nullptr) {
     Log::Error(std::string(kVideoFailed) + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    driverAllocations_.reset();
     return false;
   }
   bool preferEs = Settings::Get().Bool("renderer.gles", false);
@@ -77,6 +96,7 @@ void Graphics::Close() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
   ++generation_;
+  driverAllocations_.reset();
 }
 
 std::string Graphics::RendererName() const {

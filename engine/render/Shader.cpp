@@ -77,6 +77,7 @@ ShaderProgram& ShaderProgram::Get(ShaderKind kind) {
 }
 
 void ShaderProgram::Build(ShaderKind kind) {
+  DriverAllocations driver;
   std::string header = Graphics::Get().ShaderHeader();
   std::string defines = kind == ShaderKind::Lit ? "#define LIT 1\n" : "";
   unsigned vs = Compile(GL_VERTEX_SHADER, header + kVertex);

@@ -19,7 +19,9 @@ std::map<std::string, std::shared_ptr<SpriteAtlas>>& Cache() {
 glm::vec4 Sprite::Uv() const {
   if (!texture) return {0, 0, 1, 1};
   float w = static_cast<float>(texture->Width()), h = static_cast<float>(texture->Height());
-  return {rect.x / w, rect.y / h, (rect.x + rect.z) / w, (rect.y + rect.w) / h};
+  // Half a texel in from each edge, so linear filtering never reads the padding around an atlas entry.
+  float ix = rect.z > 1.0f ? 0.5f : 0.0f, iy = rect.w > 1.0f ? 0.5f : 0.0f;
+  return {(rect.x + ix) / w, (rect.y + iy) / h, (rect.x + rect.z - ix) / w, (rect.y + rect.w - iy) / h};
 }
 
 std::shared_ptr<Texture> Sprite::TextureFromSprite() const {

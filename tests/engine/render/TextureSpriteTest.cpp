@@ -1,0 +1,79 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/AppFolders.h"
+#include "engine/render/Capture.h"
+#include "engine/render/Font.h"
+#include "engine/render/Sprite.h"
+
+namespace engine::testing {
+namespace {
+
+std::shared_ptr<Sprite> SpriteOf(std::shared_ptr<Texture> texture, glm::vec4 rect) {
+  auto sprite = std::make_shared<Sprite>();
+  sprite->texture = std::move(texture);
+  sprite->rect = rect;
+  return sprite;
+}
+
+TEST(TextureFromSprite, ASpriteAsWideAsItsTextureGivesTheSharedTextureItself) {
+  auto texture = std::make_shared<Texture>(8, 8);
+  auto sprite = SpriteOf(texture, {0, 2, 8, 4});
+  auto result = TextureFromSprite(sprite);
+  EXPECT_EQ(result, texture);
+  result->SetPixel(0, 0, {1, 0, 0, 1});
+  EXPECT_EQ(texture->GetPixel(0, 0), glm::vec4(1, 0, 0, 1));
+}
+
+TEST(TextureFromSprite, ANarrowerSpriteGivesACopyOfItsAreaTruncatedToWholePixels) {
+  auto texture = std::make_shared<Texture>(8, 8);
+  texture->SetPixel(2, 3, {0, 1, 0, 1});
+  texture->SetPixel(4, 5, {0, 0, 1, 1});
+  auto copy = TextureFromSprite(SpriteOf(texture, {2.7f, 3.9f, 3.6f, 2.2f}));
+  ASSERT_NE(copy, texture);
+  EXPECT_EQ(copy->Width(), 3);
+  EXPECT_EQ(copy->Height(), 2);
+  EXPECT_EQ(copy->GetPixel(0, 0), glm::vec4(0, 1, 0, 1));
+  EXPECT_EQ(copy->GetPixel(2, 2 - 1), glm::vec4(0, 0, 0, 0));
+  copy->SetPixel(0, 0, {1, 1, 1, 1});
+  EXPECT_EQ(texture->GetPixel(2, 3), glm::vec4(0, 1, 0, 1));
+  EXPECT_EQ(TextureFromSprite(nullptr), nullptr);
+}
+
+TEST(SpriteAtlas, TheBuiltAtlasesHoldTheirSpritesAtTheirOwnSize) {
+  AppFolders::Set(AppFolders::Discover(std::filesystem::temp_directory_path() / "pulsetrack-atlas-test"));
+  auto circle = SpriteFromReference("Common#Circle");
+  ASSERT_NE(circle, nullptr);
+  EXPECT_EQ(circle->Size(), glm::vec2(64, 64));
+  // The sprite's area of the atlas holds the drawing: opaque in the middle, clear in the corner.
+  auto pixels = circle->TextureFromSprite();
+  EXPECT_GT(pixels->GetPixel(32, 32).a, 0.9f);
+  EXPECT_LT(pixels->GetPixel(0, 0).a, 0.1f);
+  EXPECT_EQ(SpriteFromReference("Common#NoSuchSprite"), nullptr);
+  EXPECT_EQ(SpriteAtlas::Load("Atlas/NoSuchAtlas"), nullptr);
+}
+
+TEST(SpriteAtlas, ADescriptionWithoutSpritesIsRejected) {
+  auto texture = std::make_shared<Texture>(4, 4);
+  EXPECT_THROW(SpriteAtlas::Parse("{\"width\": 4}", texture), std::runtime_error);
+  EXPECT_THROW(SpriteAtlas::Parse("not json", texture), std::runtime_error);
+  EXPECT_THROW(SpriteAtlas::Parse(R"({"sprites": [{"name": "A"}]})", texture), std::runtime_error);
+  auto atlas = SpriteAtlas::Parse(R"({"sprites": [{"name": "A", "rect": [1, 1, 2, 2]}]})", texture);
+  EXPECT_EQ(atlas->GetSprite("A")->Size(), glm::vec2(2, 2));
+}
+
+TEST(Utf8, DecodesMultiByteTextAndReplacesMalformedBytes) {
+  EXPECT_EQ(DecodeUtf8("Aé✓😀"), (std::u32string{U'A', U'é', U'✓', U'😀'}));
+  EXPECT_EQ(DecodeUtf8("a\xC3"), (std::u32string{U'a', 0xFFFD}));
+  EXPECT_EQ(DecodeUtf8("\xFF" "b"), (std::u32string{0xFFFD, U'b'}));
+  EXPECT_EQ(DecodeUtf8("\xE2\x9C" "c"), (std::u32string{0xFFFD, 0xFFFD, U'c'}));
+}
+
+TEST(Font, RejectsBytesThatAreNotAFont) {
+  EXPECT_EQ(Font::FromBytes("definitely not a font file"), nullptr);
+  EXPECT_EQ(Font::FromBytes(""), nullptr);
+}
+
+}  // namespace
+}  // namespace engine::testing
