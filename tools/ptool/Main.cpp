@@ -14,6 +14,7 @@
 #include <stdexcept>
 
 #include "Commands.h"
+#include "Draw.h"
 #include "engine/core/AppFolders.h"
 #include "engine/core/Settings.h"
 
@@ -50,6 +51,7 @@ int Run(Args args) {
   if (command == "table") TableCommand(args);
   else if (command == "csv") CsvCommand(args);
   else if (command == "profile") ProfileCommand(args);
+  else if (command == "draw") DrawCommand(args);
   else if (command == "song") SongCommand(args);
   else throw std::runtime_error(kUsage);
   return 0;
