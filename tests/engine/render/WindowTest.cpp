@@ -1,0 +1,65 @@
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "engine/render/Capture.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/Png.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UiFrame.h"
+
+namespace engine::testing {
+namespace {
+
+constexpr const char* kCaptureVariable = "PULSETRACK_WINDOW_CAPTURE";
+
+// Run by the test below inside a virtual X display; disabled on its own.
+TEST(RealWindow, DISABLED_OpensRendersFramesAndWritesACapture) {
+  const char* capture = std::getenv(kCaptureVariable);
+  ASSERT_NE(capture, nullptr);
+  GraphicsOptions options;
+  options.width = 180;
+  options.height = 390;
+  ASSERT_TRUE(Graphics::Get().Open(options));
+  EXPECT_STREQ(SDL_GetCurrentVideoDriver(), "x11");
+  Node* canvas = World::Get().CreateNode("Canvas");
+  canvas->AddComponent<Canvas>();
+  Node* panel = World::Get().CreateNode("Panel", canvas);
+  auto* rect = panel->AddComponent<RectTransform>();
+  rect->anchorMin = {0, 0};
+  rect->anchorMax = {1, 1};
+  rect->sizeDelta = {0, 0};
+  panel->AddComponent<Image>()->color = {0, 1, 0, 1};
+  for (int frame = 0; frame < 5; ++frame) {
+    if (frame == 4) CaptureScreenTo(capture);
+    LayoutRenderPresent();
+  }
+  World::Get().Clear();
+  Graphics::Get().Close();
+}
+
+TEST(RealWindow, UnderXvfbTheWindowOpensRendersFramesAndWritesACapture) {
+  ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "xvfb-run is missing (scripts/deps.sh installs xvfb)";
+  std::filesystem::path capture = std::filesystem::temp_directory_path() / "pulsetrack-window-capture.png";
+  std::filesystem::remove(capture);
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string command = std::string(kCaptureVariable) + "=" + capture.string() + " xvfb-run -a -s '-screen 0 640x480x24' " +
+                        self + " --gtest_also_run_disabled_tests --gtest_filter=RealWindow.DISABLED_* >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  auto png = ReadPng(capture);
+  ASSERT_TRUE(png.has_value());
+  EXPECT_EQ(png->width, 180);
+  EXPECT_EQ(png->height, 390);
+  std::size_t middle = (static_cast<std::size_t>(195) * 180 + 90) * 4;
+  EXPECT_EQ(png->rgba[middle + 1], 255);
+  EXPECT_EQ(png->rgba[middle], 0);
+}
+
+}  // namespace
+}  // namespace engine::testing
