@@ -63,7 +63,6 @@ bool App::Boot() {
   Resources::Get().SetRoot(folders.resources);
 
   RegisterEngineComponents();
-  RegisterRenderAndUiComponents();
   if (registerGameComponents_) registerGameComponents_();
 
   if (!options_.headless) {

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioResources.h"
 #include "engine/scene/RectTransform.h"
+#include "engine/ui/UiFrame.h"
 
 namespace engine {
 
@@ -23,6 +24,7 @@ void RegisterEngineComponents() {
   ComponentRegistry& registry = ComponentRegistry::Get();
   registry.Register<RectTransform>("RectTransform");
   RegisterAudioComponents();
+  RegisterRenderAndUiComponents();
 }
 
 }  // namespace engine

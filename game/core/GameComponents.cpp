@@ -1,5 +1,6 @@
 #include "core/GameComponents.h"
 
+#include "core/EventTriggerListener.h"
 #include "core/Game.h"
 #include "core/MonoUpdateManager.h"
 #include "engine/resources/ComponentRegistry.h"
@@ -8,4 +9,5 @@ void RegisterGameComponents() {
   engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
   registry.Register<Game>("Game");
   registry.Register<MonoUpdateManager>("MonoUpdateManager");
+  registry.Register<EventTriggerListener>("EventTriggerListener");
 }

@@ -7,6 +7,7 @@
 
 #include "engine/audio/ClipDump.h"
 #include "engine/core/Log.h"
+#include "engine/render/Capture.h"
 #include "engine/core/Random.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/RectTransform.h"
@@ -122,6 +123,12 @@ void GameTools::RegisterTimer(float time, float start, float end, std::function<
 }
 
 void GameTools::SaveAudioClip(const engine::AudioClip& audioClip) { engine::SaveAudioClipDump(audioClip); }
+
+std::shared_ptr<engine::Texture> GameTools::TextureFromSprite(const std::shared_ptr<engine::Sprite>& sprite) {
+  return engine::TextureFromSprite(sprite);
+}
+
+std::filesystem::path GameTools::CaptureScreen(const glm::vec4& rect) { return engine::CaptureScreen(rect); }
 
 std::string GameTools::Encrypt(std::string_view str) { return ProfileCipher::Encrypt(str); }
 std::string GameTools::Decrypt(std::string_view str) { return ProfileCipher::Decrypt(str); }

@@ -2,6 +2,7 @@
 // Small operations that wrap the engine for the rest of the game: copying
 // authored objects by path and placing them, the pop-up panel animations, a
 // timer on a value tween, a shuffled range, name clean-up and layer helpers.
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -9,8 +10,10 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "engine/audio/AudioClip.h"
 #include "core/CallBacks.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
 #include "engine/tween/Ease.h"
 
@@ -86,6 +89,14 @@ public:
   /// Developer utility: the clip's first sample-count values as 16-bit
   /// little-endian integers in the install data folder's "1.bytes".
   static void SaveAudioClip(const engine::AudioClip& audioClip);
+
+  /// The sprite's own texture when the sprite is as wide as it, else a new
+  /// texture holding a copy of the sprite's pixels.
+  static std::shared_ptr<engine::Texture> TextureFromSprite(const std::shared_ptr<engine::Sprite>& sprite);
+  /// Developer utility: at the end of this frame, saves the screen rectangle
+  /// `rect` (x, y, width, height in pixels) as "<install data>/<yyyy_MM_dd_HH_mm_ss>.png";
+  /// returns that path.
+  static std::filesystem::path CaptureScreen(const glm::vec4& rect);
 
   /// The profile cipher: DES-CBC with the settings' key and IV, Base64 text.
   static std::string Encrypt(std::string_view str);

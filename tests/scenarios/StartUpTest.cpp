@@ -5,6 +5,7 @@
 #include "core/Common.h"
 #include "core/Game.h"
 #include "core/MonoUpdateManager.h"
+#include "data/config/ConfigData.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "support/GameHarness.h"
@@ -30,6 +31,7 @@ TEST(StartUp, ResolvesEveryAnchorAndStartsTheHub) {
   EXPECT_NE(Common::ClipAudioSource(), nullptr);
   EXPECT_NE(Common::AudioClipSource(), nullptr);
   EXPECT_NE(Common::BGAudioSource(), Common::ClipAudioSource());
+  EXPECT_NE(Common::PlayerCamera(), nullptr);
   EXPECT_NE(MonoUpdateManager::Instance(), nullptr);
   EXPECT_TRUE(game.Log().Errors().empty()) << game.Log().Errors().front();
 }
@@ -55,6 +57,16 @@ TEST(StartUp, LoadingTheStartSceneAgainDestroysTheNewRootAndKeepsTheManagers) {
   EXPECT_EQ(gameRoots, 1);
   EXPECT_EQ(updates, 1);
   EXPECT_EQ(engine::World::Get().Find("Game"), firstRoot);
+}
+
+TEST(StartUp, TheSixPackagedTablesArriveThroughTheRequestQueue) {
+  GameHarness game;
+  ASSERT_TRUE(game.Boot());
+  game.Step(10);  // file:// reads answer within a few frames of polling
+  EXPECT_EQ(ConfigData::Instance().GetSongName(1001), "Neon Drift");
+  EXPECT_TRUE(ConfigData::Instance().InLocal(1001));
+  EXPECT_FALSE(ConfigData::Instance().GetPlayerPrefabPath(1).empty());
+  EXPECT_TRUE(game.Log().Errors().empty()) << game.Log().Errors().front();
 }
 
 TEST(StartUp, HeadlessRunCountsFramesAndGameSeconds) {
