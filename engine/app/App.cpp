@@ -78,9 +78,9 @@ bool App::Boot() {
       paceToRealTime_ = true;
     }
   }
-  // A window gets the real audio device; headless runs keep the virtual one,
-  // which plays exactly as fast as the virtual clock advances.
-  if (!options_.headless) AudioSystem::Get().StartDevice();
+  // A window gets the real audio device; headless and capture-only runs keep
+  // the virtual one, which plays exactly as fast as the virtual clock advances.
+  if (!options_.headless && !options_.screenshot) AudioSystem::Get().StartDevice();
   booted_ = true;
   if (options_.view) {
     World::Get().ReplaceScenes("View");
