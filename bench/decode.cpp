@@ -74,6 +74,6 @@ int main() {
   std::printf("song %.1f s: decode %.1f ms | mpg123 %.1f ms | ratio %.2f | clip memory %.1f MiB (%.0f bytes per second)\n",
               length, oursMs, peerMs, oursMs / peerMs, static_cast<double>(memory) / (1024.0 * 1024.0),
               static_cast<double>(memory) / length);
-  std::printf("audio_decode decode_ms=%.1f mpg123_ms=%.1f ratio=%.3f clip_bytes=%zu\n", oursMs, peerMs, oursMs / peerMs, memory);
+  std::printf("decode decode_ms=%.1f mpg123_ms=%.1f ratio=%.3f clip_bytes=%zu\n", oursMs, peerMs, oursMs / peerMs, memory);
   return 0;
 }
