@@ -9,7 +9,7 @@ PULSETRACK_PACKAGES=(
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libglm-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sox libsox-fmt-mp3 lame mpg123 curl librsvg2-bin fonts-dejavu-core
-  nginx xvfb xauth libgl1-mesa-dri
+  nginx openssl xvfb xauth libgl1-mesa-dri
 )
 
 pulsetrack_install_deps() {
