@@ -1,12 +1,48 @@
 #include "engine/audio/AudioDecoder.h"
 
 #include <chrono>
+#include <cstdio>
 #include <exception>
+#include <string_view>
 
 #include "engine/audio/ClipDecoding.h"
 #include "engine/core/Log.h"
 
 namespace engine {
+
+namespace {
+// Reads the whole file in one piece (its size is known), on the worker.
+std::string ReadWholeFile(const std::filesystem::path& file, const std::string& name) {
+  const auto unreadable = [&] {
+    return AudioDecodeError(std::string(kAudioDecodeFailed) + name + ": " + kAudioUnreadable);
+  };
+  std::FILE* in = std::fopen(file.c_str(), "rb");
+  if (in == nullptr) throw unreadable();
+  std::string bytes;
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (!ec) bytes.reserve(static_cast<std::size_t>(size));
+  char chunk[1 << 16];
+  std::size_t got = 0;
+  while ((got = std::fread(chunk, 1, sizeof(chunk), in)) > 0) bytes.append(chunk, got);
+  const bool failed = std::ferror(in) != 0;
+  std::fclose(in);
+  if (failed) throw unreadable();
+  return bytes;
+}
+
+ClipPtr DecodeJob(const std::variant<std::string, std::vector<std::uint8_t>>& bytes,
+                  const std::optional<std::filesystem::path>& file, AudioDecoder::FileFormat format,
+                  const std::string& name) {
+  if (file) {
+    if (format == AudioDecoder::FileFormat::ByExtension) return DecodeAudioFile(*file, name);
+    return DecodeAudio(ReadWholeFile(*file, name), name);
+  }
+  if (const auto* text = std::get_if<std::string>(&bytes)) return DecodeAudio(*text, name);
+  const auto& raw = std::get<std::vector<std::uint8_t>>(bytes);
+  return DecodeAudio(std::string_view(reinterpret_cast<const char*>(raw.data()), raw.size()), name);
+}
+}  // namespace
 
 AudioDecoder::~AudioDecoder() {
   {
@@ -26,10 +62,22 @@ std::uint64_t AudioDecoder::DecodeBytes(std::string bytes, std::string name, Don
   return Queue(std::move(job));
 }
 
-std::uint64_t AudioDecoder::DecodeFile(std::filesystem::path file, std::string name, DoneHandler done, FailHandler fail) {
+std::uint64_t AudioDecoder::DecodeBytes(std::vector<std::uint8_t> bytes, std::string name, DoneHandler done,
+                                        FailHandler fail) {
+  Job job;
+  job.name = std::move(name);
+  job.bytes = std::move(bytes);
+  job.done = std::move(done);
+  job.fail = std::move(fail);
+  return Queue(std::move(job));
+}
+
+std::uint64_t AudioDecoder::DecodeFile(std::filesystem::path file, std::string name, DoneHandler done, FailHandler fail,
+                                       FileFormat format) {
   Job job;
   job.name = std::move(name);
   job.file = std::move(file);
+  job.format = format;
   job.done = std::move(done);
   job.fail = std::move(fail);
   return Queue(std::move(job));
@@ -81,14 +129,16 @@ void AudioDecoder::Work() {
     }
     const std::uint64_t ticket = next->ticket;
     std::string name = next->name;
-    std::string bytes = std::move(next->bytes);
+    auto bytes = std::move(next->bytes);
+    next->bytes = std::string();
     std::optional<std::filesystem::path> file = next->file;
+    const FileFormat format = next->format;
     lock.unlock();
 
     ClipPtr clip;
     std::string error;
     try {
-      clip = file ? DecodeAudioFile(*file, name) : DecodeAudio(bytes, name);
+      clip = DecodeJob(bytes, file, format, name);
     } catch (const std::exception& e) {
       error = e.what();
     }

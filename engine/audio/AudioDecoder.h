@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -27,6 +28,12 @@ public:
   /// Text logged when a handler throws, followed by the exception's text.
   static constexpr const char* kHandlerFailed = "an audio handler failed: ";
 
+  /// How DecodeFile tells the format.
+  enum class FileFormat {
+    ByExtension,  ///< ".wav" as WAV, ".mp3" as MP3, any other name by content
+    ByContent,    ///< a RIFF/WAVE header means WAV, anything else MP3, whatever the name
+  };
+
   AudioDecoder() = default;
   /// Stops the worker; jobs not yet delivered are dropped unanswered.
   ~AudioDecoder();
@@ -36,8 +43,11 @@ public:
   /// Queues the decoding of encoded `bytes` (MP3 or WAV) named `name`.
   /// Returns a ticket for Cancel.
   std::uint64_t DecodeBytes(std::string bytes, std::string name, DoneHandler done, FailHandler fail);
-  /// Queues reading and decoding the file at `file`.
-  std::uint64_t DecodeFile(std::filesystem::path file, std::string name, DoneHandler done, FailHandler fail);
+  /// The same for bytes as a web body holds them (taken without a copy).
+  std::uint64_t DecodeBytes(std::vector<std::uint8_t> bytes, std::string name, DoneHandler done, FailHandler fail);
+  /// Queues reading and decoding the file at `file`; the worker reads it.
+  std::uint64_t DecodeFile(std::filesystem::path file, std::string name, DoneHandler done, FailHandler fail,
+                           FileFormat format = FileFormat::ByExtension);
   /// Drops the job: neither of its handlers will run.
   void Cancel(std::uint64_t ticket);
 
@@ -55,8 +65,9 @@ private:
   struct Job {
     std::uint64_t ticket = 0;
     std::string name;
-    std::string bytes;
+    std::variant<std::string, std::vector<std::uint8_t>> bytes;
     std::optional<std::filesystem::path> file;
+    FileFormat format = FileFormat::ByExtension;
     DoneHandler done;
     FailHandler fail;
     ClipPtr clip;

@@ -9,13 +9,22 @@
 namespace engine {
 
 void InstallNetClipDecoder() {
-  SetAudioClipDecoder([](std::vector<std::uint8_t> bytes, std::string name, std::function<void(std::any)> done,
-                         std::function<void(std::string)> fail) {
-    AudioSystem::Get().Decoder().DecodeBytes(
-        std::string(bytes.begin(), bytes.end()), std::move(name),
-        [done = std::move(done)](ClipPtr clip) { done(std::any(std::move(clip))); },
-        [fail = std::move(fail)](const std::string& text) { fail(text); });
-  });
+  SetAudioClipDecoder(
+      [](std::vector<std::uint8_t> bytes, std::string name, std::function<void(std::any)> done,
+         std::function<void(std::string)> fail) {
+        AudioSystem::Get().Decoder().DecodeBytes(
+            std::move(bytes), std::move(name),
+            [done = std::move(done)](ClipPtr clip) { done(std::any(std::move(clip))); },
+            [fail = std::move(fail)](const std::string& text) { fail(text); });
+      },
+      // By content, as for a body: a cached song's name says nothing of its format.
+      [](std::filesystem::path file, std::string name, std::function<void(std::any)> done,
+         std::function<void(std::string)> fail) {
+        AudioSystem::Get().Decoder().DecodeFile(
+            std::move(file), std::move(name),
+            [done = std::move(done)](ClipPtr clip) { done(std::any(std::move(clip))); },
+            [fail = std::move(fail)](const std::string& text) { fail(text); }, AudioDecoder::FileFormat::ByContent);
+      });
 }
 
 }  // namespace engine

@@ -1,14 +1,18 @@
 #include "engine/net/WebRequest.h"
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/Settings.h"
 #include "engine/net/AudioClipDecoder.h"
+#include "engine/net/FileCommit.h"
 #include "engine/net/WebRequests.h"
 
 namespace engine {
@@ -16,17 +20,30 @@ namespace engine {
 namespace {
 constexpr double kDefaultTimeoutSeconds = 90.0;
 constexpr long kMaxRedirects = 32;
+// A body's announced length is reserved up front so it is not copied as it
+// grows, but only up to this much: the length comes from the server.
+constexpr curl_off_t kMaxReserveBytes = 256 << 20;
 
-AudioClipDecoder& DecoderSlot() {
-  static AudioClipDecoder decoder;
-  return decoder;
+struct Decoders {
+  AudioClipDecoder bytes;
+  AudioClipFileDecoder file;
+};
+Decoders& DecoderSlot() {
+  static Decoders decoders;
+  return decoders;
 }
 
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+
+const std::vector<std::uint8_t> kNoBytes;
 }  // namespace
 
-void SetAudioClipDecoder(AudioClipDecoder decoder) { DecoderSlot() = std::move(decoder); }
-const AudioClipDecoder& GetAudioClipDecoder() { return DecoderSlot(); }
+void SetAudioClipDecoder(AudioClipDecoder decoder, AudioClipFileDecoder fileDecoder) {
+  DecoderSlot().bytes = std::move(decoder);
+  DecoderSlot().file = DecoderSlot().bytes ? std::move(fileDecoder) : AudioClipFileDecoder();
+}
+const AudioClipDecoder& GetAudioClipDecoder() { return DecoderSlot().bytes; }
+const AudioClipFileDecoder& GetAudioClipFileDecoder() { return DecoderSlot().file; }
 
 WebRequest::WebRequest(std::string url, WebRequestKind kind)
     : url_(std::move(url)), kind_(kind), self_(std::make_shared<WebRequest*>(this)) {}
@@ -58,6 +75,7 @@ bool WebRequest::Start() {
   // A bare absolute path names a local file, like a "file://" address.
   const std::string address = StartsWith(url_, "/") ? "file://" + url_ : url_;
   isLocalFile_ = StartsWith(address, "file://");
+  if (UseFileDecoder(address)) return true;
 
   if (kind_ == WebRequestKind::File) {
     // "wb" truncates a temporary file a killed earlier run may have left.
@@ -118,6 +136,11 @@ void WebRequest::Fail(std::string error) {
 void WebRequest::Abort() {
   if (state_ == State::Done) return;
   if (easy_ != nullptr) WebRequests::Get().Detach(this);
+  if (commit_) {
+    commit_->Cancel();
+    commit_.reset();
+  }
+  localFile_.clear();
   CloseFile();
   RemovePartFile();
   error_ = kAborted;
@@ -126,10 +149,25 @@ void WebRequest::Abort() {
   handlerPending_ = false;
 }
 
+std::string WebRequest::Text() const {
+  if (const auto* text = std::any_cast<std::string>(&content_)) return *text;
+  const std::vector<std::uint8_t>& bytes = Bytes();
+  return std::string(bytes.begin(), bytes.end());
+}
+
+const std::vector<std::uint8_t>& WebRequest::Bytes() const {
+  // A Bytes request's body moved into its content when it was delivered.
+  if (const auto* bytes = std::any_cast<std::vector<std::uint8_t>>(&content_)) return *bytes;
+  return kind_ == WebRequestKind::File ? kNoBytes : body_;
+}
+
 float WebRequest::Progress() const {
   if (state_ == State::Done) return 1.0f;
   if (total_ <= 0) return 0.0f;
-  return std::min(1.0f, static_cast<float>(static_cast<double>(received_) / static_cast<double>(total_)));
+  // 1 means done: a body that has all arrived but is still being put in
+  // place or decoded reads just below it.
+  static const float kAlmostDone = std::nextafter(1.0f, 0.0f);
+  return std::min(kAlmostDone, static_cast<float>(static_cast<double>(received_) / static_cast<double>(total_)));
 }
 
 std::size_t WebRequest::WriteBody(char* data, std::size_t size, std::size_t count, void* self) {
@@ -146,6 +184,11 @@ std::size_t WebRequest::WriteBody(char* data, std::size_t size, std::size_t coun
       return 0;  // makes curl stop the transfer with a write error
     }
   } else {
+    if (request->body_.empty()) {
+      curl_off_t length = -1;
+      curl_easy_getinfo(static_cast<CURL*>(request->easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+      if (length > 0 && length <= kMaxReserveBytes) request->body_.reserve(static_cast<std::size_t>(length));
+    }
     request->body_.insert(request->body_.end(), data, data + bytes);
   }
   request->received_ += bytes;
@@ -198,28 +241,33 @@ void WebRequest::Finish(int curlCode) {
 }
 
 void WebRequest::FinishFile() {
-  const bool complete = status_ == 200;
-  bool flushed = std::fflush(out_) == 0 && ::fsync(fileno(out_)) == 0;
-  std::string flushError = flushed ? "" : std::strerror(errno);
-  CloseFile();
-  if (!complete) {
+  if (status_ != 200) {
     // Finished without error but not with the content (e.g. 204): nothing is stored.
+    CloseFile();
     RemovePartFile();
-    state_ = State::Done;
-    handlerPending_ = static_cast<bool>(onDone_);
+    Complete();
     return;
   }
-  if (!flushed) {
-    Fail(kFileWriteFailed + partFile_.string() + ": " + flushError);
-    return;
-  }
-  std::error_code ec;
-  std::filesystem::rename(partFile_, file_, ec);
-  if (ec) {
-    Fail(kRenameFailed + file_.string() + ": " + ec.message());
+  // The flush, fsync and rename go to a worker; CollectCommit completes the request.
+  std::FILE* out = out_;
+  out_ = nullptr;
+  state_ = State::Committing;
+  commit_ = FileCommit::Start(out, partFile_, file_, [] { WebRequests::Get().Wake(); });
+}
+
+void WebRequest::CollectCommit() {
+  std::string error;
+  if (!commit_ || !commit_->Collect(error)) return;
+  commit_.reset();
+  if (!error.empty()) {
+    Fail(std::move(error));
     return;
   }
   content_ = file_;
+  Complete();
+}
+
+void WebRequest::Complete() {
   state_ = State::Done;
   handlerPending_ = static_cast<bool>(onDone_);
 }
@@ -227,35 +275,71 @@ void WebRequest::FinishFile() {
 void WebRequest::DeliverMemory() {
   switch (kind_) {
     case WebRequestKind::Text: content_ = Text(); break;
-    case WebRequestKind::Bytes: content_ = body_; break;
+    // Moved, not copied: Bytes() then reads the content.
+    case WebRequestKind::Bytes: content_ = std::move(body_); break;
     case WebRequestKind::AudioClip: {
       const AudioClipDecoder& decoder = GetAudioClipDecoder();
       if (!decoder || status_ != 200) {
-        content_ = body_;
+        content_ = std::move(body_);
         break;
       }
       state_ = State::Decoding;
-      std::weak_ptr<WebRequest*> weak = self_;
-      decoder(body_, url_,
-              [weak](std::any clip) {
-                auto self = weak.lock();
-                if (!self || *self == nullptr || (*self)->state_ != State::Decoding) return;
-                WebRequest& request = **self;
-                request.content_ = std::move(clip);
-                request.state_ = State::Done;
-                request.handlerPending_ = static_cast<bool>(request.onDone_);
-              },
-              [weak](std::string error) {
-                auto self = weak.lock();
-                if (!self || *self == nullptr || (*self)->state_ != State::Decoding) return;
-                (*self)->Fail(std::move(error));
-              });
+      std::vector<std::uint8_t> body = std::move(body_);
+      body_ = {};
+      decoder(std::move(body), url_, DecodedAnswer(), FailedAnswer());
       return;
     }
     case WebRequestKind::File: break;
   }
-  state_ = State::Done;
-  handlerPending_ = static_cast<bool>(onDone_);
+  Complete();
+}
+
+bool WebRequest::UseFileDecoder(const std::string& address) {
+  if (kind_ != WebRequestKind::AudioClip || !isLocalFile_ || !GetAudioClipFileDecoder()) return false;
+  // Only a plain absolute path; anything curl would parse further (a host,
+  // escapes, a query) is left to curl.
+  const std::string path = address.substr(std::char_traits<char>::length("file://"));
+  if (!StartsWith(path, "/") || path.find_first_of("%?#") != std::string::npos) return false;
+  // A file that cannot be opened goes through curl as well, so its failure
+  // text stays curl's. Opening is cheap; the reading is the decoder's.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  ::close(fd);
+  if (!regular) return false;
+  localFile_ = path;
+  total_ = static_cast<std::int64_t>(info.st_size);
+  return true;
+}
+
+void WebRequest::StartFileDecode() {
+  if (localFile_.empty() || state_ != State::Running) return;
+  const std::filesystem::path file = std::move(localFile_);
+  localFile_.clear();
+  status_ = 200;
+  received_ = static_cast<std::uint64_t>(total_);
+  state_ = State::Decoding;
+  GetAudioClipFileDecoder()(file, url_, DecodedAnswer(), FailedAnswer());
+}
+
+std::function<void(std::any)> WebRequest::DecodedAnswer() {
+  std::weak_ptr<WebRequest*> weak = self_;
+  return [weak](std::any clip) {
+    auto self = weak.lock();
+    if (!self || *self == nullptr || (*self)->state_ != State::Decoding) return;
+    (*self)->content_ = std::move(clip);
+    (*self)->Complete();
+  };
+}
+
+std::function<void(std::string)> WebRequest::FailedAnswer() {
+  std::weak_ptr<WebRequest*> weak = self_;
+  return [weak](std::string error) {
+    auto self = weak.lock();
+    if (!self || *self == nullptr || (*self)->state_ != State::Decoding) return;
+    (*self)->Fail(std::move(error));
+  };
 }
 
 void WebRequest::CloseFile() {

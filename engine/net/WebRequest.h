@@ -23,6 +23,7 @@ enum class WebRequestKind {
 };
 
 class WebRequests;
+class FileCommit;
 
 class WebRequest {
 public:
@@ -66,7 +67,9 @@ public:
   /// status line ("HTTP/1.1 404 Not Found") for a status of 400 or above,
   /// or the decoder's text. Empty while there is none.
   const std::string& Error() const { return error_; }
-  /// Transfer progress 0 … 1; 1 once done; 0 while the size is unknown.
+  /// Transfer progress 0 … 1: exactly 1 only once done (a body that has
+  /// arrived but is still being stored or decoded reads just below 1);
+  /// 0 while the size is unknown.
   float Progress() const;
   /// The HTTP status of the last response; 200 for a "file://" address that
   /// was read; 0 before any response.
@@ -74,10 +77,12 @@ public:
   /// Bytes of body received so far.
   std::uint64_t BytesReceived() const { return received_; }
 
-  /// The body as text (memory kinds; empty otherwise).
-  std::string Text() const { return std::string(body_.begin(), body_.end()); }
-  /// The body as bytes (memory kinds; empty otherwise).
-  const std::vector<std::uint8_t>& Bytes() const { return body_; }
+  /// The body as text (Text and Bytes kinds; empty otherwise, and for an
+  /// audio clip once its body went to the decoder).
+  std::string Text() const;
+  /// The body as bytes (Text and Bytes kinds; empty otherwise, and for an
+  /// audio clip once its body went to the decoder).
+  const std::vector<std::uint8_t>& Bytes() const;
   /// The delivered content by kind: std::string, std::vector<std::uint8_t>,
   /// the decoder's clip (raw bytes with no decoder), or the file's path.
   /// Empty while not done or on failure.
@@ -89,7 +94,9 @@ public:
 
 private:
   friend class WebRequests;
-  enum class State { Running, Decoding, Done };
+  // Committing: a worker puts the downloaded file in place. Decoding: the
+  // audio decoder has the body (or the local file).
+  enum class State { Running, Committing, Decoding, Done };
 
   WebRequest(std::string url, WebRequestKind kind);
   bool Start();
@@ -97,7 +104,17 @@ private:
   // Called by the driver when curl reports the transfer finished.
   void Finish(int curlCode);
   void FinishFile();
+  // Called by the driver while Committing: completes the request once the worker is through.
+  void CollectCommit();
   void DeliverMemory();
+  // Whether a local audio file can go to the file decoder without being read here.
+  bool UseFileDecoder(const std::string& address);
+  // Called by the driver: hands the local file to the file decoder.
+  void StartFileDecode();
+  // The decoder's answers, dropped once the request was aborted or destroyed.
+  std::function<void(std::any)> DecodedAnswer();
+  std::function<void(std::string)> FailedAnswer();
+  void Complete();
   void CloseFile();
   void RemovePartFile();
 
@@ -120,6 +137,8 @@ private:
   std::filesystem::path file_;
   std::filesystem::path partFile_;
   std::FILE* out_ = nullptr;
+  std::shared_ptr<FileCommit> commit_;
+  std::filesystem::path localFile_;  // set while waiting to go to the file decoder
   bool writeFailed_ = false;
   std::string writeError_;
   std::function<void(WebRequest&)> onDone_;

@@ -14,6 +14,11 @@ namespace engine {
 
 namespace {
 constexpr int kIdleWaitMs = 10;
+// How long one Poll keeps reading sockets that are ready. One pass of curl
+// reads about 1.6 MB per transfer, so a single pass a frame caps a 60 Hz
+// loop near 100 MB/s; looping while data is waiting lifts the cap, and the
+// budget keeps the frame well inside its 16.7 ms.
+constexpr auto kPerformBudget = std::chrono::microseconds(2000);
 constexpr const char* kHandlerFailed = "a web request handler failed: ";
 }
 
@@ -55,18 +60,38 @@ void WebRequests::Remove(WebRequest* request) {
 }
 
 void WebRequests::Poll() {
-  CURLM* multi = static_cast<CURLM*>(multi_);
-  int stillRunning = 0;
-  curl_multi_perform(multi, &stillRunning);
-  int queued = 0;
-  while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
-    if (message->msg != CURLMSG_DONE) continue;
-    WebRequest* request = nullptr;
-    curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&request));
-    if (request != nullptr) request->Finish(message->data.result);
+  Perform();
+  // Indexed: finishing or decoding never adds or removes requests, but a
+  // synchronous decoder answer must not meet an invalidated iterator either.
+  for (std::size_t i = 0; i < requests_.size(); ++i) {
+    WebRequest* request = requests_[i];
+    if (request->state_ == WebRequest::State::Committing) request->CollectCommit();
+    if (!request->localFile_.empty()) request->StartFileDecode();
   }
   RunHandlers();
 }
+
+void WebRequests::Perform() {
+  using Clock = std::chrono::steady_clock;
+  CURLM* multi = static_cast<CURLM*>(multi_);
+  const auto start = Clock::now();
+  for (;;) {
+    int stillRunning = 0;
+    curl_multi_perform(multi, &stillRunning);
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+      if (message->msg != CURLMSG_DONE) continue;
+      WebRequest* request = nullptr;
+      curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&request));
+      if (request != nullptr) request->Finish(message->data.result);
+    }
+    if (stillRunning == 0 || Clock::now() - start >= kPerformBudget) return;
+    int ready = 0;
+    if (curl_multi_wait(multi, nullptr, 0, 0, &ready) != CURLM_OK || ready == 0) return;
+  }
+}
+
+void WebRequests::Wake() { curl_multi_wakeup(static_cast<CURLM*>(multi_)); }
 
 void WebRequests::RunHandlers() {
   // A handler may create or destroy requests, so the list is searched afresh each time.

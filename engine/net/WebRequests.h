@@ -13,8 +13,10 @@ public:
   static WebRequests& Get();
 
   /// Advances every running transfer as far as the data already arrived
-  /// allows (never waits), finishes the transfers that ended, and runs the
-  /// handlers of requests that became done. Main thread only.
+  /// allows, for at most about 2 ms (never waits for data), finishes the
+  /// transfers that ended, completes the downloads whose file a worker has
+  /// put in place, and runs the handlers of requests that became done.
+  /// Main thread only.
   void Poll();
 
   /// Polls until no transfer is running or `timeoutSeconds` of real time
@@ -34,7 +36,10 @@ private:
   bool Attach(WebRequest* request);
   void Remove(WebRequest* request);
   void Detach(WebRequest* request);
+  void Perform();
   void RunHandlers();
+  // Any thread: makes a PollUntilIdle waiting on the sockets look again at once.
+  void Wake();
 
   void* multi_ = nullptr;  // CURLM*
   std::vector<WebRequest*> requests_;
