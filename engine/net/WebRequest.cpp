@@ -1,9 +1,6 @@
 #include "engine/net/WebRequest.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -238,108 +235,6 @@ void WebRequest::Finish(int curlCode) {
   } else {
     DeliverMemory();
   }
-}
-
-void WebRequest::FinishFile() {
-  if (status_ != 200) {
-    // Finished without error but not with the content (e.g. 204): nothing is stored.
-    CloseFile();
-    RemovePartFile();
-    Complete();
-    return;
-  }
-  // The flush, fsync and rename go to a worker; CollectCommit completes the request.
-  std::FILE* out = out_;
-  out_ = nullptr;
-  state_ = State::Committing;
-  commit_ = FileCommit::Start(out, partFile_, file_, [] { WebRequests::Get().Wake(); });
-}
-
-void WebRequest::CollectCommit() {
-  std::string error;
-  if (!commit_ || !commit_->Collect(error)) return;
-  commit_.reset();
-  if (!error.empty()) {
-    Fail(std::move(error));
-    return;
-  }
-  content_ = file_;
-  Complete();
-}
-
-void WebRequest::Complete() {
-  state_ = State::Done;
-  handlerPending_ = static_cast<bool>(onDone_);
-}
-
-void WebRequest::DeliverMemory() {
-  switch (kind_) {
-    case WebRequestKind::Text: content_ = Text(); break;
-    // Moved, not copied: Bytes() then reads the content.
-    case WebRequestKind::Bytes: content_ = std::move(body_); break;
-    case WebRequestKind::AudioClip: {
-      const AudioClipDecoder& decoder = GetAudioClipDecoder();
-      if (!decoder || status_ != 200) {
-        content_ = std::move(body_);
-        break;
-      }
-      state_ = State::Decoding;
-      std::vector<std::uint8_t> body = std::move(body_);
-      body_ = {};
-      decoder(std::move(body), url_, DecodedAnswer(), FailedAnswer());
-      return;
-    }
-    case WebRequestKind::File: break;
-  }
-  Complete();
-}
-
-bool WebRequest::UseFileDecoder(const std::string& address) {
-  if (kind_ != WebRequestKind::AudioClip || !isLocalFile_ || !GetAudioClipFileDecoder()) return false;
-  // Only a plain absolute path; anything curl would parse further (a host,
-  // escapes, a query) is left to curl.
-  const std::string path = address.substr(std::char_traits<char>::length("file://"));
-  if (!StartsWith(path, "/") || path.find_first_of("%?#") != std::string::npos) return false;
-  // A file that cannot be opened goes through curl as well, so its failure
-  // text stays curl's. Opening is cheap; the reading is the decoder's.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  struct stat info {};
-  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  ::close(fd);
-  if (!regular) return false;
-  localFile_ = path;
-  total_ = static_cast<std::int64_t>(info.st_size);
-  return true;
-}
-
-void WebRequest::StartFileDecode() {
-  if (localFile_.empty() || state_ != State::Running) return;
-  const std::filesystem::path file = std::move(localFile_);
-  localFile_.clear();
-  status_ = 200;
-  received_ = static_cast<std::uint64_t>(total_);
-  state_ = State::Decoding;
-  GetAudioClipFileDecoder()(file, url_, DecodedAnswer(), FailedAnswer());
-}
-
-std::function<void(std::any)> WebRequest::DecodedAnswer() {
-  std::weak_ptr<WebRequest*> weak = self_;
-  return [weak](std::any clip) {
-    auto self = weak.lock();
-    if (!self || *self == nullptr || (*self)->state_ != State::Decoding) return;
-    (*self)->content_ = std::move(clip);
-    (*self)->Complete();
-  };
-}
-
-std::function<void(std::string)> WebRequest::FailedAnswer() {
-  std::weak_ptr<WebRequest*> weak = self_;
-  return [weak](std::string error) {
-    auto self = weak.lock();
-    if (!self || *self == nullptr || (*self)->state_ != State::Decoding) return;
-    (*self)->Fail(std::move(error));
-  };
 }
 
 void WebRequest::CloseFile() {

@@ -166,3 +166,26 @@ TEST_F(ClickFixture, AudioClipRequestsDecodeThroughTheBackgroundDecoder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ClickFixture, LocalAudioClipFilesDecodeOnTheWorkerByContentWhateverTheirName) {
+  engine::AudioSystem::Get();  // starting the module installs the decoders
+  const auto& decoder = engine::GetAudioClipFileDecoder();
+  ASSERT_TRUE(static_cast<bool>(decoder));
+  // A cached song is always named ".mp3"; what it holds decides how it decodes.
+  const std::filesystem::path wavNamedMp3 = folder_.Path() / "1009.mp3";
+  std::filesystem::copy_file(wav_, wavNamedMp3);
+  std::any content;
+  std::string failure;
+  decoder(wavNamedMp3, "file:///cache/1009.mp3", [&](std::any clip) { content = std::move(clip); },
+          [&](std::string text) { ADD_FAILURE() << text; });
+  decoder(folder_.Path() / "gone.mp3", "file:///cache/gone.mp3", [&](std::any) { ADD_FAILURE(); },
+          [&](std::string text) { failure = std::move(text); });
+  ASSERT_TRUE(engine::AudioSystem::Get().Decoder().DeliverAll(10.0));
+  auto clip = std::any_cast<engine::ClipPtr>(content);
+  EXPECT_EQ(clip->Samples(), engine::DecodeAudioFile(wav_, "click.wav")->Samples());
+  EXPECT_EQ(failure, std::string(engine::kAudioDecodeFailed) + "file:///cache/gone.mp3: " + engine::kAudioUnreadable);
+}
+
+}  // namespace

@@ -129,3 +129,67 @@ TEST_F(DownloadTest, AFailedDownloadKeepsAnEarlierFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// A body big enough that putting it on disk takes a while, so the steps
+// after the transfer are often still running when the test acts.
+class CommitTest : public DownloadTest {
+protected:
+  static constexpr std::size_t kBigSize = 8u << 20;
+  void SetUp() override {
+    DownloadTest::SetUp();
+    big_ = testing_support::NoiseBytes(kBigSize, 5);
+    WriteWholeFile(root_ / "big.mp3", big_);
+  }
+  // Polls until the whole body arrived (the file may still be going into place).
+  static void PollUntilReceived(WebRequest& request, std::size_t size) {
+    for (int i = 0; i < 20000 && request.BytesReceived() < size && !request.IsDone(); ++i) {
+      engine::WebRequests::Get().Poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+  std::string big_;
+};
+
+TEST_F(CommitTest, AnAbortOnceTheBodyArrivedCallsNoHandlerAndLeavesNoFile) {
+  int aborted = 0;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    bool answered = false;
+    auto request = WebRequest::Download(SongUrl("/big.mp3"), Cache());
+    request->OnDone([&](WebRequest&) { answered = true; });
+    PollUntilReceived(*request, kBigSize);
+    ASSERT_EQ(request->BytesReceived(), kBigSize);
+    // curl reports the end of the transfer at the next poll, which starts putting the file in place.
+    engine::WebRequests::Get().Poll();
+    if (request->IsDone()) continue;  // already in place: nothing left to abort
+    ++aborted;
+    request->Abort();
+    // Time for a worker that ignored the abort to rename the file after all.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    PollAll();
+    EXPECT_FALSE(answered);
+    EXPECT_EQ(request->Error(), WebRequest::kAborted);
+    EXPECT_FALSE(std::filesystem::exists(Cache())) << "attempt " << attempt;
+    EXPECT_FALSE(std::filesystem::exists(Part())) << "attempt " << attempt;
+    std::filesystem::remove(Cache());
+  }
+  // With 8 MB to put on disk, at least one attempt catches the worker.
+  EXPECT_GT(aborted, 0);
+}
+
+TEST_F(CommitTest, AProcessKilledWhileTheFileGoesIntoPlaceLeavesNoFileOrTheWholeFile) {
+  pid_t child = ::fork();
+  if (child == 0) {
+    auto request = WebRequest::Download(SongUrl("/big.mp3"), Cache());
+    PollUntilReceived(*request, kBigSize);
+    engine::WebRequests::Get().Poll();
+    ::raise(SIGKILL);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  if (std::filesystem::exists(Cache())) EXPECT_TRUE(ReadWholeFile(Cache()) == big_) << ReadWholeFile(Cache()).size();
+}
+
+}  // namespace

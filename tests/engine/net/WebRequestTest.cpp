@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,6 +184,91 @@ TEST_F(WebRequestTest, HandlersRunOnlyInsidePollAndNeverAfterAbort) {
   PollAll();
   EXPECT_EQ(answered, 1);
   EXPECT_EQ(aborted->Error(), WebRequest::kAborted);
+}
+
+}  // namespace
+
+namespace {
+
+// Decoders that record what they were handed and answer only when told to.
+struct RecordingDecoders {
+  std::vector<std::string> bodies;
+  std::vector<std::filesystem::path> files;
+  std::vector<std::function<void(std::any)>> answers;
+  void Install() {
+    engine::SetAudioClipDecoder(
+        [this](std::vector<std::uint8_t> bytes, std::string, auto done, auto) {
+          bodies.push_back(AsString(bytes));
+          answers.push_back(done);
+        },
+        [this](std::filesystem::path file, std::string, auto done, auto) {
+          files.push_back(file);
+          answers.push_back(done);
+        });
+  }
+  ~RecordingDecoders() { engine::SetAudioClipDecoder({}); }
+};
+
+TEST_F(WebRequestTest, LocalAudioClipFilesGoToTheFileDecoderUnreadWithStatus200) {
+  RecordingDecoders decoders;
+  decoders.Install();
+  const std::filesystem::path song = root_ / "quavira" / "1001.mp3";
+  int answered = 0;
+  auto request = WebRequest::Get("file://" + song.string(), WebRequestKind::AudioClip);
+  request->OnDone([&](WebRequest&) { ++answered; });
+  auto bare = WebRequest::Get(song.string(), WebRequestKind::AudioClip);
+  engine::WebRequests::Get().Poll();
+  ASSERT_EQ(decoders.files.size(), 2u);
+  EXPECT_EQ(decoders.files[0], song);
+  EXPECT_TRUE(decoders.bodies.empty()) << "the main thread read the file";
+  EXPECT_FALSE(request->IsDone());
+  EXPECT_LT(request->Progress(), 1.0f);
+  decoders.answers[0](std::any(std::string("clip")));
+  EXPECT_EQ(answered, 0) << "handlers run only inside Poll";
+  engine::WebRequests::Get().Poll();
+  EXPECT_EQ(answered, 1);
+  EXPECT_EQ(request->ResponseCode(), 200);
+  EXPECT_EQ(request->BytesReceived(), song_.size());
+  EXPECT_FLOAT_EQ(request->Progress(), 1.0f);
+  EXPECT_EQ(std::any_cast<std::string>(request->Content()), "clip");
+}
+
+TEST_F(WebRequestTest, LocalAudioClipFilesThatCannotBeOpenedFailWithCurlsText) {
+  RecordingDecoders decoders;
+  decoders.Install();
+  const std::string missing = (root_ / "none.mp3").string();
+  for (const std::string& url : {"file://" + missing, missing}) {
+    auto clip = WebRequest::Get(url, WebRequestKind::AudioClip);
+    auto bytes = WebRequest::Get(url, WebRequestKind::Bytes);
+    PollAll();
+    ASSERT_TRUE(clip->HasError()) << url;
+    EXPECT_EQ(clip->Error(), bytes->Error()) << url;
+    EXPECT_EQ(clip->ResponseCode(), bytes->ResponseCode()) << url;
+  }
+  EXPECT_TRUE(decoders.files.empty());
+}
+
+TEST_F(WebRequestTest, ADecoderAnswerAfterAbortIsDropped) {
+  RecordingDecoders decoders;
+  decoders.Install();
+  bool answered = false;
+  auto fromFile = WebRequest::Get((root_ / "quavira" / "1001.mp3").string(), WebRequestKind::AudioClip);
+  auto fromServer = WebRequest::Get(SongUrl(), WebRequestKind::AudioClip);
+  for (WebRequest* request : {fromFile.get(), fromServer.get()}) request->OnDone([&](WebRequest&) { answered = true; });
+  // Both sit with the decoders, which answer only below.
+  for (int i = 0; i < 2000 && decoders.answers.size() < 2; ++i) {
+    engine::WebRequests::Get().Poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(decoders.answers.size(), 2u);
+  EXPECT_TRUE(decoders.bodies.at(0) == song_);
+  fromFile->Abort();
+  fromServer.reset();
+  for (auto& answer : decoders.answers) answer(std::any(std::string("late clip")));
+  engine::WebRequests::Get().Poll();
+  EXPECT_FALSE(answered);
+  EXPECT_EQ(fromFile->Error(), WebRequest::kAborted);
+  EXPECT_FALSE(fromFile->Content().has_value());
 }
 
 }  // namespace
