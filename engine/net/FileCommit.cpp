@@ -1,5 +1,6 @@
 #include "engine/net/FileCommit.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -42,6 +43,12 @@ void FileCommit::Run(std::FILE* out) {
       error_ = WebRequest::kRenameFailed + file_.string() + ": " + ec.message();
     } else {
       renamed_ = true;
+      // The new name itself survives a power cut only once its folder is on disk.
+      int dir = ::open(file_.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+      }
     }
   }
   finished_ = true;
