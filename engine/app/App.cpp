@@ -106,6 +106,7 @@ void App::RunFrame(double realSeconds) {
   Input& input = Input::Get();
   input.BeginFrame();
   if (!input.PollPlatformEvents()) Quit();
+  if (std::optional<bool> paused = input.TakePauseChange()) SetPaused(*paused);
   // 2. UI pointer dispatch: buttons, listeners, scroll areas and sliders react
   //    before the update sees the frame.
   DispatchUiPointerEvents();

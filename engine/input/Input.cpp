@@ -59,6 +59,15 @@ void Input::HandleSdlEvent(const SDL_Event& event, int windowWidth, int windowHe
   float sx = windowWidth > 0 ? static_cast<float>(drawable.x) / windowWidth : 1.0f;
   float sy = windowHeight > 0 ? static_cast<float>(drawable.y) / windowHeight : 1.0f;
   auto fromWindow = [&](float x, float y) { return glm::vec2(x * sx, static_cast<float>(drawable.y) - y * sy); };
+  // Going to the background (a phone's home button, a minimised window) and back.
+  if (event.type == SDL_APP_WILLENTERBACKGROUND ||
+      (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
+    pauseChange_ = true;
+  }
+  if (event.type == SDL_APP_DIDENTERFOREGROUND ||
+      (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED)) {
+    pauseChange_ = false;
+  }
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

@@ -5,6 +5,7 @@
 // mouse; real touch events are used where the platform sends them.
 // Events (from the platform or injected by scripts) are applied at the start
 // of a frame, so every part of the frame sees the same state.
+#include <optional>
 #include <deque>
 #include <set>
 #include <vector>
@@ -50,6 +51,13 @@ public:
   /// Reads the platform's events into this frame's state (when a window
   /// exists). Returns false when the user asked to quit (window closed).
   bool PollPlatformEvents();
+  /// Whether the application went to the background (true) or came back
+  /// (false) since the last call; empty when neither happened.
+  std::optional<bool> TakePauseChange() {
+    std::optional<bool> change = pauseChange_;
+    pauseChange_.reset();
+    return change;
+  }
   /// Applies one SDL event now. `windowHeight` turns SDL's top-down y into bottom-up.
   void HandleSdlEvent(const SDL_Event& event, int windowWidth, int windowHeight);
   /// Queues an event for the next BeginFrame.
@@ -92,6 +100,7 @@ private:
   glm::vec2 position_{0.0f};
   glm::vec2 downPosition_{0.0f};
   std::set<KeyCode> keysHeld_, keysDown_, keysUp_;
+  std::optional<bool> pauseChange_;
 };
 
 }  // namespace engine

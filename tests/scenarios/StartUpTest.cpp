@@ -6,6 +6,9 @@
 #include "core/Game.h"
 #include "core/MonoUpdateManager.h"
 #include "data/config/ConfigData.h"
+#include <SDL.h>
+
+#include "engine/input/Input.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "support/GameHarness.h"
@@ -74,6 +77,30 @@ TEST(StartUp, HeadlessRunCountsFramesAndGameSeconds) {
   ASSERT_TRUE(game.Boot());
   game.RunFor(3.0);
   EXPECT_EQ(game.App().SummaryLine(), "summary frames=180 seconds=3.000 errors=0");
+}
+
+}  // namespace
+
+namespace {
+
+struct PauseProbe : engine::Component {
+  std::vector<bool>* seen = nullptr;
+  void OnApplicationPause(bool paused) override { seen->push_back(paused); }
+};
+
+TEST(StartUp, GoingToTheBackgroundAndBackReachesEveryComponent) {
+  GameHarness game;
+  ASSERT_TRUE(game.Boot());
+  std::vector<bool> seen;
+  game.Find("Game/Effects")->AddComponent<PauseProbe>()->seen = &seen;
+  SDL_Event event{};
+  event.type = SDL_APP_WILLENTERBACKGROUND;
+  engine::Input::Get().HandleSdlEvent(event, 720, 1560);
+  game.Step();
+  event.type = SDL_APP_DIDENTERFOREGROUND;
+  engine::Input::Get().HandleSdlEvent(event, 720, 1560);
+  game.Step(2);
+  EXPECT_EQ(seen, (std::vector<bool>{true, false}));
 }
 
 }  // namespace
