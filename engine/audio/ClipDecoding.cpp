@@ -106,29 +106,29 @@ ClipPtr DecodeWav(std::string_view bytes, const std::string& name) {
   if (bytes.empty()) Fail(name, kAudioEmpty);
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (rw == nullptr) Fail(name, kAudioUnreadable);
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wavFormat{};
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (SDL_LoadWAV_RW(rw, 1, &spec, &data, &length) == nullptr) Fail(name, kAudioNotWav);
+  if (SDL_LoadWAV_RW(rw, 1, &wavFormat, &data, &length) == nullptr) Fail(name, kAudioNotWav);
   struct Freer {
     Uint8* data;
     ~Freer() { SDL_FreeWAV(data); }
   } freer{data};
-  const int channels = spec.channels;
+  const int channels = wavFormat.channels;
   if (channels < 1) Fail(name, kAudioNotWav);
-  if (spec.format == AUDIO_S16SYS) {
+  if (wavFormat.format == AUDIO_S16SYS) {
     std::vector<std::int16_t> samples(length / sizeof(std::int16_t));
     std::memcpy(samples.data(), data, samples.size() * sizeof(std::int16_t));
     samples.resize(samples.size() / channels * channels);
     if (samples.empty()) Fail(name, kAudioEmpty);
-    return AudioClip::FromInt16(name, channels, spec.freq, std::move(samples));
+    return AudioClip::FromInt16(name, channels, wavFormat.freq, std::move(samples));
   }
-  if (spec.format == AUDIO_F32SYS) {
+  if (wavFormat.format == AUDIO_F32SYS) {
     std::vector<float> samples(length / sizeof(float));
     std::memcpy(samples.data(), data, samples.size() * sizeof(float));
     samples.resize(samples.size() / channels * channels);
     if (samples.empty()) Fail(name, kAudioEmpty);
-    return AudioClip::FromFloat(name, channels, spec.freq, std::move(samples));
+    return AudioClip::FromFloat(name, channels, wavFormat.freq, std::move(samples));
   }
   Fail(name, kAudioNotWav);
 }

@@ -181,19 +181,19 @@ Node* Resources::BuildTree(const nlohmann::json& entry, Node* parent, int depth)
   auto addComponents = [&](const nlohmann::json& from) {
     auto list = from.find("components");
     if (list == from.end() || !list->is_array()) return;
-    for (const nlohmann::json& spec : *list) {
-      std::string type = spec.is_object() ? spec.value("type", std::string()) : std::string();
+    for (const nlohmann::json& componentEntry : *list) {
+      std::string type = componentEntry.is_object() ? componentEntry.value("type", std::string()) : std::string();
       std::unique_ptr<Component> component = ComponentRegistry::Get().Create(type);
       if (!component) {
         Log::Error(kUnknownComponent + type);
         continue;
       }
       try {
-        component->Deserialize(spec);
+        component->Deserialize(componentEntry);
       } catch (const std::exception& e) {
         Log::Error(std::string(kPrefabNotJson) + type + ": " + e.what());
       }
-      component->SetEnabled(spec.value("enabled", true));
+      component->SetEnabled(componentEntry.value("enabled", true));
       node->AddComponent(std::move(component));
     }
   };
