@@ -110,7 +110,11 @@ void ParticleSystem::Simulate(float seconds) {
     p.position += p.velocity * seconds;
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
-  if (!emitting_) return;
+  if (!emitting_) {
+    // A finished one-shot cycle keeps playing until its last particle has died.
+    if (playing_ && !looping && particles_.empty()) playing_ = false;
+    return;
+  }
   cycleTime_ += seconds;
   emitCarry_ += rateOverTime * seconds;
   int due = static_cast<int>(emitCarry_);

@@ -63,6 +63,24 @@ TEST_F(EffectsTest, BurstsEmitAtTheirTimeAndParticlesDieAfterTheirLifetime) {
   EXPECT_FALSE(system->IsPlaying());
 }
 
+TEST_F(EffectsTest, AOneShotSystemStopsPlayingWhenItsLastParticleDiesAfterTheCycle) {
+  Node* node = World::Get().CreateNode("Hit");
+  auto* system = node->AddComponent<ParticleSystem>();
+  system->Stop();
+  system->rateOverTime = 0.0f;
+  system->looping = false;
+  system->duration = 0.5f;
+  system->startLifetime = 1.0f;
+  system->bursts = {{0.0f, 5}};
+  system->Play();
+  system->Simulate(0.6f);  // the cycle is over, the burst's particles still live
+  EXPECT_EQ(system->ParticleCount(), 5);
+  EXPECT_TRUE(system->IsPlaying());
+  system->Simulate(1.1f);
+  EXPECT_EQ(system->ParticleCount(), 0);
+  EXPECT_FALSE(system->IsPlaying());
+}
+
 TEST_F(EffectsTest, PlayStopAndClearApplyToChildSystemsToo) {
   Node* root = World::Get().CreateNode("Env");
   Node* child = World::Get().CreateNode("Glow", root);
