@@ -62,9 +62,11 @@ std::shared_ptr<Font> Font::FromBytes(std::string bytes) {
   std::shared_ptr<Font> font(new Font());
   font->bytes_ = std::move(bytes);
   font->info_ = std::make_unique<Info>();
+  // The font header is 12 bytes; shorter data must not reach the parser at all.
+  if (font->bytes_.size() < 12) return nullptr;
   const auto* data = reinterpret_cast<const unsigned char*>(font->bytes_.data());
   int offset = stbtt_GetFontOffsetForIndex(data, 0);
-  if (font->bytes_.size() < 12 || offset < 0 || !stbtt_InitFont(&font->info_->font, data, offset)) return nullptr;
+  if (offset < 0 || !stbtt_InitFont(&font->info_->font, data, offset)) return nullptr;
   return font;
 }
 

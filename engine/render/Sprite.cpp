@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/render/Material.h"
 
 namespace engine {
@@ -64,6 +65,10 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(const std::string& text, std::sh
   return atlas;
 }
 
+namespace {
+constexpr const char* kAtlasUnreadable = "the atlas description is not valid: ";
+}  // namespace
+
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& path) {
   auto& cache = Cache();
   if (auto it = cache.find(path); it != cache.end()) return it->second;
@@ -74,7 +79,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& path) {
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     try {
       atlas = Parse(text, texture);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      Log::Error(kAtlasUnreadable + path + ": " + e.what());
       atlas = nullptr;
     }
   }
