@@ -101,7 +101,14 @@ std::optional<std::vector<std::string>> BytesConverter::PopStringArr() {
   return PopArr<std::string>([this] { return PopString(); });
 }
 std::optional<std::vector<uint8_t>> BytesConverter::PopByteArr() { return PopArr<uint8_t>([this] { return PopByte(); }); }
-std::optional<std::vector<bool>> BytesConverter::PopBooleanArr() { return PopArr<bool>([this] { return PopBoolean(); }); }
+std::optional<std::vector<bool>> BytesConverter::PopBooleanArr() {
+  // Only the count goes through Judge: an element past the end is a partly
+  // present array, so it fails as an argument error, not as "no byte left".
+  return PopArr<bool>([this] {
+    Need(1);
+    return byteArr[static_cast<std::size_t>(startIndex++)] != 0;
+  });
+}
 
 std::vector<uint8_t> BytesConverter::GetBytes(int32_t value) { return BigEndian(static_cast<uint32_t>(value), 4); }
 std::vector<uint8_t> BytesConverter::GetBytes(int16_t value) { return BigEndian(static_cast<uint16_t>(value), 2); }

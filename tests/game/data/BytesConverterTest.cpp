@@ -151,9 +151,12 @@ TEST(TableFormat, APartlyPresentValueIsAnArgumentError) {
     BytesConverter in(c.bytes, 0);
     EXPECT_THROW(c.read(in), ArgumentError) << c.what;
   }
-  Bytes count{0x00, 0x03, 0x01};
-  BytesConverter in(count, 0);
-  EXPECT_THROW(in.PopBooleanArr(), InvalidOperationError) << "elements missing entirely";
+  // A bool array checks only its count for "no byte left"; missing elements
+  // make it a partly present value.
+  for (Bytes bools : {Bytes{0x00, 0x03, 0x01}, Bytes{0x00, 0x01}}) {
+    BytesConverter in(bools, 0);
+    EXPECT_THROW(in.PopBooleanArr(), ArgumentError) << "bool array of " << bools.size() << " bytes";
+  }
 }
 
 TEST(TableFormat, FieldsWithoutAnEncodingAreSkippedBothWays) {
