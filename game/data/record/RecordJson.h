@@ -93,7 +93,14 @@ void ValueFromJson(const nlohmann::ordered_json& json, M& value, const std::stri
     }
   } else if constexpr (std::is_floating_point_v<M>) {
     if (!json.is_number()) fail();
-    value = json.get<M>();
+    // A number past the field's range would read as infinity, which the JSON
+    // writer stores as null: the next read of that profile would then fail.
+    double v = json.get<double>();
+    if (v > static_cast<double>(std::numeric_limits<M>::max()) ||
+        v < -static_cast<double>(std::numeric_limits<M>::max())) {
+      fail();
+    }
+    value = static_cast<M>(v);
   } else if constexpr (std::is_same_v<M, std::string>) {
     if (!json.is_string()) fail();
     value = json.get<std::string>();

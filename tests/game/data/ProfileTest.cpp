@@ -128,6 +128,7 @@ protected:
         {"not JSON", ProfileCipher::Encrypt("{\"totalGold\": ")},
         {"wrong value type", ProfileCipher::Encrypt(R"({"totalGold": "many"})")},
         {"int out of range", ProfileCipher::Encrypt(R"({"totalGold": 99999999999})")},
+        {"float out of range", ProfileCipher::Encrypt(R"({"sensitivity": 1e39})")},
         {"not an object", ProfileCipher::Encrypt("[1, 2]")},
         {"song entry of the wrong shape", ProfileCipher::Encrypt(R"({"songList": [5]})")},
         {"empty file", ""},
@@ -150,7 +151,7 @@ TEST_P(UnreadableProfile, IsKeptAsideAndThePreferenceCopyRecoversThePlayer) {
   EXPECT_EQ(sandbox_.Stored().totalGold, 777) << "the recovered profile is stored again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnreadableProfile, testing::Range(0, 9));
+INSTANTIATE_TEST_SUITE_P(Cases, UnreadableProfile, testing::Range(0, 10));
 
 TEST_F(Profile, WhenThePreferenceCopyIsUnreadableTooANewProfileIsMade) {
   engine::Preferences::Get().SetString("user.rudarir", "garbage");
