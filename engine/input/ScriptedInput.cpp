@@ -41,19 +41,19 @@ bool ScriptedInput::NodeCentre(const std::string& path, glm::vec2& centre) {
   return true;
 }
 
-bool ScriptedInput::PressNode(const std::string& path) {
+namespace {
+bool AtNodeCentre(const std::string& path, void (*action)(glm::vec2)) {
   glm::vec2 centre;
-  if (!NodeCentre(path, centre)) return false;
-  Press(centre);
+  if (!ScriptedInput::NodeCentre(path, centre)) return false;
+  action(centre);
   return true;
 }
+}  // namespace
 
-bool ScriptedInput::TapNode(const std::string& path) {
-  glm::vec2 centre;
-  if (!NodeCentre(path, centre)) return false;
-  Tap(centre);
-  return true;
-}
+bool ScriptedInput::PressNode(const std::string& path) { return AtNodeCentre(path, &ScriptedInput::Press); }
+bool ScriptedInput::MoveToNode(const std::string& path) { return AtNodeCentre(path, &ScriptedInput::Move); }
+bool ScriptedInput::ReleaseNode(const std::string& path) { return AtNodeCentre(path, &ScriptedInput::Release); }
+bool ScriptedInput::TapNode(const std::string& path) { return AtNodeCentre(path, &ScriptedInput::Tap); }
 
 void ScriptedInput::KeyDown(KeyCode key) { Input::Get().Queue({InputEvent::Kind::KeyDown, {}, key}); }
 void ScriptedInput::KeyUp(KeyCode key) { Input::Get().Queue({InputEvent::Kind::KeyUp, {}, key}); }

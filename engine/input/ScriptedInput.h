@@ -21,6 +21,9 @@ public:
   /// The centre of the node at `path` (or, failing that, the first active node
   /// named so in any canvas). Returns false when there is no such node.
   static bool PressNode(const std::string& path);
+  /// Moves the pointer to, or releases it over, the centre of a node.
+  static bool MoveToNode(const std::string& path);
+  static bool ReleaseNode(const std::string& path);
   static bool TapNode(const std::string& path);
   /// The canvas-space centre of a node found as PressNode finds it.
   static bool NodeCentre(const std::string& path, glm::vec2& centre);

@@ -108,6 +108,25 @@ TEST_F(PointerSequence, ATapIsAClickWithoutADrag) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(PointerSequence, APressDraggedOntoAnotherNodeAndReleasedThereIsNoClick) {
+  Node* from = AddBox("From", {200, 780}, {100, 100});
+  AddBox("To", {520, 780}, {100, 100});
+  static int clicks = 0, ends = 0;
+  clicks = ends = 0;
+  auto* listener = EventTriggerListener::Get(from);
+  listener->OnEventPointClick = [](PointerEventData&) { ++clicks; };
+  listener->OnEventEndDrag = [](PointerEventData&) { ++ends; };
+  ASSERT_TRUE(ScriptedInput::PressNode("From"));
+  Frame();
+  ASSERT_TRUE(ScriptedInput::MoveToNode("To"));
+  Frame();
+  ASSERT_TRUE(ScriptedInput::ReleaseNode("To"));
+  Frame();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(ends, 1);
+  EXPECT_FALSE(ScriptedInput::MoveToNode("Nowhere"));
+}
+
 using ButtonTest = UiFixture;
 
 TEST_F(ButtonTest, ClickListenersRunAndCanAllBeRemoved) {
