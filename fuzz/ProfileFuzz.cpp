@@ -23,14 +23,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
   std::string input(reinterpret_cast<const char*>(data + 1), size - 1);
+  UserData profile;
   try {
     std::string stored = data[0] == 0 ? input : ProfileCipher::Encrypt(input);
-    UserData profile = JsonDataTool::FromStoredText<UserData>(stored);
-    // What was read stores and reads back.
-    UserData again = JsonDataTool::FromStoredText<UserData>(JsonDataTool::ToStoredText(profile));
-    if (again.shopArr.size() != UserData::kShopSlots) std::abort();
+    profile = JsonDataTool::FromStoredText<UserData>(stored);
   } catch (const ProfileCipherError&) {
+    return 0;
   } catch (const ProfileFormatError&) {
+    return 0;
   }
+  // What was read stores and reads back; a profile that could not be read
+  // again after its next save would be lost.
+  UserData again = JsonDataTool::FromStoredText<UserData>(JsonDataTool::ToStoredText(profile));
+  if (again.shopArr.size() != UserData::kShopSlots) std::abort();
+  if (RecordToJson(again) != RecordToJson(profile)) std::abort();
   return 0;
 }
