@@ -97,6 +97,7 @@ void AssetBundleManager::OnUpdaten() {
   while (!removeStack.empty()) {
     const std::size_t position = removeStack.top();
     removeStack.pop();
+    ForgetSongDownload(httpList[position].get());
     Forget(httpList[position].get());
     httpList[position]->Release();
     httpList.erase(httpList.begin() + static_cast<std::ptrdiff_t>(position));
@@ -151,6 +152,7 @@ void AssetBundleManager::DisposeDownRequest() {
   }
   httpList.clear();
   songDownloads.clear();
+  songDownloadOperations.clear();
 }
 
 void AssetBundleManager::HttpSend(const std::string& url, ContentType type, ObjectCallBack callBack,
@@ -234,13 +236,12 @@ void AssetBundleManager::DownloadSong(int songId, ObjectCallBack callBack, Float
   songDownloads[songId].push_back({callBack, progress, fail});
   const std::string url = SongServerUrl(songId);
   IncreaseAsset(url);
-  Queue(AssetBundleLoadOperation::DownloadToFile(
+  auto operation = AssetBundleLoadOperation::DownloadToFile(
       url, SongCachePath(songId),
       ObjectCallBack([this, songId, url](std::any) {
-        DisposeDownAsset(url);
-        std::vector<SongWaiter> waiters = std::move(songDownloads[songId]);
-        songDownloads.erase(songId);
-        for (SongWaiter& waiter : waiters) LoadSong(songId, waiter.callBack, waiter.progress, waiter.fail, true);
+        for (SongWaiter& waiter : EndSongDownload(songId, url)) {
+          LoadSong(songId, waiter.callBack, waiter.progress, waiter.fail, true);
+        }
       }),
       FloatCallBack([this, songId](float value) {
         auto it = songDownloads.find(songId);
@@ -250,10 +251,28 @@ void AssetBundleManager::DownloadSong(int songId, ObjectCallBack callBack, Float
         }
       }),
       StringCallBack([this, songId, url](std::string text) {
-        DisposeDownAsset(url);
-        songDownloads.erase(songId);
+        EndSongDownload(songId, url);
         ShowTipMessage(text);
-      })));
+      }));
+  songDownloadOperations[songId] = operation.get();
+  Queue(std::move(operation));
+}
+
+std::vector<AssetBundleManager::SongWaiter> AssetBundleManager::EndSongDownload(int songId, const std::string& url) {
+  DisposeDownAsset(url);
+  std::vector<SongWaiter> waiters = std::move(songDownloads[songId]);
+  songDownloads.erase(songId);
+  songDownloadOperations.erase(songId);
+  return waiters;
+}
+
+void AssetBundleManager::ForgetSongDownload(const AssetBundleLoadOperation* operation) {
+  for (const auto& [songId, running] : songDownloadOperations) {
+    if (running == operation) {
+      EndSongDownload(songId, operation->AssetName());
+      return;
+    }
+  }
 }
 
 std::shared_ptr<AssetBundle> AssetBundleManager::LoadBundleFile(const std::string& assetName) {
@@ -314,4 +333,5 @@ void AssetBundleManager::Dispose() {
   for (auto& operation : httpList) operation->Dispose();
   httpList.clear();
   songDownloads.clear();
+  songDownloadOperations.clear();
 }

@@ -79,6 +79,11 @@ private:
   void LoadCachedSong(int songId, const std::string& address, ObjectCallBack callBack, FloatCallBack progress,
                       StringCallBack fail, bool downloaded);
   void DownloadSong(int songId, ObjectCallBack callBack, FloatCallBack progress, StringCallBack fail);
+  /// Ends the download of a song: gives back the use of `url` and hands over its waiters.
+  std::vector<SongWaiter> EndSongDownload(int songId, const std::string& url);
+  /// A song download leaving the queue without having answered (a status
+  /// other than 200) is ended too, so the next play of the song starts afresh.
+  void ForgetSongDownload(const AssetBundleLoadOperation* operation);
   std::shared_ptr<AssetBundle> LoadBundleFile(const std::string& assetName);
 
   std::vector<std::unique_ptr<AssetBundleLoadOperation>> httpList;
@@ -90,6 +95,8 @@ private:
   std::shared_ptr<AssetBundleManifest> assetBundleManifest;
   /// Songs being downloaded: later callers wait for the same transfer.
   std::map<int, std::vector<SongWaiter>> songDownloads;
+  /// The queued request of each song being downloaded.
+  std::map<int, const AssetBundleLoadOperation*> songDownloadOperations;
   bool polling = false;
   bool cancelledWhilePolling = false;
 };

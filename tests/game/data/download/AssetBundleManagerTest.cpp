@@ -155,6 +155,28 @@ TEST_F(AssetBundleManagerTest, CancellingMidDownloadCallsNoHandlerWritesNoFileAn
   EXPECT_TRUE(again.clips[0] == song_);
 }
 
+TEST_F(AssetBundleManagerTest, ASongServerAnswerOtherThan200AnswersNoHandlerAndTheNextPlayDownloadsAfresh) {
+  using testing_support::ScriptedSocketServer;
+  ScriptedSocketServer noContent("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n", ScriptedSocketServer::Ending::Close);
+  LoadTables();
+  engine::Settings::Get().Set("songServer", noContent.Url(""));
+  SongResult unanswered;
+  Play(1001, unanswered);
+  ASSERT_TRUE(RunUntil([] { return AssetBundleManager::Instance().QueueCount() == 0; }));
+  EXPECT_TRUE(unanswered.clips.empty());
+  EXPECT_TRUE(unanswered.fails.empty());
+  EXPECT_TRUE(tips_.empty());
+  EXPECT_FALSE(std::filesystem::exists(CacheFile(1001)));
+  EXPECT_EQ(AssetBundleManager::Instance().UseCount(AssetBundleManager::SongServerUrl(1001)), 0);
+
+  engine::Settings::Get().Set("songServer", server_->BaseUrl());
+  SongResult again;
+  Play(1001, again);
+  ASSERT_TRUE(RunUntil([&] { return !again.clips.empty() || !tips_.empty(); }));
+  ASSERT_EQ(again.clips.size(), 1u);
+  EXPECT_TRUE(again.clips[0] == song_);
+}
+
 TEST_F(AssetBundleManagerTest, ACachedSongThatFailsToDecodeIsDownloadedAgainOnce) {
   engine::SetAudioClipDecoder([](std::vector<std::uint8_t> bytes, std::string, auto done, auto fail) {
     if (std::string(bytes.begin(), bytes.end()) == "damaged") fail("the clip cannot be decoded");
