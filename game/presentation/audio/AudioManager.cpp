@@ -3,6 +3,7 @@
 #include "core/Common.h"
 #include "core/MessageManager.h"
 #include "data/download/AssetBundleManager.h"
+#include "data/download/TipNotice.h"
 #include "data/profile/UserDataManager.h"
 #include "engine/audio/AudioResources.h"
 
@@ -44,7 +45,8 @@ void AudioManager::DownLoadSong(int songId, std::function<void(engine::ClipPtr)>
       StringCallBack([fail](std::string t) { fail(t); }));
 }
 
-void AudioManager::ShowTip(const std::string& text) { MessageManager::BroadMessage(kTipMessage, text); }
+// The tip screen is opened first, then given the text.
+void AudioManager::ShowTip(const std::string& text) { ShowTipMessage(text); }
 
 void AudioManager::LoadAudio(int _id, engine::Callback<int> _success) {
   DownLoadSong(

@@ -6,6 +6,7 @@
 
 #include "core/Common.h"
 #include "core/MessageManager.h"
+#include "data/download/TipNotice.h"
 #include "data/profile/UserDataManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
@@ -198,8 +199,9 @@ TEST_F(AudioManagerTest, AuditionOfAnotherSongLoadsItAndLoops) {
   EXPECT_FALSE(music_->Loop());
 }
 
-TEST_F(AudioManagerTest, FailedLoadShowsTheTextAndKeepsTheMusic) {
+TEST_F(AudioManagerTest, FailedLoadOpensTheTipScreenWithTheTextAndKeepsTheMusic) {
   std::vector<std::string> tips;
+  SetTipPanelOpener([&] { tips.push_back("open"); });
   MessageManager::AddListener<std::string>(AudioManager::kTipMessage,
                                            engine::Callback<std::string>([&](std::string t) { tips.push_back(t); }));
   manager().LoadAudio(4, {});
@@ -209,7 +211,8 @@ TEST_F(AudioManagerTest, FailedLoadShowsTheTextAndKeepsTheMusic) {
   manager().LoadAudio(5, engine::Callback<int>([&](int) { started = true; }));
   manager().PlayAuditionMusic(6, {}, {});
   EXPECT_FALSE(started);
-  EXPECT_EQ(tips, (std::vector<std::string>{*failText_, *failText_}));
+  EXPECT_EQ(tips, (std::vector<std::string>{"open", *failText_, "open", *failText_}));
+  SetTipPanelOpener(nullptr);
   EXPECT_EQ(manager().LastAudioID, 4);
   EXPECT_EQ(music_->Clip(), clip);
 }
