@@ -26,6 +26,8 @@ namespace {
 constexpr const char* kUsage = "usage: ptool song fetch <id> [--data-dir DIR] [--set key=value ...]";
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kTableWaitSeconds = 10.0;
+// A request that ends without error but not with status 200 answers no handler.
+constexpr const char* kNoAnswer = "the song request ended without an answer";
 
 // One frame of what the loop does for transfers: advance them, then poll the queue.
 void Frame() {
@@ -83,7 +85,8 @@ void SongCommand(const Args& args) {
   AssetBundleManager::Instance().DownLoadSong(
       songId, ObjectCallBack([&](std::any content) { clip = std::move(content); }),
       FloatCallBack([&](float progress) {
-        if (progress < last) {
+        // A step's progress ends at 1, so whatever follows a 1 is the next step.
+        if (progress < last || last >= 1.0f) {
           ++stage;
           printedTenths = 0;
         }
@@ -95,7 +98,10 @@ void SongCommand(const Args& args) {
         std::fflush(stdout);
       }),
       StringCallBack([&](std::string text) { failure = text; }));
-  while (!clip && !failure) Frame();
+  while (!clip && !failure) {
+    Frame();
+    if (!clip && AssetBundleManager::Instance().QueueCount() == 0) failure = kNoAnswer;
+  }
   if (failure) throw std::runtime_error(*failure);
   std::printf("ok %ju\n", SourceSize(*clip, songId));
 }
