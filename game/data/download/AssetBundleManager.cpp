@@ -1,5 +1,6 @@
 #include "data/download/AssetBundleManager.h"
 
+#include <algorithm>
 #include <exception>
 #include <fstream>
 
@@ -89,9 +90,13 @@ void AssetBundleManager::OnUpdaten() {
   }
   polling = false;
   if (cancelledWhilePolling) {
+    // The requests cancelled during the pass leave the queue; those queued after the cancel stay.
     cancelledWhilePolling = false;
     removeStack = {};
-    DisposeDownRequest();
+    const std::size_t cancelled = std::min(cancelledCount, httpList.size());
+    cancelledCount = 0;
+    for (std::size_t i = cancelled; i-- > 0;) httpList[i]->Dispose();
+    httpList.erase(httpList.begin(), httpList.begin() + static_cast<std::ptrdiff_t>(cancelled));
     return;
   }
   while (!removeStack.empty()) {
@@ -137,22 +142,23 @@ void AssetBundleManager::DisposeDownAsset(const std::string& url) {
 }
 
 void AssetBundleManager::DisposeDownRequest() {
-  if (polling) {
-    // Handlers of the running pass may cancel; the queue is emptied right after the pass.
-    cancelledWhilePolling = true;
-    for (auto& operation : httpList) operation->Release();
-    return;
-  }
+  // Every queued request leaves the registry and its handlers are dropped at
+  // once, so a load asked for right after (even by a handler of the running
+  // pass) starts a new transfer. Use counts stay: a handler that cancels may
+  // still give back its own use afterwards.
   for (std::size_t i = httpList.size(); i-- > 0;) {
     Forget(httpList[i].get());
-    // A cancelled request also gives back its uses, like a failed one.
-    assetUseDic.erase(httpList[i]->AssetName());
-    httpList[i]->Dispose();
-    httpList.erase(httpList.begin() + static_cast<std::ptrdiff_t>(i));
+    httpList[i]->Release();
   }
-  httpList.clear();
   songDownloads.clear();
   songDownloadOperations.clear();
+  if (polling) {
+    // The running pass still walks the queue; the cancelled requests leave it right after.
+    cancelledWhilePolling = true;
+    cancelledCount = httpList.size();
+    return;
+  }
+  httpList.clear();
 }
 
 void AssetBundleManager::HttpSend(const std::string& url, ContentType type, ObjectCallBack callBack,

@@ -99,4 +99,6 @@ private:
   std::map<int, const AssetBundleLoadOperation*> songDownloadOperations;
   bool polling = false;
   bool cancelledWhilePolling = false;
+  /// How many requests at the front of the queue a cancel during the pass covers.
+  std::size_t cancelledCount = 0;
 };

@@ -177,6 +177,22 @@ TEST_F(AssetBundleManagerTest, ASongServerAnswerOtherThan200AnswersNoHandlerAndT
   EXPECT_TRUE(again.clips[0] == song_);
 }
 
+TEST_F(AssetBundleManagerTest, ASongAskedForByAHandlerRightAfterItCancelsEveryDownloadIsStillDelivered) {
+  LoadTables();
+  SongResult next;
+  bool first = false;
+  AssetBundleManager::Instance().DownLoadSong(1002, ObjectCallBack([&](std::any) {
+    first = true;
+    AssetBundleManager::Instance().DisposeDownRequest();
+    Play(1002, next);
+  }), FloatCallBack(), StringCallBack());
+  ASSERT_TRUE(RunUntil([&] { return first; }));
+  ASSERT_TRUE(RunUntil([&] { return !next.clips.empty() || !next.fails.empty(); }, 5));
+  ASSERT_EQ(next.clips.size(), 1u);
+  EXPECT_TRUE(next.clips[0] == packagedSong_);
+  EXPECT_EQ(AssetBundleManager::Instance().QueueCount(), 0u);
+}
+
 TEST_F(AssetBundleManagerTest, ACachedSongThatFailsToDecodeIsDownloadedAgainOnce) {
   engine::SetAudioClipDecoder([](std::vector<std::uint8_t> bytes, std::string, auto done, auto fail) {
     if (std::string(bytes.begin(), bytes.end()) == "damaged") fail("the clip cannot be decoded");
