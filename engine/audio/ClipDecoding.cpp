@@ -1,6 +1,7 @@
 #include "engine/audio/ClipDecoding.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -24,6 +25,10 @@ struct Mpg123Handle {
     if (handle != nullptr) mpg123_delete(handle);
   }
 };
+
+// The most decoded values one byte of MP3 can give: the lowest bitrate
+// (8 kbit/s at 8 kHz, 576 samples in 72 bytes) in stereo gives 16; the rest is margin.
+constexpr std::uint64_t kMaxValuesPerByte = 64;
 
 // An ID3v1 tag is the one thing allowed to trail the last frame.
 bool IsId3v1Trailer(std::string_view bytes, long leftover) {
@@ -72,8 +77,14 @@ ClipPtr DecodeMp3(std::string_view bytes, const std::string& name) {
     if (result == MPG123_NEW_FORMAT) {
       mpg123_getformat(mh.handle, &rate, &channels, &encoding);
       // The Info tag (or the stream's size) tells the length: one allocation.
+      // A tag claiming more than the bytes can hold is not trusted for it (a
+      // damaged count would ask for terabytes); the check after decoding
+      // reports such a file as truncated.
       if (const off_t length = mpg123_length(mh.handle); length > 0 && channels > 0) {
-        samples.resize(std::max(samples.size(), static_cast<std::size_t>(length) * static_cast<std::size_t>(channels) + kChunk));
+        const auto values = static_cast<std::uint64_t>(length) * static_cast<std::uint64_t>(channels);
+        if (values <= static_cast<std::uint64_t>(bytes.size()) * kMaxValuesPerByte) {
+          samples.resize(std::max(samples.size(), static_cast<std::size_t>(values) + kChunk));
+        }
       }
       continue;
     }

@@ -69,6 +69,11 @@ TEST_F(ClickFixture, GaplessMp3PutsTheClickAtSample44100) {
 
 TEST_F(ClickFixture, UndecodableInputFailsWithItsReason) {
   const std::string mp3 = ReadBytes(mp3_);
+  // The Info tag's frame count says billions of frames where the file holds 78.
+  std::string overclaimed = mp3;
+  const std::size_t info = overclaimed.find("Info");
+  ASSERT_NE(info, std::string::npos);
+  overclaimed.replace(info + 8, 4, "\xFF\xFF\xFF\xF0");
   std::string noise(4000, '\0');
   std::mt19937 random(5);
   for (char& c : noise) c = static_cast<char>(random());
@@ -83,6 +88,7 @@ TEST_F(ClickFixture, UndecodableInputFailsWithItsReason) {
       {"noise", noise, engine::kAudioNotMp3},
       {"cut mid-frame", mp3.substr(0, mp3.size() / 2 + 7), engine::kAudioTruncated},
       {"cut to its first bytes", mp3.substr(0, 60), engine::kAudioNotMp3},
+      {"frame count far beyond its bytes", overclaimed, engine::kAudioTruncated},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
