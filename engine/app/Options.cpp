@@ -20,8 +20,7 @@ T ParseNumber(const std::string& flag, const std::string& text) {
 
 const char* UsageText() {
   return "usage: pulsetrack [--headless] [--seconds S] [--fps N] [--seed N] [--data-dir DIR]\n"
-         "                  [--set key=value ...] [--view RESOURCE] [--screenshot FILE]\n"
-         "                  [--autoplay] [--song ID]\n";
+         "                  [--set key=value ...] [--view RESOURCE] [--screenshot FILE]\n";
 }
 
 AppOptions ParseOptions(const std::vector<std::string>& args) {
@@ -54,10 +53,6 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
       options.view = value();
     } else if (arg == "--screenshot") {
       options.screenshot = std::filesystem::path(value());
-    } else if (arg == "--autoplay") {
-      options.autoplay = true;
-    } else if (arg == "--song") {
-      options.song = ParseNumber<int>(arg, value());
     } else {
       throw std::invalid_argument("unknown argument \"" + arg + "\"");
     }

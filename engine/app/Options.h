@@ -25,8 +25,6 @@ struct AppOptions {
   std::optional<std::string> view;
   /// Where to write captures (`--screenshot`).
   std::optional<std::filesystem::path> screenshot;
-  bool autoplay = false;
-  std::optional<int> song;
   /// The start scene's resource path.
   std::string startScene = "Scenes/Main";
 };
