@@ -30,6 +30,10 @@ protected:
   void Play(int songId, SongResult& result) {
     AssetBundleManager::Instance().DownLoadSong(songId, result.Done(), result.Progress(), result.Fail());
   }
+  /// Runs frames until `result` has a clip or a tip was shown.
+  bool RunUntilAnswered(const SongResult& result) {
+    return RunUntil([&] { return !result.clips.empty() || !tips_.empty(); });
+  }
   std::filesystem::path CacheFile(int id) const { return writable_ / "Song" / (std::to_string(id) + ".mp3"); }
   std::filesystem::path PartFile(int id) const { return writable_ / "Song" / (std::to_string(id) + ".mp3.part"); }
 };
@@ -38,7 +42,7 @@ TEST_F(AssetBundleManagerTest, FirstPlayCachesTheSongAndReportsProgressTwiceThen
   LoadTables();
   SongResult first;
   Play(1001, first);
-  ASSERT_TRUE(RunUntil([&] { return !first.clips.empty() || !tips_.empty(); }));
+  ASSERT_TRUE(RunUntilAnswered(first));
   ASSERT_EQ(first.clips.size(), 1u);
   EXPECT_TRUE(first.clips[0] == song_);
   EXPECT_TRUE(testing_support::ReadWholeFile(CacheFile(1001)) == song_);
@@ -125,7 +129,7 @@ TEST_F(AssetBundleManagerTest, ARedirectedSongServerIsFollowed) {
   engine::Settings::Get().Set("songServer", server_->BaseUrl() + "/redirect");
   SongResult result;
   Play(1001, result);
-  ASSERT_TRUE(RunUntil([&] { return !result.clips.empty() || !tips_.empty(); }));
+  ASSERT_TRUE(RunUntilAnswered(result));
   ASSERT_EQ(result.clips.size(), 1u);
   EXPECT_TRUE(result.clips[0] == song_);
 }
@@ -150,7 +154,7 @@ TEST_F(AssetBundleManagerTest, CancellingMidDownloadCallsNoHandlerWritesNoFileAn
   engine::Settings::Get().Set("songServer", server_->BaseUrl());
   SongResult again;
   Play(1001, again);
-  ASSERT_TRUE(RunUntil([&] { return !again.clips.empty() || !tips_.empty(); }));
+  ASSERT_TRUE(RunUntilAnswered(again));
   ASSERT_EQ(again.clips.size(), 1u);
   EXPECT_TRUE(again.clips[0] == song_);
 }
@@ -172,7 +176,7 @@ TEST_F(AssetBundleManagerTest, ASongServerAnswerOtherThan200AnswersNoHandlerAndT
   engine::Settings::Get().Set("songServer", server_->BaseUrl());
   SongResult again;
   Play(1001, again);
-  ASSERT_TRUE(RunUntil([&] { return !again.clips.empty() || !tips_.empty(); }));
+  ASSERT_TRUE(RunUntilAnswered(again));
   ASSERT_EQ(again.clips.size(), 1u);
   EXPECT_TRUE(again.clips[0] == song_);
 }
