@@ -1,12 +1,17 @@
-// The cost of one frame of the engine's frame loop with 10,000 running tweens
-// over 5,000 nodes, against the frame budget of a 120 Hz display.
+// The cost of one frame of the engine's frame loop, against the frame budget
+// of a 120 Hz display: 10,000 running tweens over 5,000 nodes, a scene of
+// 20,000 nodes of which 3,000 components have a per-frame hook, and the frame
+// that lays out a 3,000-block chart from a pool.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenManager.h"
@@ -38,6 +43,90 @@ void MakeScene() {
   }
 }
 
+constexpr int kHookNodes = 20000;
+constexpr int kUpdateHooks = 2000;
+constexpr int kLateHooks = 1000;
+
+// A per-frame hook with a little work, so the call cannot be left out.
+struct Spinner : engine::Component {
+  static inline long calls = 0;
+  void Update() override { ++calls; }
+};
+struct Follower : engine::Component {
+  void LateUpdate() override { ++Spinner::calls; }
+};
+
+// 20,000 nodes in groups of 100 under 200 parents, every node with a
+// component that has no hook (as most of a game's nodes: UI rectangles,
+// renderers); 2,000 update hooks and 1,000 late-update hooks spread over them.
+void MakeHookScene() {
+  engine::World& world = engine::World::Get();
+  std::vector<engine::Node*> parents;
+  for (int i = 0; i < kHookNodes / 100; ++i) parents.push_back(world.CreateNode("Group"));
+  const int updateEvery = kHookNodes / kUpdateHooks, lateEvery = kHookNodes / kLateHooks;
+  for (int i = 0; i < kHookNodes; ++i) {
+    engine::Node* node = world.CreateNode("Node", parents[i / 100]);
+    node->AddComponent<engine::RectTransform>();
+    if (i % updateEvery == 0) node->AddComponent<Spinner>();
+    if (i % lateEvery == 1) node->AddComponent<Follower>();
+  }
+}
+
+void HookFrame(benchmark::State& state) {
+  engine::AppOptions options;
+  options.headless = true;
+  engine::App app(options, {});
+  MakeHookScene();
+  app.RunFrame(kFrameSeconds);  // every component starts
+  Spinner::calls = 0;
+  long frames = 0;
+  for (auto _ : state) {
+    app.RunFrame(kFrameSeconds);
+    ++frames;
+  }
+  state.counters["hooks"] = static_cast<double>(Spinner::calls / std::max(frames, 1L));
+  engine::World::Get().Clear();
+}
+BENCHMARK(HookFrame)->Unit(benchmark::kMillisecond);
+
+constexpr int kLayoutBlocks = 3000;
+const glm::vec3 kHidePos(5000.0f, 5000.0f, 5000.0f);
+
+// Lays a chart of 3,000 blocks out as the game's pool lends them: each request
+// looks through the pool's objects for one parked at the hiding place (while a
+// chart is laid out none is) and makes a new block under the track's node.
+void LayoutFrame(benchmark::State& state) {
+  engine::World& world = engine::World::Get();
+  long scanned = 0;
+  for (auto _ : state) {
+    engine::Node* game = world.CreateNode("Game");
+    engine::Node* track = world.CreateNode("Blocks", world.CreateNode("Scene", game));
+    std::vector<engine::Node*> pool;
+    for (int i = 0; i < kLayoutBlocks; ++i) {
+      engine::Node* block = nullptr;
+      for (engine::Node* candidate : pool) {
+        ++scanned;
+        if (candidate->Position() == kHidePos) {
+          block = candidate;
+          break;
+        }
+      }
+      if (block == nullptr) {
+        block = world.CreateNode("Block", track);
+        world.CreateNode("Mesh", block)->SetLocalScale({1.5f, 0.2f, 1.5f});
+        pool.push_back(block);
+      }
+      block->SetPosition({static_cast<float>(i % 3) - 1.0f, 0.0f, 2.5f * static_cast<float>(i)});
+    }
+    state.PauseTiming();
+    world.Clear();
+    state.ResumeTiming();
+  }
+  state.counters["blocks"] = kLayoutBlocks;
+  benchmark::DoNotOptimize(scanned);
+}
+BENCHMARK(LayoutFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 void FrameStep(benchmark::State& state) {
   engine::AppOptions options;
   options.headless = true;
@@ -51,23 +140,28 @@ void FrameStep(benchmark::State& state) {
 }
 BENCHMARK(FrameStep)->Unit(benchmark::kMillisecond);
 
-// Keeps the console report and remembers the mean frame time.
+// Keeps the console report and remembers each case's mean frame time and count.
 class Reporter : public benchmark::ConsoleReporter {
 public:
-  // No colours: the last line is read by scripts.
+  // No colours: the last lines are read by scripts.
   Reporter() : ConsoleReporter(OO_Tabular) {}
+  struct Figure {
+    double ms = 0.0;
+    int count = 0;
+  };
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
-        ms = run.GetAdjustedRealTime();  // in the benchmark's unit, milliseconds
-        auto it = run.counters.find("tweens");
-        if (it != run.counters.end()) tweens = static_cast<int>(it->second.value);
+      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
+      const std::string& name = run.run_name.function_name;
+      Figure& figure = name == "HookFrame" ? hooks : (name == "LayoutFrame" ? layout : tweens);
+      figure.ms = run.GetAdjustedRealTime();  // in the benchmark's unit, milliseconds
+      for (const char* counter : {"tweens", "hooks", "blocks"}) {
+        if (auto it = run.counters.find(counter); it != run.counters.end()) figure.count = static_cast<int>(it->second.value);
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  double ms = 0.0;
-  int tweens = 0;
+  Figure tweens, hooks, layout;
 };
 
 }  // namespace
@@ -78,11 +172,19 @@ int main(int argc, char** argv) {
   Reporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  if (reporter.tweens != kTweens) {
-    std::printf("frame_step: expected %d running tweens, found %d\n", kTweens, reporter.tweens);
+  if (reporter.tweens.count != kTweens) {
+    std::printf("frame_step: expected %d running tweens, found %d\n", kTweens, reporter.tweens.count);
     return 1;
   }
-  std::printf("frame_step %d tweens: %.2f ms = %.1f%% of %.2f ms\n", reporter.tweens, reporter.ms,
-              100.0 * reporter.ms / kBudgetMs, kBudgetMs);
+  if (reporter.hooks.count != kUpdateHooks + kLateHooks) {
+    std::printf("frame_hooks: expected %d hook calls a frame, found %d\n", kUpdateHooks + kLateHooks, reporter.hooks.count);
+    return 1;
+  }
+  std::printf("frame_hooks %d nodes %d hooks: %.3f ms = %.1f%% of %.2f ms\n", kHookNodes, reporter.hooks.count,
+              reporter.hooks.ms, 100.0 * reporter.hooks.ms / kBudgetMs, kBudgetMs);
+  std::printf("frame_layout %d blocks from a pool: %.1f ms = %.1f%% of %.2f ms\n", reporter.layout.count, reporter.layout.ms,
+              100.0 * reporter.layout.ms / kBudgetMs, kBudgetMs);
+  std::printf("frame_step %d tweens: %.2f ms = %.1f%% of %.2f ms\n", reporter.tweens.count, reporter.tweens.ms,
+              100.0 * reporter.tweens.ms / kBudgetMs, kBudgetMs);
   return 0;
 }
