@@ -63,12 +63,14 @@ std::unique_ptr<Node> Node::Detach() {
   siblings.erase(it);
   parent_ = nullptr;
   scene_ = nullptr;
+  MarkWorldChanged();
   return self;
 }
 
 void Node::AttachChild(std::unique_ptr<Node> child) {
   child->parent_ = this;
   child->scene_ = nullptr;
+  child->MarkWorldChanged();
   children_.push_back(std::move(child));
 }
 
@@ -91,8 +93,9 @@ void Node::SetParent(Node* parent, bool keepWorld) {
     SetRotation(rotation);
     glm::vec3 parentScale = parent_ != nullptr ? parent_->LossyScale() : glm::vec3(1.0f);
     auto divide = [](float a, float b) { return b != 0.0f ? a / b : a; };
-    localScale_ = {divide(scale.x, parentScale.x), divide(scale.y, parentScale.y), divide(scale.z, parentScale.z)};
+    SetLocalScale({divide(scale.x, parentScale.x), divide(scale.y, parentScale.y), divide(scale.z, parentScale.z)});
   }
+  World::Get().HierarchyChanged(true);
 }
 
 void Node::SetSiblingIndex(int index) {
@@ -102,6 +105,7 @@ void Node::SetSiblingIndex(int index) {
   siblings.erase(it);
   index = std::clamp(index, 0, static_cast<int>(siblings.size()));
   siblings.insert(siblings.begin() + index, std::move(self));
+  World::Get().HierarchyChanged(true);
 }
 
 void Node::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -146,11 +150,12 @@ bool Node::ActiveInHierarchy() const {
 void Node::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
+  World::Get().HierarchyChanged(active);
   if (active && ActiveInHierarchy()) World::Get().AwakePending(this);
 }
 
 glm::vec3 Node::LocalEulerAngles() const { return glm::degrees(glm::eulerAngles(localRotation_)); }
-void Node::SetLocalEulerAngles(const glm::vec3& degrees) { localRotation_ = glm::quat(glm::radians(degrees)); }
+void Node::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(glm::quat(glm::radians(degrees))); }
 
 glm::mat4 Node::LocalMatrix() const {
   glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
@@ -158,32 +163,58 @@ glm::mat4 Node::LocalMatrix() const {
   return glm::scale(m, localScale_);
 }
 
+void Node::MarkWorldChanged() {
+  if (worldStale_) return;
+  worldStale_ = true;
+  for (const auto& child : children_) child->MarkWorldChanged();
+}
+
+void Node::UpdateWorld() const {
+  if (!worldStale_) return;
+  if (parent_ != nullptr) {
+    parent_->UpdateWorld();
+    world_ = parent_->world_ * LocalMatrix();
+    worldRotation_ = parent_->worldRotation_ * localRotation_;
+    lossyScale_ = parent_->lossyScale_ * localScale_;
+  } else {
+    world_ = LocalMatrix();
+    worldRotation_ = localRotation_;
+    lossyScale_ = localScale_;
+  }
+  worldStale_ = false;
+}
+
 glm::mat4 Node::WorldMatrix() const {
-  return parent_ != nullptr ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix();
+  UpdateWorld();
+  return world_;
 }
 
 glm::vec3 Node::Position() const {
-  return parent_ != nullptr ? glm::vec3(parent_->WorldMatrix() * glm::vec4(localPosition_, 1.0f)) : localPosition_;
+  if (parent_ == nullptr) return localPosition_;
+  parent_->UpdateWorld();
+  return glm::vec3(parent_->world_ * glm::vec4(localPosition_, 1.0f));
 }
 
 void Node::SetPosition(const glm::vec3& position) {
-  localPosition_ = parent_ != nullptr ? glm::vec3(glm::affineInverse(parent_->WorldMatrix()) * glm::vec4(position, 1.0f))
-                                      : position;
+  SetLocalPosition(parent_ != nullptr ? glm::vec3(glm::affineInverse(parent_->WorldMatrix()) * glm::vec4(position, 1.0f))
+                                      : position);
 }
 
 glm::quat Node::Rotation() const {
-  return parent_ != nullptr ? parent_->Rotation() * localRotation_ : localRotation_;
+  UpdateWorld();
+  return worldRotation_;
 }
 
 void Node::SetRotation(const glm::quat& rotation) {
-  localRotation_ = parent_ != nullptr ? glm::inverse(parent_->Rotation()) * rotation : rotation;
+  SetLocalRotation(parent_ != nullptr ? glm::inverse(parent_->Rotation()) * rotation : rotation);
 }
 
 glm::vec3 Node::EulerAngles() const { return glm::degrees(glm::eulerAngles(Rotation())); }
 void Node::SetEulerAngles(const glm::vec3& degrees) { SetRotation(glm::quat(glm::radians(degrees))); }
 
 glm::vec3 Node::LossyScale() const {
-  return parent_ != nullptr ? parent_->LossyScale() * localScale_ : localScale_;
+  UpdateWorld();
+  return lossyScale_;
 }
 
 glm::vec3 Node::TransformPoint(const glm::vec3& local) const {

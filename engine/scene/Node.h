@@ -3,6 +3,7 @@
 // active flag, a layer, a local transform and the components attached to it.
 // Nodes are owned by their parent (roots by their scene); everyone else keeps
 // a Handle<Node>, which reads empty once the node is destroyed.
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -57,14 +58,28 @@ public:
   void SetLayer(int layer) { layer_ = layer; }
 
   // --- transform (world units; rotations as quaternions or Euler degrees) ---
+  // The world placement is cached: it is computed on first read after a change
+  // of this node's or an ancestor's local transform or of the parent chain.
   glm::vec3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const glm::vec3& position) { localPosition_ = position; }
+  void SetLocalPosition(const glm::vec3& position) {
+    if (SameBits(position, localPosition_)) return;
+    localPosition_ = position;
+    MarkWorldChanged();
+  }
   glm::quat LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const glm::quat& rotation) { localRotation_ = rotation; }
+  void SetLocalRotation(const glm::quat& rotation) {
+    if (SameBits(rotation, localRotation_)) return;
+    localRotation_ = rotation;
+    MarkWorldChanged();
+  }
   glm::vec3 LocalEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& degrees);
   glm::vec3 LocalScale() const { return localScale_; }
-  void SetLocalScale(const glm::vec3& scale) { localScale_ = scale; }
+  void SetLocalScale(const glm::vec3& scale) {
+    if (SameBits(scale, localScale_)) return;
+    localScale_ = scale;
+    MarkWorldChanged();
+  }
 
   glm::vec3 Position() const;
   void SetPosition(const glm::vec3& position);
@@ -130,6 +145,15 @@ private:
     }
     for (const auto& child : children_) child->CollectComponents<T>(out, includeInactive);
   }
+  // Bit for bit, so that writing -0 over 0 (or a NaN) still counts as a change.
+  template <class V>
+  static bool SameBits(const V& a, const V& b) {
+    return std::memcmp(&a, &b, sizeof(V)) == 0;
+  }
+  // Marks the cached world placement of this node and its subtree stale. A
+  // stale node's descendants are all stale, so the walk stops at one.
+  void MarkWorldChanged();
+  void UpdateWorld() const;
   std::unique_ptr<Node> Detach();
   void AttachChild(std::unique_ptr<Node> child);
   void SetSceneRecursive(Scene* scene);
@@ -144,6 +168,12 @@ private:
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  // The world placement: parent's world matrix × local matrix, the rotation
+  // and the lossy scale as products up the chain.
+  mutable glm::mat4 world_{1.0f};
+  mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  mutable glm::vec3 lossyScale_{1.0f};
+  mutable bool worldStale_ = true;
 };
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/gtc/epsilon.hpp>
 
 #include "engine/core/Log.h"
@@ -64,6 +66,61 @@ TEST_F(NodeTest, WorldPlacementSurvivesReparentingAndSettingWorldKeepsParent) {
   EXPECT_TRUE(Near(child->Position(), {12, 3, 0}));
   child->SetParent(nullptr, false);
   EXPECT_EQ(child->Parent(), nullptr);
+}
+
+// The world placement computed afresh from the local transforms up the chain.
+glm::mat4 ChainMatrix(const Node* node) {
+  return node->Parent() != nullptr ? ChainMatrix(node->Parent()) * node->LocalMatrix() : node->LocalMatrix();
+}
+
+TEST_F(NodeTest, CachedWorldPlacementFollowsEveryChangeUpTheChain) {
+  World& world = World::Get();
+  Node* top = world.CreateNode("Top");
+  Node* middle = world.CreateNode("Middle", top);
+  Node* other = world.CreateNode("Other");
+  other->SetLocalPosition({-4, 1, 0});
+  other->SetLocalEulerAngles({0, 0, 45});
+  Node* leaf = world.CreateNode("Leaf", middle);
+  leaf->SetLocalPosition({0, 0, 2});
+  Node* below = world.CreateNode("Below", leaf);
+  below->SetLocalPosition({1, 0, 0});
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const Change changes[] = {
+      {"top moves", [&] { top->SetLocalPosition({3, 0, 0}); }},
+      {"middle turns", [&] { middle->SetLocalEulerAngles({0, 90, 0}); }},
+      {"top scales", [&] { top->SetLocalScale({2, 1, 3}); }},
+      {"middle set in world", [&] { middle->SetPosition({0, 5, 0}); }},
+      {"top turns in world", [&] { top->SetRotation(glm::quat(glm::radians(glm::vec3(10, 20, 30)))); }},
+      {"leaf moves to another parent", [&] { leaf->SetParent(other, false); }},
+      {"new parent moves", [&] { other->SetLocalPosition({7, 7, 7}); }},
+      {"leaf back, keeping its world placement", [&] { leaf->SetParent(middle, true); }},
+      {"leaf becomes a root", [&] { leaf->SetParent(nullptr, false); }},
+  };
+  for (const Change& change : changes) {
+    // Read first, so that a cache not told of the change would answer stale.
+    (void)below->Position();
+    (void)leaf->Rotation();
+    (void)below->LossyScale();
+    change.apply();
+    SCOPED_TRACE(change.what);
+    for (const Node* node : {leaf, below}) {
+      glm::mat4 expected = ChainMatrix(node);
+      EXPECT_EQ(node->WorldMatrix(), expected);
+      EXPECT_TRUE(Near(node->Position(), glm::vec3(expected[3])));
+      glm::quat rotation = node->LocalRotation();
+      glm::vec3 scale = node->LocalScale();
+      for (const Node* up = node->Parent(); up != nullptr; up = up->Parent()) {
+        rotation = up->LocalRotation() * rotation;
+        scale = up->LocalScale() * scale;
+      }
+      EXPECT_TRUE(Near(glm::vec3(node->Rotation() * glm::vec3(1, 2, 3)), glm::vec3(rotation * glm::vec3(1, 2, 3))));
+      EXPECT_EQ(node->LossyScale(), scale);
+    }
+  }
+  EXPECT_TRUE(Near(leaf->Position(), leaf->LocalPosition()));
 }
 
 TEST_F(NodeTest, ActiveInHierarchyFollowsAncestorsAndAwakeWaitsForActivation) {
