@@ -4,6 +4,11 @@
 // the node first becomes active), Start before its first Update, then Update,
 // LateUpdate and FixedUpdate each frame while enabled and active, and
 // OnDestroy once when it or its node is destroyed.
+//
+// The frame loop calls Update, LateUpdate and FixedUpdate only on components
+// whose class overrides them: the defaults below note that they ran, and the
+// component then leaves that hook's list. An override therefore never calls
+// Component::Update (or LateUpdate, FixedUpdate) itself.
 #include <memory>
 #include <string>
 
@@ -35,9 +40,9 @@ public:
 
   virtual void Awake() {}
   virtual void Start() {}
-  virtual void Update() {}
-  virtual void LateUpdate() {}
-  virtual void FixedUpdate() {}
+  virtual void Update() { defaultHooks_ |= kUpdateHook; }
+  virtual void LateUpdate() { defaultHooks_ |= kLateUpdateHook; }
+  virtual void FixedUpdate() { defaultHooks_ |= kFixedUpdateHook; }
   /// The application went to the background (`paused` true) or came back.
   virtual void OnApplicationPause(bool paused) {}
   virtual void OnDestroy() {}
@@ -45,7 +50,11 @@ public:
 private:
   friend class Node;
   friend class World;
+  friend class HookLists;
+  static constexpr unsigned kUpdateHook = 1u, kLateUpdateHook = 2u, kFixedUpdateHook = 4u;
   Node* node_ = nullptr;
+  // The per-frame hooks found to be the do-nothing defaults.
+  unsigned defaultHooks_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -78,6 +78,7 @@ void World::DontDestroyOnLoad(Node* node) {
   std::unique_ptr<Node> owned = root->Detach();
   owned->scene_ = keepAlive_.get();
   keepAlive_->roots_.push_back(std::move(owned));
+  hooks_.MarkOrderChanged();
 }
 
 bool World::IsKeptAlive(const Node* node) const { return node != nullptr && node->GetScene() == keepAlive_.get(); }
@@ -128,12 +129,14 @@ void World::DestroyNow(Node* node) {
   std::unique_ptr<Node> owned = node->Detach();
   MarkSubtreeDestroyed(owned.get());
   graveyard_.push_back(std::move(owned));
+  hooks_.MarkLeft();
 }
 
 void World::DestroyNow(Component* component) {
   if (component->IsDestroyed()) return;
   if (component->awoken_) CallHook(component, &Component::OnDestroy, "OnDestroy");
   component->MarkDestroyed();
+  hooks_.MarkLeft();
   Node* node = component->node_;
   if (node == nullptr) return;
   auto& list = node->components_;
@@ -158,6 +161,7 @@ void World::AwakePending(Node* node) {
     Component* component = node->components_[i].get();
     if (component->awoken_ || component->IsDestroyed()) continue;
     component->awoken_ = true;
+    hooks_.MarkOrderChanged();
     CallHook(component, &Component::Awake, "Awake");
   }
   for (std::size_t i = 0; guard && i < node->children_.size(); ++i) {
@@ -186,38 +190,51 @@ std::vector<Handle<Component>> World::ActiveComponents() const {
   return out;
 }
 
-void World::RunUpdate() {
-  std::vector<Handle<Component>> components = ActiveComponents();
-  for (const auto& handle : components) {
-    Component* component = handle.Get();
-    if (component == nullptr || component->started_ || !component->IsActiveAndEnabled()) continue;
-    component->started_ = true;
-    CallHook(component, &Component::Start, "Start");
-  }
-  for (const auto& handle : components) {
-    Component* component = handle.Get();
-    if (component != nullptr && component->started_ && component->IsActiveAndEnabled()) {
-      CallHook(component, &Component::Update, "Update");
+void World::RunChannel(HookChannel channel, const std::vector<std::uint32_t>& due, void (Component::*hook)(),
+                       unsigned hookBit, const char* what) {
+  for (std::uint32_t index : due) {
+    Component* component = hooks_.At(channel, index);
+    if (component == nullptr || !component->started_ || !component->IsActiveAndEnabled()) continue;
+    CallHook(component, hook, what);
+    // The default hook ran: the component's class has none, it leaves the list.
+    if (Component* again = hooks_.At(channel, index); again != nullptr && (again->defaultHooks_ & hookBit) != 0) {
+      hooks_.MarkLeft();
     }
   }
+}
+
+void World::RunUpdate() {
+  hooks_.Refresh(LoadedScenes());
+  hooks_.BeginPass();
+  // Both passes call what was due before either began, as a walk of the
+  // scenes at this moment would have found it.
+  std::vector<std::uint32_t> starting = hooks_.Due(HookChannel::Start);
+  std::vector<std::uint32_t> updating = hooks_.Due(HookChannel::Update);
+  for (std::uint32_t index : starting) {
+    Component* component = hooks_.At(HookChannel::Start, index);
+    if (component == nullptr || component->started_ || !component->IsActiveAndEnabled()) continue;
+    component->started_ = true;
+    hooks_.MarkLeft();
+    CallHook(component, &Component::Start, "Start");
+  }
+  RunChannel(HookChannel::Update, updating, &Component::Update, Component::kUpdateHook, "Update");
+  hooks_.EndPass();
 }
 
 void World::RunLateUpdate() {
-  for (const auto& handle : ActiveComponents()) {
-    Component* component = handle.Get();
-    if (component != nullptr && component->started_ && component->IsActiveAndEnabled()) {
-      CallHook(component, &Component::LateUpdate, "LateUpdate");
-    }
-  }
+  hooks_.Refresh(LoadedScenes());
+  hooks_.BeginPass();
+  RunChannel(HookChannel::LateUpdate, hooks_.Due(HookChannel::LateUpdate), &Component::LateUpdate,
+             Component::kLateUpdateHook, "LateUpdate");
+  hooks_.EndPass();
 }
 
 void World::RunFixedUpdate() {
-  for (const auto& handle : ActiveComponents()) {
-    Component* component = handle.Get();
-    if (component != nullptr && component->started_ && component->IsActiveAndEnabled()) {
-      CallHook(component, &Component::FixedUpdate, "FixedUpdate");
-    }
-  }
+  hooks_.Refresh(LoadedScenes());
+  hooks_.BeginPass();
+  RunChannel(HookChannel::FixedUpdate, hooks_.Due(HookChannel::FixedUpdate), &Component::FixedUpdate,
+             Component::kFixedUpdateHook, "FixedUpdate");
+  hooks_.EndPass();
 }
 
 void World::NotifyApplicationPause(bool paused) {

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/scene/HookLists.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
@@ -58,10 +59,14 @@ public:
   void EndConstruction();
   /// Runs Awake of components under `node` that have not had it, if active.
   void AwakePending(Node* node);
+  /// Told by nodes when the active hierarchy changed: `grew` when a node was
+  /// activated or moved (parent, sibling place, scene), false when one was deactivated.
+  void HierarchyChanged(bool grew) { grew ? hooks_.MarkOrderChanged() : hooks_.MarkLeft(); }
 
   // --- called by the frame loop -------------------------------------------
   /// Start for components that have not started, then Update, over every
-  /// active, enabled component.
+  /// active, enabled component. Each pass calls the components that were due
+  /// when it began, in scene order (a node before its children).
   void RunUpdate();
   void RunLateUpdate();
   void RunFixedUpdate();
@@ -80,6 +85,9 @@ private:
   void DestroyNow(Component* component);
   void MarkSubtreeDestroyed(Node* node);
   void CallHook(Component* component, void (Component::*hook)(), const char* what);
+  // Calls `hook` on the components of `channel` that are started, active and enabled.
+  void RunChannel(HookChannel channel, const std::vector<std::uint32_t>& due, void (Component::*hook)(), unsigned hookBit,
+                  const char* what);
   std::vector<Handle<Component>> ActiveComponents() const;
 
   std::unique_ptr<Scene> keepAlive_;
@@ -92,6 +100,7 @@ private:
   };
   std::vector<Pending> delayed_;
   int construction_ = 0;
+  HookLists hooks_;
 };
 
 }  // namespace engine

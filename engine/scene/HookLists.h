@@ -1,0 +1,58 @@
+#pragma once
+// The components the frame loop calls each frame, one list per hook, so that
+// a frame calls them without walking the scenes. Each list keeps the order of
+// a walk of the loaded scenes (keep-alive scene first, roots in order, a node
+// before its children, a node's components in order) and holds only awoken,
+// living components on nodes active in the hierarchy. Adding to or moving in
+// the active hierarchy rebuilds the lists by one walk before the next call;
+// leaving it (destroy, deactivate, started, a default hook found) only drops
+// entries. A list never changes while a pass over it runs.
+#include <cstdint>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/scene/Object.h"
+
+namespace engine {
+
+class Scene;
+
+enum class HookChannel { Start, Update, LateUpdate, FixedUpdate };
+
+class HookLists {
+public:
+  /// A component woke, or a node was activated, moved to another parent,
+  /// scene or sibling place.
+  void MarkOrderChanged() { rebuild_ = true; }
+  /// A component or node left the active hierarchy, or stopped needing a hook.
+  void MarkLeft() { compact_ = true; }
+
+  /// Brings the lists up to date with `scenes` (in walk order). Does nothing
+  /// while a pass runs: a pass called from inside another uses the lists as they are.
+  void Refresh(const std::vector<Scene*>& scenes);
+
+  /// Opens a pass: the lists stay as they are until every pass has ended.
+  void BeginPass() { ++passes_; }
+  void EndPass() { --passes_; }
+
+  /// Positions in `channel`'s list of the components that are enabled,
+  /// awoken, living and active in the hierarchy now: the pass calls these.
+  std::vector<std::uint32_t> Due(HookChannel channel) const;
+  /// The component at `index` of `channel`'s list, nullptr once destroyed.
+  Component* At(HookChannel channel, std::uint32_t index) const { return List(channel)[index].Get(); }
+  std::size_t Size(HookChannel channel) const { return List(channel).size(); }
+
+private:
+  static constexpr int kChannels = 4;
+  const std::vector<Handle<Component>>& List(HookChannel channel) const { return lists_[static_cast<int>(channel)]; }
+  static bool Wanted(const Component& component, int channel);
+  void Rebuild(const std::vector<Scene*>& scenes);
+  void Compact();
+
+  std::vector<Handle<Component>> lists_[kChannels];
+  bool rebuild_ = true;
+  bool compact_ = false;
+  int passes_ = 0;
+};
+
+}  // namespace engine
