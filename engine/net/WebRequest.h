@@ -1,11 +1,10 @@
 #pragma once
 // One GET transfer on the shared request driver (WebRequests). The transfer
-// starts when the request is made and advances only inside
-// WebRequests::Get().Poll(), on the main thread; the owner reads its state
-// (done, error, progress, status, content) between polls. Destroying the
-// request aborts its transfer.
+// starts when the request is made and runs on the engine's network thread;
+// what the owner reads (done, error, progress, status, content) changes only
+// inside WebRequests::Get().Poll(), on the main thread, and is steady between
+// polls. Destroying the request aborts its transfer.
 #include <any>
-#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,7 +22,7 @@ enum class WebRequestKind {
 };
 
 class WebRequests;
-class FileCommit;
+struct Transfer;
 
 class WebRequest {
 public:
@@ -94,18 +93,15 @@ public:
 
 private:
   friend class WebRequests;
-  // Committing: a worker puts the downloaded file in place. Decoding: the
-  // audio decoder has the body (or the local file).
-  enum class State { Running, Committing, Decoding, Done };
+  // Decoding: the audio decoder has the body (or the local file).
+  enum class State { Running, Decoding, Done };
 
   WebRequest(std::string url, WebRequestKind kind);
-  bool Start();
+  void Start();
   void Fail(std::string error);
-  // Called by the driver when curl reports the transfer finished.
-  void Finish(int curlCode);
-  void FinishFile();
-  // Called by the driver while Committing: completes the request once the worker is through.
-  void CollectCommit();
+  // Called by Poll: takes the network thread's progress and, once it is
+  // through, the outcome.
+  void Exchange();
   void DeliverMemory();
   // Whether a local audio file can go to the file decoder without being read here.
   bool UseFileDecoder(const std::string& address);
@@ -115,37 +111,23 @@ private:
   std::function<void(std::any)> DecodedAnswer();
   std::function<void(std::string)> FailedAnswer();
   void Complete();
-  void CloseFile();
-  void RemovePartFile();
-
-  static std::size_t WriteBody(char* data, std::size_t size, std::size_t count, void* self);
-  static std::size_t WriteHeader(char* data, std::size_t size, std::size_t count, void* self);
-  static int OnProgress(void* self, std::int64_t total, std::int64_t now, std::int64_t, std::int64_t);
 
   std::string url_;
   WebRequestKind kind_;
   State state_ = State::Running;
-  bool isLocalFile_ = false;
-  void* easy_ = nullptr;  // CURL*
+  std::shared_ptr<Transfer> transfer_;  // while the network thread has it
   std::string error_;
   long status_ = 0;
-  std::string statusLine_;
   std::int64_t total_ = 0;
   std::uint64_t received_ = 0;
   std::vector<std::uint8_t> body_;
   std::any content_;
   std::filesystem::path file_;
-  std::filesystem::path partFile_;
-  std::FILE* out_ = nullptr;
-  std::shared_ptr<FileCommit> commit_;
   std::filesystem::path localFile_;  // set while waiting to go to the file decoder
-  bool writeFailed_ = false;
-  std::string writeError_;
   std::function<void(WebRequest&)> onDone_;
   bool handlerPending_ = false;
   // Shared with a decoder's answers so that an answer after destruction is dropped.
   std::shared_ptr<WebRequest*> self_;
-  char errorBuffer_[256] = {};
 };
 
 }  // namespace engine

@@ -1,12 +1,10 @@
-// Turning a finished transfer into the request's content: putting a
-// downloaded file in place (on a worker), moving a body into its content, and
-// handing audio to the installed decoders.
+// Turning a finished transfer into the request's content: moving a body into
+// its content, and handing audio to the installed decoders.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/net/AudioClipDecoder.h"
-#include "engine/net/FileCommit.h"
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebRequests.h"
 
@@ -15,33 +13,6 @@ namespace engine {
 namespace {
 bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
 }  // namespace
-
-void WebRequest::FinishFile() {
-  if (status_ != 200) {
-    // Finished without error but not with the content (e.g. 204): nothing is stored.
-    CloseFile();
-    RemovePartFile();
-    Complete();
-    return;
-  }
-  // The flush, fsync and rename go to a worker; CollectCommit completes the request.
-  std::FILE* out = out_;
-  out_ = nullptr;
-  state_ = State::Committing;
-  commit_ = FileCommit::Start(out, partFile_, file_, [] { WebRequests::Get().Wake(); });
-}
-
-void WebRequest::CollectCommit() {
-  std::string error;
-  if (!commit_ || !commit_->Collect(error)) return;
-  commit_.reset();
-  if (!error.empty()) {
-    Fail(std::move(error));
-    return;
-  }
-  content_ = file_;
-  Complete();
-}
 
 void WebRequest::Complete() {
   state_ = State::Done;
@@ -71,7 +42,7 @@ void WebRequest::DeliverMemory() {
 }
 
 bool WebRequest::UseFileDecoder(const std::string& address) {
-  if (kind_ != WebRequestKind::AudioClip || !isLocalFile_ || !GetAudioClipFileDecoder()) return false;
+  if (kind_ != WebRequestKind::AudioClip || !StartsWith(address, "file://") || !GetAudioClipFileDecoder()) return false;
   // Only a plain absolute path; anything curl would parse further (a host,
   // escapes, a query) is left to curl.
   const std::string path = address.substr(std::char_traits<char>::length("file://"));

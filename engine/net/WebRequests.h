@@ -1,27 +1,29 @@
 #pragma once
-// The driver of every web transfer: one libcurl multi handle advanced without
-// blocking by Poll(), which the frame loop calls once per frame. Every handler
-// of a request runs inside Poll, on the main thread.
+// The driver of every web transfer. The transfers themselves run on the
+// engine's network thread; Poll(), which the frame loop calls once per
+// frame, exchanges progress, finished outcomes and cancellations with it and
+// runs every handler, on the main thread.
+#include <memory>
 #include <vector>
 
 namespace engine {
 
+class NetworkThread;
 class WebRequest;
 
 class WebRequests {
 public:
   static WebRequests& Get();
 
-  /// Advances every running transfer as far as the data already arrived
-  /// allows, for at most about 2 ms (never waits for data), finishes the
-  /// transfers that ended, completes the downloads whose file a worker has
-  /// put in place, and runs the handlers of requests that became done.
-  /// Main thread only.
+  /// Takes every running request's progress and the outcomes of transfers
+  /// the network thread finished, hands local audio files to the file
+  /// decoder, and runs the handlers of requests that became done, in the
+  /// order the requests were made. Never waits. Main thread only.
   void Poll();
 
   /// Polls until no transfer is running or `timeoutSeconds` of real time
-  /// passed, waiting on the sockets between polls; for tools and tests.
-  /// Returns whether nothing is left running.
+  /// passed, waiting for the network thread between polls; for tools and
+  /// tests. Returns whether nothing is left running.
   bool PollUntilIdle(double timeoutSeconds);
 
   /// Requests that are not done yet.
@@ -33,16 +35,11 @@ private:
   friend class WebRequest;
   WebRequests();
   void Add(WebRequest* request);
-  bool Attach(WebRequest* request);
   void Remove(WebRequest* request);
-  void Detach(WebRequest* request);
-  void Perform();
   void RunHandlers();
-  // Any thread: makes a PollUntilIdle waiting on the sockets look again at once.
-  void Wake();
 
-  void* multi_ = nullptr;  // CURLM*
-  std::vector<WebRequest*> requests_;
+  std::unique_ptr<NetworkThread> thread_;
+  std::vector<WebRequest*> requests_;  // in the order they were made
 };
 
 }  // namespace engine
