@@ -6,8 +6,11 @@
 //  - the curl command line fetching the same file from the same server into
 //    the same folder, in the same run (ratio);
 //  - the longest main-thread frame from the call until the clip arrives,
-//    against the 16.7 ms budget.
-// The last line is "download <size> MB: <ours> MB/s | curl <peer> MB/s | ratio <r> | longest frame <f> ms of 16.7 ms".
+//    against the 4 ms the download may take of the 16.7 ms budget.
+// The transfer ends when the cache file is in place; a watcher thread looks
+// for it every 0.1 ms, so the figure is the transfer's own and not rounded
+// up to the frame in which the game next looks.
+// The last line is "download <size> MB: <ours> MB/s | curl <peer> MB/s | ratio <r> | longest frame <f> ms of 4.0 ms".
 #include <algorithm>
 #include <any>
 #include <chrono>
@@ -16,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <atomic>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -38,6 +42,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 5;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr double kFrameMs = 1000.0 * kFrameSeconds;
+// The share of a frame the download may take on the main thread.
+constexpr double kDownloadFrameGoalMs = 4.0;
+constexpr auto kWatchInterval = std::chrono::microseconds(100);
 // 250 s at 320 kbit/s: 10 MB of MP3, a real song the audio layer decodes.
 constexpr int kSongSeconds = 250;
 constexpr double kRunTimeoutSeconds = 120.0;
@@ -110,7 +117,8 @@ constexpr const char* kPhaseNames[kPhases] = {
     "receiving the body", "finishing the transfer (flush, rename)", "reading the cache back for the decoder"};
 
 struct SongRun {
-  double transferMs = 0.0;  // call → the cache file is in place (seen at a frame's end)
+  double transferMs = 0.0;  // call → the cache file is in place (seen by the watcher)
+  double seenMs = 0.0;      // call → the end of the frame that first sees the cache file
   double clipMs = 0.0;      // call → the decoded clip reaches the caller
   double longestFrameMs = 0.0;
   double longestByPhaseMs[kPhases] = {};
@@ -131,6 +139,20 @@ SongRun DownloadOnce(engine::App& app, int songId, bool paced) {
   std::optional<Clock::time_point> transferEnd;
   bool called = false;
   const auto start = Clock::now();
+  std::atomic<bool> watching{true};
+  std::optional<Clock::time_point> inPlace;
+  std::thread watcher([&] {
+    while (watching && !std::filesystem::exists(cache)) std::this_thread::sleep_for(kWatchInterval);
+    if (watching) inPlace = Clock::now();
+  });
+  struct StopWatcher {
+    std::atomic<bool>& watching;
+    std::thread& watcher;
+    ~StopWatcher() {
+      watching = false;
+      if (watcher.joinable()) watcher.join();
+    }
+  } stopWatcher{watching, watcher};
   while (!clip && !failure) {
     const double ms = loop.Frame([&] {
       if (called) return;
@@ -153,7 +175,12 @@ SongRun DownloadOnce(engine::App& app, int songId, bool paced) {
   if (failure) Fail("DownLoadSong failed: " + *failure);
   if (!transferEnd) Fail("the clip arrived without a cache file");
   run.clipMs = Ms(Clock::now() - start);
-  run.transferMs = Ms(*transferEnd - start);
+  run.seenMs = Ms(*transferEnd - start);
+  watching = false;
+  watcher.join();
+  watcher = std::thread();
+  if (!inPlace) Fail("the watcher missed the cache file");
+  run.transferMs = Ms(*inPlace - start);
   // The request leaves the queue in the frames after its answer.
   for (int i = 0; i < 3 && AssetBundleManager::Instance().QueueCount() > 0; ++i) loop.Frame();
   return run;
@@ -208,13 +235,14 @@ void Bench() {
                            peerFile.string() + "' '" + url + "'";
 
   // Interleaved, so both sides see the same machine state.
-  std::vector<double> pacedMs, pacedClipMs, unpacedMs, peerMs;
+  std::vector<double> pacedMs, pacedSeenMs, pacedClipMs, unpacedMs, peerMs;
   double longestFrameMs = 0.0;
   double longestByPhaseMs[kPhases] = {};
   int frames = 0;
   for (int i = 0; i < kRuns; ++i) {
     const SongRun run = DownloadOnce(*app, songId, true);
     pacedMs.push_back(run.transferMs);
+    pacedSeenMs.push_back(run.seenMs);
     pacedClipMs.push_back(run.clipMs);
     longestFrameMs = std::max(longestFrameMs, run.longestFrameMs);
     for (int p = 0; p < kPhases; ++p) longestByPhaseMs[p] = std::max(longestByPhaseMs[p], run.longestByPhaseMs[p]);
@@ -238,17 +266,18 @@ void Bench() {
   const double oursUnpaced = megabytes / (Median(unpacedMs) / 1000.0);
   const double theirs = megabytes / (Median(peerMs) / 1000.0);
   std::printf("song %d, %.2f MB over TLS on loopback, median of %d runs each:\n", songId, megabytes, kRuns);
-  std::printf("  DownLoadSong, frames at 60 Hz: %.1f ms to the cache file (%.0f MB/s), %.1f ms to the decoded clip\n",
-              Median(pacedMs), ours, Median(pacedClipMs));
+  std::printf("  DownLoadSong, frames at 60 Hz: %.1f ms to the cache file (%.0f MB/s), seen at the end of a frame after %.1f ms, "
+              "%.1f ms to the decoded clip\n",
+              Median(pacedMs), ours, Median(pacedSeenMs), Median(pacedClipMs));
   std::printf("  DownLoadSong, frames back to back: %.1f ms to the cache file (%.0f MB/s)\n", Median(unpacedMs),
               oursUnpaced);
   std::printf("  curl command line, same server and folder: %.1f ms (%.0f MB/s); ratio %.2f (60 Hz), %.2f (back to back)\n",
               Median(peerMs), theirs, ours / theirs, oursUnpaced / theirs);
-  std::printf("  longest main-thread frame at 60 Hz: %.2f ms of the %.1f ms budget (%d frames in the last run)\n",
-              longestFrameMs, kFrameMs, frames);
+  std::printf("  longest main-thread frame at 60 Hz: %.2f ms, goal %.1f ms of the %.1f ms budget (%d frames in the last run)\n",
+              longestFrameMs, kDownloadFrameGoalMs, kFrameMs, frames);
   for (int p = 0; p < kPhases; ++p) std::printf("    while %s: %.2f ms\n", kPhaseNames[p], longestByPhaseMs[p]);
   std::printf("download %.0f MB: %.0f MB/s | curl %.0f MB/s | ratio %.2f | longest frame %.1f ms of %.1f ms\n",
-              megabytes, ours, theirs, ours / theirs, longestFrameMs, kFrameMs);
+              megabytes, ours, theirs, ours / theirs, longestFrameMs, kDownloadFrameGoalMs);
 }
 
 }  // namespace

@@ -1,9 +1,80 @@
 #include "engine/audio/AudioClip.h"
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 namespace engine {
 namespace {
+
+// Freeing a decoded song (tens of megabytes) hands its pages back to the
+// system, which takes milliseconds, more than a frame can spare; and the
+// last owner of a clip is often the main thread. Clips this large are freed
+// by a worker instead.
+constexpr std::size_t kFreeOnWorkerBytes = 1u << 20;
+
+class ClipReclaimer {
+public:
+  static ClipReclaimer& Get() {
+    // Never destroyed: clips may be let go during the process's exit.
+    static ClipReclaimer& reclaimer = *new ClipReclaimer();
+    return reclaimer;
+  }
+
+  void Free(const AudioClip* clip) {
+    {
+      std::lock_guard lock(mutex_);
+      if (!started_) {
+        started_ = true;
+        try {
+          std::thread([this] { Work(); }).detach();
+          running_ = true;
+        } catch (const std::system_error&) {
+          running_ = false;
+        }
+      }
+      if (running_) {
+        queue_.push_back(clip);
+        clip = nullptr;
+      }
+    }
+    if (clip == nullptr) {
+      wake_.notify_one();
+    } else {
+      delete clip;  // no worker: freed here after all
+    }
+  }
+
+private:
+  void Work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return !queue_.empty(); });
+      const AudioClip* clip = queue_.front();
+      queue_.pop_front();
+      lock.unlock();
+      delete clip;
+      lock.lock();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<const AudioClip*> queue_;
+  bool started_ = false;
+  bool running_ = false;
+};
+
+void DeleteClip(const AudioClip* clip) {
+  if (clip->MemoryBytes() >= kFreeOnWorkerBytes) {
+    ClipReclaimer::Get().Free(clip);
+  } else {
+    delete clip;
+  }
+}
 
 void CheckShape(int channels, int rate, std::size_t values) {
   if (channels < 1 || rate < 1) throw std::invalid_argument("an audio clip needs at least one channel and a positive rate");
@@ -17,7 +88,7 @@ void CheckShape(int channels, int rate, std::size_t values) {
 std::shared_ptr<const AudioClip> AudioClip::FromInt16(std::string name, int channels, int rate,
                                                       std::vector<std::int16_t> samples) {
   CheckShape(channels, rate, samples.size());
-  std::shared_ptr<AudioClip> clip(new AudioClip());
+  std::shared_ptr<AudioClip> clip(new AudioClip(), DeleteClip);
   clip->name_ = std::move(name);
   clip->format_ = SampleFormat::Int16;
   clip->channels_ = channels;
@@ -30,7 +101,7 @@ std::shared_ptr<const AudioClip> AudioClip::FromInt16(std::string name, int chan
 std::shared_ptr<const AudioClip> AudioClip::FromFloat(std::string name, int channels, int rate,
                                                       std::vector<float> samples) {
   CheckShape(channels, rate, samples.size());
-  std::shared_ptr<AudioClip> clip(new AudioClip());
+  std::shared_ptr<AudioClip> clip(new AudioClip(), DeleteClip);
   clip->name_ = std::move(name);
   clip->format_ = SampleFormat::Float32;
   clip->channels_ = channels;

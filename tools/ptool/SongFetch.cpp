@@ -100,7 +100,8 @@ void SongCommand(const Args& args) {
       StringCallBack([&](std::string text) { failure = text; }));
   while (!clip && !failure) {
     Frame();
-    if (!clip && AssetBundleManager::Instance().QueueCount() == 0) failure = kNoAnswer;
+    // A failure handled in this frame has left the queue too; its text is the answer.
+    if (!clip && !failure && AssetBundleManager::Instance().QueueCount() == 0) failure = kNoAnswer;
   }
   if (failure) throw std::runtime_error(*failure);
   std::printf("ok %ju\n", SourceSize(*clip, songId));
