@@ -102,6 +102,8 @@ private:
   // Called by Poll: takes the network thread's progress and, once it is
   // through, the outcome.
   void Exchange();
+  // Whether the network thread is reading a local file for this request.
+  bool ReadsLocalFile() const;
   void DeliverMemory();
   // Whether a local audio file can go to the file decoder without being read here.
   bool UseFileDecoder(const std::string& address);

@@ -13,6 +13,11 @@ namespace engine {
 
 namespace {
 constexpr auto kIdleWait = std::chrono::milliseconds(10);
+// How long a poll waits for the local-file reads started before it. A read
+// of a local file takes microseconds; waiting for it makes the file arrive at
+// the next poll, as a synchronous read would, so a run on the virtual clock
+// sees its files in the same frame every time.
+constexpr auto kLocalReadWait = std::chrono::milliseconds(10);
 constexpr const char* kHandlerFailed = "a web request handler failed: ";
 }
 
@@ -33,6 +38,7 @@ void WebRequests::Remove(WebRequest* request) {
 }
 
 void WebRequests::Poll() {
+  WaitForLocalReads();
   // Indexed: exchanging or decoding never adds or removes requests, but a
   // synchronous decoder answer must not meet an invalidated iterator either.
   for (std::size_t i = 0; i < requests_.size(); ++i) {
@@ -41,6 +47,17 @@ void WebRequests::Poll() {
     if (!request->localFile_.empty()) request->StartFileDecode();
   }
   RunHandlers();
+}
+
+void WebRequests::WaitForLocalReads() {
+  const auto deadline = std::chrono::steady_clock::now() + kLocalReadWait;
+  for (;;) {
+    const bool reading = std::any_of(requests_.begin(), requests_.end(), [](WebRequest* r) { return r->ReadsLocalFile(); });
+    const auto now = std::chrono::steady_clock::now();
+    if (!reading || now >= deadline) return;
+    thread_->WaitForFinish(std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
+                           std::chrono::milliseconds(1));
+  }
 }
 
 void WebRequests::RunHandlers() {
