@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/ads/MobileAds.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/AppFolders.h"
 #include "engine/core/Clock.h"
@@ -115,6 +116,10 @@ void App::RunFrame(double realSeconds) {
   // queue answers) run here, on the main thread, before the update.
   WebRequests::Get().Poll();
 
+  // Ads: the network counts its showing ad down and answers loads; their
+  // events reach the game here, on the main thread, before the update.
+  MobileAds::Update(clock.UnscaledDeltaTime());
+
   // Audio: decoded clips are handed to their requesters, and the virtual
   // device plays this frame's worth, so the song clock read by the update is current.
   AudioSystem::Get().Update(clock.UnscaledDeltaTime());
@@ -180,12 +185,16 @@ int App::Run() {
   return 0;
 }
 
-void App::SetPaused(bool paused) { World::Get().NotifyApplicationPause(paused); }
+void App::SetPaused(bool paused) {
+  MobileAds::OnApplicationPause(paused);
+  World::Get().NotifyApplicationPause(paused);
+}
 
 void App::Shutdown() {
   if (shutDown_ || !booted_) return;
   shutDown_ = true;
   World::Get().Clear();
+  MobileAds::Shutdown();
   AudioSystem::Get().Shutdown();
   Graphics::Get().Close();
 }

@@ -12,6 +12,11 @@ namespace {
 
 constexpr const char* kRefused = " (not an address the game opens)";
 
+std::function<bool(const std::string&)>& InstalledOpener() {
+  static std::function<bool(const std::string&)> opener;
+  return opener;
+}
+
 }  // namespace
 
 bool IsOpenableUrl(const std::string& address) {
@@ -30,11 +35,14 @@ bool OpenUrl(const std::string& address) {
     Log::Error(kOpenUrlFailed + address + kRefused);
     return false;
   }
+  if (const auto& opener = InstalledOpener()) return opener(address);
   if (SDL_OpenURL(address.c_str()) != 0) {
     Log::Error(kOpenUrlFailed + address + " (" + SDL_GetError() + ")");
     return false;
   }
   return true;
 }
+
+void InstallUrlOpener(std::function<bool(const std::string& address)> opener) { InstalledOpener() = std::move(opener); }
 
 }  // namespace engine

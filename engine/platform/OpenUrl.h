@@ -1,6 +1,7 @@
 #pragma once
 // Opening an address outside the game: a web page in the browser, the store
 // page in the store.
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -15,5 +16,10 @@ bool IsOpenableUrl(const std::string& address);
 /// Asks the system to open `address`. Returns false (and logs) when the
 /// address is refused or the system cannot open it.
 bool OpenUrl(const std::string& address);
+
+/// Replaces the system's opener (tests record addresses instead of starting
+/// a browser); an empty function goes back to the system's. Addresses are
+/// still checked with IsOpenableUrl before they reach it.
+void InstallUrlOpener(std::function<bool(const std::string& address)> opener);
 
 }  // namespace engine
