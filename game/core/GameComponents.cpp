@@ -1,5 +1,6 @@
 #include "core/GameComponents.h"
 
+#include "ads/GoogleADManager.h"
 #include "core/EventTriggerListener.h"
 #include "core/Game.h"
 #include "core/MonoUpdateManager.h"
@@ -10,4 +11,5 @@ void RegisterGameComponents() {
   registry.Register<Game>("Game");
   registry.Register<MonoUpdateManager>("MonoUpdateManager");
   registry.Register<EventTriggerListener>("EventTriggerListener");
+  registry.Register<GoogleADManager>("GoogleADManager");
 }

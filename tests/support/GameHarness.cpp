@@ -28,6 +28,8 @@ GameHarness::GameHarness(std::map<std::string, std::string> settings, std::strin
   options.seed = 1;
   options.dataDir = dataDir_;
   options.settings = std::move(settings);
+  // Ads come from the scripted network unless a test asks for another.
+  options.settings.try_emplace("adProvider", "scripted");
   options.startScene = std::move(startScene);
   app_ = std::make_unique<engine::App>(std::move(options), RegisterGameComponents);
 }

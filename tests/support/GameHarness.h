@@ -16,7 +16,8 @@ namespace testing_support {
 
 class GameHarness {
 public:
-  /// `settings` are `--set` overrides; `startScene` replaces "Scenes/Main".
+  /// `settings` are `--set` overrides ("adProvider" is "scripted" unless
+  /// given); `startScene` replaces "Scenes/Main".
   explicit GameHarness(std::map<std::string, std::string> settings = {}, std::string startScene = "Scenes/Main");
   ~GameHarness();
   GameHarness(const GameHarness&) = delete;
