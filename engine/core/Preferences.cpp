@@ -1,13 +1,16 @@
 #include "engine/core/Preferences.h"
 
-#include <fstream>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/AppFolders.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 namespace {
 constexpr const char* kPrefsUnreadable = "the preferences file is not valid json: ";
+constexpr const char* kPrefsNotRead = "the preferences file could not be read: ";
 constexpr const char* kPrefsNotSaved = "the preferences file could not be written: ";
 }  // namespace
 
@@ -19,15 +22,21 @@ Preferences& Preferences::Get() {
 void Preferences::Open(const std::filesystem::path& folder) {
   file_ = folder / "prefs.json";
   values_ = nlohmann::json::object();
-  std::error_code ec;
-  if (!std::filesystem::exists(file_, ec)) return;
-  std::ifstream in(file_, std::ios::binary);
-  nlohmann::json read = nlohmann::json::parse(in, nullptr, false);
+  keepFile_ = false;
+  FileRead file = ReadFileChecked(file_, kMaxFileBytes);
+  if (file.Missing()) return;
+  if (file.Failed()) {
+    Log::Error(kPrefsNotRead + file_.string() + ": " + file.reason);
+    keepFile_ = true;
+    return;
+  }
+  nlohmann::json read = nlohmann::json::parse(file.bytes, nullptr, false);
   if (read.is_discarded() || !read.is_object()) {
     Log::Error(kPrefsUnreadable + file_.string());
     // Keep the unreadable file for inspection rather than overwrite it on the next save.
     std::filesystem::path aside = file_;
     aside += ".bad";
+    std::error_code ec;
     std::filesystem::rename(file_, aside, ec);
     return;
   }
@@ -43,12 +52,19 @@ std::string Preferences::GetString(const std::string& key, const std::string& fa
 
 int Preferences::GetInt(const std::string& key, int fallback) const {
   auto it = values_.find(key);
-  return it != values_.end() && it->is_number_integer() ? it->get<int>() : fallback;
+  if (it == values_.end() || !it->is_number_integer()) return fallback;
+  const auto value = it->get<std::int64_t>();
+  if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) return fallback;
+  return static_cast<int>(value);
 }
 
 float Preferences::GetFloat(const std::string& key, float fallback) const {
   auto it = values_.find(key);
-  return it != values_.end() && it->is_number() ? it->get<float>() : fallback;
+  if (it == values_.end() || !it->is_number()) return fallback;
+  // A double beyond float's range has no float value.
+  const double value = it->get<double>();
+  if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return fallback;
+  return static_cast<float>(value);
 }
 
 void Preferences::SetString(const std::string& key, const std::string& value) {
@@ -76,7 +92,8 @@ void Preferences::DeleteAll() {
 }
 
 bool Preferences::Save() {
-  if (file_.empty()) return false;
+  // Open already said why the file could not be read; it is kept as it is.
+  if (file_.empty() || keepFile_) return false;
   if (!WriteFileAtomically(file_, values_.dump(2))) {
     Log::Error(kPrefsNotSaved + file_.string());
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 // Key-value preferences kept in the writable folder ("prefs.json"). Every
 // change is saved at once as an atomic replace of the file.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -13,9 +14,13 @@ class Preferences {
 public:
   static Preferences& Get();
 
-  /// Reads the preferences file in `folder` (missing: empty; unreadable: logged,
-  /// kept aside as "prefs.json.bad" and started empty).
+  /// Reads the preferences file in `folder`. Missing: empty. Read but not valid
+  /// JSON: logged, kept aside as "prefs.json.bad" and started empty. Not
+  /// readable (a folder, no permission, too large): logged and started empty,
+  /// and the file is never written over during this run.
   void Open(const std::filesystem::path& folder);
+  /// The largest preferences file read (bytes).
+  static constexpr std::uintmax_t kMaxFileBytes = 8 * 1024 * 1024;
 
   bool HasKey(const std::string& key) const;
   std::string GetString(const std::string& key, const std::string& fallback = "") const;
@@ -33,6 +38,8 @@ private:
   void Changed();
 
   std::filesystem::path file_;
+  /// The file exists but could not be read: saving would lose what it holds.
+  bool keepFile_ = false;
   nlohmann::json values_ = nlohmann::json::object();
 };
 

@@ -1,25 +1,29 @@
 #include "engine/core/Settings.h"
 
 #include <charconv>
-#include <fstream>
+#include <cmath>
+#include <limits>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
+#include "engine/core/SettingsSchema.h"
 
 namespace engine {
 namespace {
 
 constexpr const char* kSettingsUnreadable = "the settings file is not valid json: ";
+constexpr const char* kSettingsNotRead = "the settings file could not be read: ";
+constexpr const char* kSettingWrong = "the setting has a wrong value: ";
+constexpr const char* kSettingUnknown = "the setting is not known: ";
+constexpr const char* kCommandLine = "--set";
+// A wrong value longer than this is shown cut short.
+constexpr std::size_t kShownValueLength = 80;
 
-nlohmann::json ReadLayer(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (file.empty() || !std::filesystem::exists(file, ec)) return nlohmann::json::object();
-  std::ifstream in(file, std::ios::binary);
-  nlohmann::json layer = nlohmann::json::parse(in, nullptr, false);
-  if (layer.is_discarded() || !layer.is_object()) {
-    Log::Error(kSettingsUnreadable + file.string());
-    return nlohmann::json::object();
-  }
-  return layer;
+std::optional<double> ParseNumber(const std::string& text) {
+  double parsed = 0.0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return parsed;
 }
 
 }  // namespace
@@ -29,29 +33,90 @@ Settings& Settings::Get() {
   return settings;
 }
 
+bool Settings::Accept(const std::string& key, const nlohmann::json& value, const std::string& source) {
+  const SettingSpec* spec = FindSetting(key);
+  if (spec == nullptr) {
+    Log::Info(kSettingUnknown + key + " in " + source);
+    return true;
+  }
+  std::optional<std::string> expected = CheckSettingValue(*spec, value);
+  if (!expected) return true;
+  // A secret's value never reaches the log, not even a wrong one.
+  std::string shown;
+  if (!spec->secret) {
+    shown = value.dump();
+    if (shown.size() > kShownValueLength) shown = shown.substr(0, kShownValueLength) + "...";
+    shown = "=" + shown;
+  }
+  Log::Error(kSettingWrong + key + shown + " in " + source + " (expected " + *expected + ")");
+  return false;
+}
+
+nlohmann::json Settings::ReadLayer(const std::filesystem::path& file) {
+  nlohmann::json layer = nlohmann::json::object();
+  FileRead read = ReadFileChecked(file, kMaxFileBytes);
+  if (read.Missing()) return layer;
+  if (read.Failed()) {
+    Log::Error(kSettingsNotRead + file.string() + ": " + read.reason);
+    return layer;
+  }
+  nlohmann::json parsed = nlohmann::json::parse(read.bytes, nullptr, false);
+  if (parsed.is_discarded() || !parsed.is_object()) {
+    Log::Error(kSettingsUnreadable + file.string());
+    return layer;
+  }
+  for (auto& [key, value] : parsed.items()) {
+    if (Accept(key, value, file.string())) layer[key] = std::move(value);
+  }
+  return layer;
+}
+
+void Settings::StoreOverride(const std::string& key, const std::string& value, const std::string& source) {
+  overrides_.erase(key);
+  const SettingSpec* spec = FindSetting(key);
+  if (spec == nullptr) {
+    Accept(key, value, source);
+    overrides_[key] = value;
+    return;
+  }
+  std::string problem;
+  if (std::optional<nlohmann::json> typed = ParseSettingText(*spec, value, problem)) {
+    overrides_[key] = std::move(*typed);
+  } else {
+    Accept(key, value, source);
+  }
+}
+
 void Settings::Load(const std::filesystem::path& packagedFile, const std::filesystem::path& userFile,
                     const std::map<std::string, std::string>& overrides) {
   packaged_ = ReadLayer(packagedFile);
   user_ = ReadLayer(userFile);
-  overrides_ = overrides;
+  overrides_ = nlohmann::json::object();
+  for (const auto& [key, value] : overrides) StoreOverride(key, value, kCommandLine);
 }
 
-void Settings::Set(const std::string& key, const std::string& value) { overrides_[key] = value; }
+void Settings::Set(const std::string& key, const std::string& value) { StoreOverride(key, value, kCommandLine); }
 
 void Settings::Clear() {
   packaged_ = nlohmann::json::object();
   user_ = nlohmann::json::object();
-  overrides_.clear();
+  overrides_ = nlohmann::json::object();
 }
 
 std::optional<nlohmann::json> Settings::Find(const std::string& key) const {
-  if (auto it = overrides_.find(key); it != overrides_.end()) return nlohmann::json(it->second);
-  if (auto it = user_.find(key); it != user_.end()) return *it;
-  if (auto it = packaged_.find(key); it != packaged_.end()) return *it;
+  for (const nlohmann::json* layer : {&overrides_, &user_, &packaged_}) {
+    if (auto it = layer->find(key); it != layer->end()) return *it;
+  }
+  if (const SettingSpec* spec = FindSetting(key)) return nlohmann::json::parse(spec->defaultJson);
   return std::nullopt;
 }
 
-bool Settings::Has(const std::string& key) const { return Find(key).has_value(); }
+bool Settings::Has(const std::string& key) const {
+  for (const nlohmann::json* layer : {&overrides_, &user_, &packaged_}) {
+    if (layer->contains(key)) return true;
+  }
+  return false;
+}
 
 std::string Settings::String(const std::string& key, const std::string& fallback) const {
   auto value = Find(key);
@@ -65,17 +130,18 @@ double Settings::Number(const std::string& key, double fallback) const {
   if (!value) return fallback;
   if (value->is_number()) return value->get<double>();
   if (value->is_boolean()) return value->get<bool>() ? 1.0 : 0.0;
-  if (value->is_string()) {
-    const std::string& text = value->get_ref<const std::string&>();
-    double parsed = 0.0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-    if (ec == std::errc() && end == text.data() + text.size()) return parsed;
-  }
+  if (value->is_string()) return ParseNumber(value->get_ref<const std::string&>()).value_or(fallback);
   return fallback;
 }
 
 int Settings::Int(const std::string& key, int fallback) const {
-  return static_cast<int>(Number(key, static_cast<double>(fallback)));
+  const double number = Number(key, static_cast<double>(fallback));
+  // Outside int's range (or not a number) the conversion would be undefined.
+  if (!(number > static_cast<double>(std::numeric_limits<int>::min()) - 1.0 &&
+        number < static_cast<double>(std::numeric_limits<int>::max()) + 1.0)) {
+    return fallback;
+  }
+  return static_cast<int>(number);
 }
 
 bool Settings::Bool(const std::string& key, bool fallback) const {

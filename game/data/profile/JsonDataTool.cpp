@@ -2,11 +2,11 @@
 
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <set>
 
 #include "core/AppConstant.h"
 #include "engine/core/AppFolders.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Preferences.h"
 
 namespace {
@@ -21,6 +21,14 @@ constexpr const char* kPreferenceUnreadable = "the preference copy of the profil
 constexpr const char* kTooLarge = "the profile file is larger than 1 MiB";
 constexpr const char* kBadSuffix = ".bad";
 constexpr const char* kTempInfix = ".tmp";
+constexpr const char* kLeftAsItIs = "the profile file could not be read and is left as it is: ";
+
+/// Profile files that exist but could not be read in this run: they are never
+/// written over, since what they hold is not known.
+std::set<std::string>& KeptFiles() {
+  static std::set<std::string> kept;
+  return kept;
+}
 
 /// Removes the temporary files an interrupted write left beside `file`.
 void RemoveStaleTemps(const std::filesystem::path& folder, const std::string& name) {
@@ -39,7 +47,7 @@ void JsonDataTool::Store(const std::string& _path, const std::string& encrypted)
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   // Written to a temporary file, synced, renamed over the profile, folder synced.
-  if (!engine::WriteFileAtomically(file, std::string(kUtf8Bom) + encrypted)) {
+  if (KeptFiles().count(file.string()) == 0 && !engine::WriteFileAtomically(file, std::string(kUtf8Bom) + encrypted)) {
     engine::Log::Error(kNotWritten + file.string());
   }
   engine::Preferences::Get().SetString(_path, encrypted);
@@ -50,25 +58,24 @@ JsonDataTool::StoredText JsonDataTool::Load(const std::string& _path) {
   std::filesystem::path file = folder / _path;
   RemoveStaleTemps(folder, _path);
   StoredText stored;
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return stored;
+  KeptFiles().erase(file.string());
+  engine::FileRead read = engine::ReadFileChecked(file, kMaxStoredBytes);
+  if (read.Missing()) return stored;
   stored.exists = true;
-  std::uintmax_t size = std::filesystem::file_size(file, ec);
-  if (!ec && size > kMaxStoredBytes) {
+  if (read.tooLarge) {
     stored.unreadable = kTooLarge;
     return stored;
   }
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in || in.bad() || ec) {
-    std::string failure = kNotRead + file.string();
+  if (read.Failed()) {
+    std::string failure = kNotRead + file.string() + ": " + read.reason;
     stored.fromPreferences = true;
     stored.text = PreferenceText(_path);
     engine::Log::Info(failure + kParsingPreferenceCopy + "\n" + stored.text);
+    engine::Log::Error(kLeftAsItIs + file.string() + ": " + read.reason);
+    KeptFiles().insert(file.string());
     return stored;
   }
-  stored.text = text.str();
+  stored.text = std::move(read.bytes);
   return stored;
 }
 

@@ -42,9 +42,11 @@ public:
   }
 
   /// Reads the record stored under `_path`: from the file, else (file
-  /// unreadable) from the preference copy; a stored text that does not decode
+  /// unreadable) from the preference copy; a stored file that does not decode
   /// is kept aside as "<name>.bad" and the preference copy, then a new record,
-  /// takes its place. A new record is stored at once.
+  /// takes its place. A new record is stored at once. A file that exists but
+  /// cannot be read (a folder, no permission) is never written over in this
+  /// run: only the preference copy is kept up to date.
   template <class T>
   static T ReadJson(const std::string& _path) {
     static_assert(std::is_base_of_v<IData, T>);
@@ -58,7 +60,8 @@ public:
         reason = failure.what();
       }
     }
-    KeepAside(_path, reason);
+    // A file that could not be read is left where it is; only one read and found corrupt goes aside.
+    if (!stored.fromPreferences) KeepAside(_path, reason);
     if (!stored.fromPreferences) {
       try {
         T recovered = FromStoredText<T>(PreferenceText(_path));

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
+#include "engine/core/SettingsSchema.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -38,6 +39,114 @@ TEST(Settings, UnreadableUserFileIsLoggedAndIgnored) {
   EXPECT_EQ(log.Errors().size(), 1u);
 }
 
+TEST(Settings, WrongValuesInAUserFileAreNamedAndThePackagedOnesStand) {
+  testing_support::TempDir dir;
+  engine::CaptureSink log;
+  Write(dir.Path() / "packaged.json", R"({"songServer": "https://a", "requestTimeoutSeconds": 90, "profileKey": "Pt8x3Kq1"})");
+  Write(dir.Path() / "user.json",
+        R"({"songServer": 5, "audioOffsetMs": "x", "requestTimeoutSeconds": -3, "profileKey": 12345678, "colour": 1})");
+  Settings settings;
+  settings.Load(dir.Path() / "packaged.json", dir.Path() / "user.json", {});
+  const std::string user = (dir.Path() / "user.json").string();
+  EXPECT_EQ(log.Errors(), (std::vector<std::string>{
+                              "the setting has a wrong value: audioOffsetMs=\"x\" in " + user + " (expected a number from -200 to 1000)",
+                              "the setting has a wrong value: profileKey in " + user + " (expected text of 8 characters)",
+                              "the setting has a wrong value: requestTimeoutSeconds=-3 in " + user +
+                                  " (expected a number from 1 to 3600)",
+                              "the setting has a wrong value: songServer=5 in " + user +
+                                  " (expected an address starting with https://, http:// or file://)",
+                          }));
+  EXPECT_TRUE(log.HasInfo("the setting is not known: colour in " + user));
+  EXPECT_EQ(settings.String("songServer"), "https://a");
+  EXPECT_EQ(settings.Number("requestTimeoutSeconds", 0), 90);
+  EXPECT_EQ(settings.Number("audioOffsetMs", 7), 0) << "the declared default";
+  EXPECT_EQ(settings.String("profileKey"), "Pt8x3Kq1");
+  EXPECT_EQ(settings.Int("colour", 0), 1) << "a key nobody declared is still read";
+}
+
+// Every declared key refuses a value of the wrong type and one out of its
+// range, from a file and from the command line, and keeps its default.
+TEST(Settings, EveryDeclaredKeyRefusesWrongTypesAndValuesOutOfRange) {
+  testing_support::TempDir dir;
+  for (const engine::SettingSpec& spec : engine::DeclaredSettings()) {
+    const std::string key(spec.key);
+    std::vector<nlohmann::json> wrong;
+    std::vector<std::string> wrongText;
+    const std::string tooLong(static_cast<std::size_t>(spec.max) + 1, 'k');
+    switch (spec.type) {
+      case engine::SettingType::Text:
+        wrong = {5, true, nlohmann::json::array(), tooLong};
+        wrongText = {tooLong};
+        if (spec.min > 0) {
+          wrong.push_back(std::string(static_cast<std::size_t>(spec.min) - 1, 'k'));
+          wrongText.push_back(std::string(static_cast<std::size_t>(spec.min) - 1, 'k'));
+        }
+        break;
+      case engine::SettingType::Address:
+        wrong = {5, nullptr, "ftp://host", "127.0.0.1:8443", "https://"};
+        wrongText = {"ftp://host", "127.0.0.1:8443", ""};
+        break;
+      case engine::SettingType::Number:
+        wrong = {"12", true, spec.min - 1, spec.max + 1, 1e300};
+        wrongText = {"abc", "", "12abc", "1e999", "nan", "inf", std::to_string(spec.max + 1)};
+        break;
+      case engine::SettingType::Flag:
+        wrong = {"yes", 1};
+        wrongText = {"maybe", ""};
+        break;
+    }
+    const nlohmann::json fallback = nlohmann::json::parse(spec.defaultJson);
+    const std::string fallbackText = fallback.is_string() ? fallback.get<std::string>() : fallback.dump();
+    for (const nlohmann::json& value : wrong) {
+      engine::CaptureSink log;
+      Write(dir.Path() / "user.json", nlohmann::json{{key, value}}.dump());
+      Settings settings;
+      settings.Load({}, dir.Path() / "user.json", {});
+      ASSERT_EQ(log.Errors().size(), 1u) << key << "=" << value.dump();
+      EXPECT_NE(log.Errors()[0].find(key), std::string::npos) << log.Errors()[0];
+      if (spec.secret) EXPECT_EQ(log.Errors()[0].find(key + "="), std::string::npos) << "a secret's value is not shown";
+      EXPECT_EQ(settings.String(key), fallbackText) << key;
+    }
+    for (const std::string& text : wrongText) {
+      engine::CaptureSink log;
+      Settings settings;
+      settings.Set(key, text);
+      EXPECT_EQ(log.Errors().size(), 1u) << key << "=" << text;
+      EXPECT_EQ(settings.String(key), fallbackText) << key << "=" << text;
+      std::string problem;
+      EXPECT_FALSE(engine::ParseSettingText(spec, text, problem)) << key << "=" << text;
+    }
+  }
+}
+
+TEST(Settings, AWrongOverrideIsRefusedAndTheLayerBelowStands) {
+  engine::CaptureSink log;
+  Settings settings;
+  settings.Set("requestTimeoutSeconds", "5");
+  settings.Set("requestTimeoutSeconds", "inf");
+  EXPECT_EQ(settings.Number("requestTimeoutSeconds", 0), 90);
+  settings.Set("renderer.gles", "on");
+  EXPECT_TRUE(settings.Bool("renderer.gles", false));
+  settings.Set("audioOffsetMs", "-30");
+  EXPECT_EQ(settings.String("audioOffsetMs"), "-30");
+  EXPECT_EQ(log.Errors().size(), 1u);
+}
+
+TEST(Settings, AFolderOrAnUnreadableFileIsAnEmptyLayerWithItsReason) {
+  testing_support::TempDir dir;
+  engine::CaptureSink log;
+  std::filesystem::create_directories(dir.Path() / "packaged.json");
+  std::filesystem::create_symlink("loop.json", dir.Path() / "loop.json");
+  Settings settings;
+  settings.Load(dir.Path() / "packaged.json", dir.Path() / "loop.json", {});
+  EXPECT_EQ(log.Errors(), (std::vector<std::string>{
+                              "the settings file could not be read: " + (dir.Path() / "packaged.json").string() + ": is a folder",
+                              "the settings file could not be read: " + (dir.Path() / "loop.json").string() +
+                                  ": Too many levels of symbolic links",
+                          }));
+  EXPECT_EQ(settings.String("applicationId"), "com.pulsetrack.game");
+}
+
 TEST(Settings, TypedReadsConvertTextValues) {
   Settings settings;
   settings.Set("flag", "true");
@@ -46,6 +155,8 @@ TEST(Settings, TypedReadsConvertTextValues) {
   EXPECT_TRUE(settings.Bool("flag", false));
   EXPECT_DOUBLE_EQ(settings.Number("ratio", 0.0), 0.25);
   EXPECT_EQ(settings.Int("word", 7), 7);
+  settings.Set("huge", "1e300");
+  EXPECT_EQ(settings.Int("huge", 7), 7) << "no int holds it";
 }
 
 TEST(Preferences, ValuesSurviveReopeningAndAreSavedAtomically) {
@@ -63,6 +174,30 @@ TEST(Preferences, ValuesSurviveReopeningAndAreSavedAtomically) {
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
     EXPECT_EQ(entry.path().filename(), "prefs.json") << "no temporary file is left behind";
   }
+}
+
+TEST(Preferences, AFileThatCannotBeReadIsNeverWrittenOver) {
+  testing_support::TempDir dir;
+  engine::CaptureSink log;
+  std::filesystem::create_symlink("prefs.json", dir.Path() / "prefs.json");
+  engine::Preferences prefs;
+  prefs.Open(dir.Path());
+  ASSERT_EQ(log.Errors().size(), 1u);
+  prefs.SetInt("fresh", 1);
+  EXPECT_EQ(prefs.GetInt("fresh"), 1) << "the run goes on with the value in memory";
+  EXPECT_FALSE(prefs.Save());
+  EXPECT_TRUE(std::filesystem::is_symlink(dir.Path() / "prefs.json"));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "prefs.json.bad"));
+}
+
+TEST(Preferences, NumbersBeyondTheirTypeReadAsTheFallback) {
+  testing_support::TempDir dir;
+  Write(dir.Path() / "prefs.json", R"({"big": 99999999999, "huge": 1e300, "fine": 2.5})");
+  engine::Preferences prefs;
+  prefs.Open(dir.Path());
+  EXPECT_EQ(prefs.GetInt("big", -1), -1);
+  EXPECT_EQ(prefs.GetFloat("huge", -1.0f), -1.0f);
+  EXPECT_EQ(prefs.GetFloat("fine", -1.0f), 2.5f);
 }
 
 TEST(Preferences, CorruptFileIsKeptAsideNotOverwritten) {

@@ -153,6 +153,36 @@ TEST_P(UnreadableProfile, IsKeptAsideAndThePreferenceCopyRecoversThePlayer) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnreadableProfile, testing::Range(0, 10));
 
+// A file that exists but cannot be opened is not the player's to lose: the
+// preference copy (or a new profile) plays, and the file is never replaced.
+TEST_F(Profile, AFileThatCannotBeOpenedIsLeftWhereItIs) {
+  const std::pair<const char*, bool> cases[] = {{"folder", true}, {"folder", false}, {"link to itself", true}, {"link to itself", false}};
+  for (const auto& [kind, withCopy] : cases) {
+    std::filesystem::remove_all(sandbox_.Folder());
+    std::filesystem::create_directories(sandbox_.Folder());
+    if (std::string(kind) == "folder") {
+      std::filesystem::create_directories(sandbox_.File());
+    } else {
+      std::filesystem::create_symlink("user.rudarir", sandbox_.File());
+    }
+    UserData copy;
+    copy.totalGold = 55;
+    engine::Preferences::Get().SetString("user.rudarir", withCopy ? JsonDataTool::ToStoredText(copy) : "");
+    log_.Clear();
+    UserData read = JsonDataTool::ReadJson<UserData>("user.rudarir");
+    EXPECT_EQ(read.totalGold, withCopy ? 55 : 0) << kind;
+    read.totalGold += 1;
+    JsonDataTool::WriteJson("user.rudarir", read);
+    ASSERT_EQ(log_.Errors().size(), 1u) << kind;
+    EXPECT_EQ(log_.Errors()[0].rfind("the profile file could not be read and is left as it is: " + sandbox_.File().string() + ": ", 0), 0u)
+        << log_.Errors()[0];
+    EXPECT_EQ(std::filesystem::is_symlink(sandbox_.File()), std::string(kind) != "folder") << kind;
+    EXPECT_FALSE(std::filesystem::exists(sandbox_.Folder() / "user.rudarir.bad")) << kind << ": nothing is moved aside";
+    EXPECT_EQ(JsonDataTool::FromStoredText<UserData>(sandbox_.Preference()).totalGold, read.totalGold)
+        << "the preference copy keeps the game";
+  }
+}
+
 TEST_F(Profile, WhenThePreferenceCopyIsUnreadableTooANewProfileIsMade) {
   engine::Preferences::Get().SetString("user.rudarir", "garbage");
   ProfileSandbox::Write(sandbox_.Folder() / "user.rudarir.bad", "older");
@@ -210,7 +240,8 @@ TEST_F(Profile, AFailedEncodingKeepsTheOldFileAndPreferenceCopy) {
   UserDataManager::Instance().UpdateGold(10);
   std::string file = ProfileSandbox::Read(sandbox_.File());
   std::string copy = sandbox_.Preference();
-  engine::Settings::Get().Set("profileIv", "");
+  // No cipher settings at all: a wrong one would be refused and the packaged one kept.
+  engine::Settings::Get().Clear();
   UserDataManager::Instance().UpdateGold(10);
   EXPECT_EQ(UserDataManager::Instance().TotalGold(), 20) << "the in-memory profile still changes";
   EXPECT_EQ(ProfileSandbox::Read(sandbox_.File()), file);

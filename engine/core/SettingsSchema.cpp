@@ -1,0 +1,140 @@
+#include "engine/core/SettingsSchema.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace engine {
+namespace {
+
+constexpr double kMaxTextLength = 4096;
+
+// A number's range is [min, max]; a text's length is.
+constexpr SettingSpec kSettings[] = {
+    {"songServer", SettingType::Address, R"("https://127.0.0.1:8443")", 0, kMaxTextLength, false,
+     "base address of the song server; a song is <songServer>/quavira/<id>.mp3"},
+    {"caBundle", SettingType::Text, R"("")", 0, kMaxTextLength, false,
+     "PEM file of the certificate authorities trusted for downloads (the system's when empty)"},
+    {"requestTimeoutSeconds", SettingType::Number, "90", 1, 3600, false, "seconds a web request may take in all"},
+    {"audioOffsetMs", SettingType::Number, "0", -200, 1000, false,
+     "milliseconds by which the heard song runs behind its clock on this device"},
+    {"profileKey", SettingType::Text, R"("")", 8, 8, true, "the profile cipher's key, 8 characters"},
+    {"profileIv", SettingType::Text, R"("")", 8, 8, true, "the profile cipher's initialisation vector, 8 characters"},
+    {"privacyPage", SettingType::Address, R"("https://127.0.0.1:8443/privacy.html")", 0, kMaxTextLength, false,
+     "address the settings screen's privacy button opens"},
+    {"applicationId", SettingType::Text, R"("com.pulsetrack.game")", 1, 256, false,
+     "the application identifier, also used for the store page"},
+    {"renderer.gles", SettingType::Flag, "false", 0, 0, false, "ask for OpenGL ES 3.0 before desktop GL"},
+    {"adProvider", SettingType::Text, R"("house")", 1, 64, false, "the advertising network: \"house\" is the local one"},
+    {"adServer", SettingType::Address, R"("https://127.0.0.1:8443")", 0, kMaxTextLength, false,
+     "base address the house network loads its advertisements from"},
+    {"ads.appId", SettingType::Text, R"("house-app-0000")", 1, 256, false, "the advertising application identifier"},
+    {"ads.bannerId", SettingType::Text, R"("house-banner-0001")", 1, 256, false, "the banner ad unit"},
+    {"ads.interstitialId", SettingType::Text, R"("house-interstitial-0002")", 1, 256, false, "the interstitial ad unit"},
+    {"ads.rewardedId", SettingType::Text, R"("house-rewarded-0003")", 1, 256, false, "the rewarded ad unit"},
+    {"ads.appOpenId", SettingType::Text, R"("house-appopen-0004")", 1, 256, false, "the app-open ad unit"},
+};
+
+std::string Number(double value) {
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, ec == std::errc() ? end : text);
+}
+
+std::string Expected(const SettingSpec& spec) {
+  switch (spec.type) {
+    case SettingType::Text:
+      if (spec.min == spec.max) return "text of " + Number(spec.min) + " characters";
+      return "text of " + Number(spec.min) + " to " + Number(spec.max) + " characters";
+    case SettingType::Address:
+      return "an address starting with https://, http:// or file://";
+    case SettingType::Number:
+      return "a number from " + Number(spec.min) + " to " + Number(spec.max);
+    case SettingType::Flag:
+      return "true or false";
+  }
+  return {};
+}
+
+bool IsAddress(std::string_view text) {
+  for (std::string_view scheme : {"https://", "http://", "file://"}) {
+    if (text.size() > scheme.size() && text.substr(0, scheme.size()) == scheme) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::span<const SettingSpec> DeclaredSettings() { return kSettings; }
+
+const SettingSpec* FindSetting(std::string_view key) {
+  auto it = std::find_if(std::begin(kSettings), std::end(kSettings), [&](const SettingSpec& s) { return s.key == key; });
+  return it == std::end(kSettings) ? nullptr : &*it;
+}
+
+std::optional<std::string> CheckSettingValue(const SettingSpec& spec, const nlohmann::json& value) {
+  bool fits = false;
+  switch (spec.type) {
+    case SettingType::Text:
+    case SettingType::Address:
+      if (value.is_string()) {
+        const auto length = static_cast<double>(value.get_ref<const std::string&>().size());
+        fits = length >= spec.min && length <= spec.max &&
+               (spec.type == SettingType::Text || IsAddress(value.get_ref<const std::string&>()));
+      }
+      break;
+    case SettingType::Number:
+      if (value.is_number()) {
+        const double number = value.get<double>();
+        fits = std::isfinite(number) && number >= spec.min && number <= spec.max;
+      }
+      break;
+    case SettingType::Flag:
+      fits = value.is_boolean();
+      break;
+  }
+  if (fits) return std::nullopt;
+  return Expected(spec);
+}
+
+std::optional<nlohmann::json> ParseSettingText(const SettingSpec& spec, const std::string& text, std::string& problem) {
+  nlohmann::json value;
+  switch (spec.type) {
+    case SettingType::Text:
+    case SettingType::Address:
+      value = text;
+      break;
+    case SettingType::Number: {
+      double number = 0.0;
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+      if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
+        problem = Expected(spec);
+        return std::nullopt;
+      }
+      // Whole numbers stay whole, so that they read back as they were written.
+      if (std::isfinite(number) && std::trunc(number) == number && std::fabs(number) < 9.0e15) {
+        value = static_cast<long long>(number);
+      } else {
+        value = number;
+      }
+      break;
+    }
+    case SettingType::Flag:
+      if (text == "true" || text == "1" || text == "yes" || text == "on") {
+        value = true;
+      } else if (text == "false" || text == "0" || text == "no" || text == "off") {
+        value = false;
+      } else {
+        problem = Expected(spec);
+        return std::nullopt;
+      }
+      break;
+  }
+  if (auto expected = CheckSettingValue(spec, value)) {
+    problem = *expected;
+    return std::nullopt;
+  }
+  return value;
+}
+
+}  // namespace engine
