@@ -1,11 +1,10 @@
 #include "engine/resources/Resources.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/Layers.h"
@@ -20,16 +19,21 @@ constexpr const char* kUnknownComponent = "the component type is not registered:
 constexpr const char* kSceneMissing = "the scene does not exist: ";
 constexpr const char* kComponentNotCopied = "the component cannot be copied: ";
 constexpr const char* kPrefabTooDeep = "the prefab nests too deep: ";
+constexpr const char* kPrefabCycle = "the prefab includes itself: ";
+constexpr const char* kResourceNotRead = "the resource file could not be read: ";
+// Prefabs, scenes and text assets are read whole; none is anywhere near this.
+constexpr std::uintmax_t kMaxResourceBytes = 32 * 1024 * 1024;
 constexpr const char* kCloneSuffix = "(Clone)";
 constexpr int kMaxDepth = 64;
 
 std::optional<std::string> ReadFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  FileRead read = ReadFileChecked(file, kMaxResourceBytes);
+  if (read.Failed()) Log::Error(kResourceNotRead + file.string() + ": " + read.reason);
+  if (!read.Ok()) return std::nullopt;
+  return std::move(read.bytes);
 }
+
+std::string NormalPath(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
 
 glm::vec3 ReadVec3(const nlohmann::json& entry, const char* key, glm::vec3 fallback) {
   auto it = entry.find(key);
@@ -139,7 +143,9 @@ Node* Resources::Instantiate(const std::string& path, Node* parent) {
     if (!Locate(path, {".prefab"})) Log::Error(kPrefabNoSuchFile + path);
     return nullptr;
   }
+  building_.push_back(NormalPath(path));
   Node* node = Build(*prefab, parent);
+  building_.pop_back();
   if (node != nullptr) node->SetName(node->Name() + kCloneSuffix);
   return node;
 }
@@ -155,18 +161,31 @@ Node* Resources::Build(const nlohmann::json& entry, Node* parent) {
 }
 
 Node* Resources::BuildTree(const nlohmann::json& entry, Node* parent, int depth) {
-  if (depth > kMaxDepth || !entry.is_object()) {
-    Log::Error(kPrefabTooDeep + entry.value("name", std::string()));
+  if (!entry.is_object()) return nullptr;
+  auto ref = entry.find("prefab");
+  const std::string reference = ref != entry.end() && ref->is_string() ? ref->get<std::string>() : std::string();
+  if (depth > kMaxDepth) {
+    // Named by the entry, else by the prefab it refers to, else by the prefab it is in.
+    std::string name = entry.value("name", reference);
+    if (name.empty() && !building_.empty()) name = building_.back();
+    Log::Error(kPrefabTooDeep + name);
     return nullptr;
   }
   // A nested prefab: the referenced prefab's tree, with this entry's name and placement.
   const nlohmann::json* source = &entry;
-  if (auto ref = entry.find("prefab"); ref != entry.end() && ref->is_string()) {
-    source = Prefab(ref->get<std::string>());
-    if (source == nullptr) {
-      Log::Error(kPrefabNoSuchFile + ref->get<std::string>());
+  bool nested = false;
+  if (!reference.empty()) {
+    if (std::find(building_.begin(), building_.end(), NormalPath(reference)) != building_.end()) {
+      Log::Error(kPrefabCycle + reference);
       return nullptr;
     }
+    source = Prefab(reference);
+    if (source == nullptr) {
+      Log::Error(kPrefabNoSuchFile + reference);
+      return nullptr;
+    }
+    building_.push_back(NormalPath(reference));
+    nested = true;
   }
   auto pick = [&](const char* key) -> const nlohmann::json& { return entry.contains(key) ? entry : *source; };
 
@@ -204,6 +223,7 @@ Node* Resources::BuildTree(const nlohmann::json& entry, Node* parent, int depth)
   };
   addComponents(*source);
   addChildren(*source);
+  if (nested) building_.pop_back();
   if (source != &entry) {
     // An instance may add components and children of its own.
     addComponents(entry);

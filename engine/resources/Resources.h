@@ -51,6 +51,9 @@ private:
 
   std::filesystem::path root_;
   std::map<std::string, std::optional<nlohmann::json>> prefabs_;
+  /// The prefabs being built right now, outermost first: a reference to one of
+  /// them is a cycle.
+  std::vector<std::string> building_;
 };
 
 /// A copy of `original` and everything below it, named after it plus "(Clone)",

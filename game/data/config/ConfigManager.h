@@ -25,6 +25,7 @@ public:
   static constexpr const char* kNotConfigure = "the class is not base Configure";
   static constexpr const char* kFileNull = "the file is null";
   static constexpr const char* kTablePath = "{0}Configs/{1}.bytes";
+  static constexpr const char* kTableBroken = "the table file is damaged: ";
 
   template <class T>
   using TableCallBack = std::function<void(const TableMap<T>&)>;
@@ -90,8 +91,8 @@ void ConfigManager::OnTableBytes(const std::any& content, const TableCallBack<T>
   try {
     table = std::make_shared<TableMap<T>>(ReadTable<T>(*bytes));
   } catch (const std::exception& e) {
-    // A damaged table file is reported and the table stays absent; the game goes on.
-    engine::Log::Error(e.what());
+    // A damaged table file is reported with its name and the table stays absent; the game goes on.
+    engine::Log::Error(kTableBroken + TableAddress(T::excelInfo.Sheet) + ": " + e.what());
     return;
   }
   configDic[std::type_index(typeid(T))] = table;

@@ -11,6 +11,7 @@
 
 #include "data/record/ByteSerialize.h"
 #include "data/record/OrderedMap.h"
+#include "data/record/RecordErrors.h"
 
 template <class T>
 using TableMap = OrderedMap<KeyType<T>, T>;
@@ -25,13 +26,17 @@ K ReadKey(BytesConverter& in) {
 }
 }  // namespace table_detail
 
+inline constexpr const char* kNegativeCount = "the table's record count is negative: ";
+
 /// Decodes a whole table file. A repeated key replaces the earlier record in its
-/// earlier position. Throws the record reader's errors on a short file.
+/// earlier position. Throws the record reader's errors on a short file, and an
+/// ArgumentError on a negative record count (no table is written so).
 template <class T>
 TableMap<T> ReadTable(std::span<const uint8_t> bytes) {
   BytesConverter in(bytes, 0);
   TableMap<T> table;
   int16_t count = in.PopShort();
+  if (count < 0) throw ArgumentError(kNegativeCount + std::to_string(count));
   for (int16_t i = 0; i < count; ++i) {
     KeyType<T> key = table_detail::ReadKey<KeyType<T>>(in);
     table.InsertOrAssign(key, ByteSerialize::DeserializationBytes<T>(in));

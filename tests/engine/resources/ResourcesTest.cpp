@@ -85,7 +85,37 @@ TEST_F(ResourcesTest, SelfReferencingPrefabStopsInsteadOfRecursingForever) {
   Write("Prefabs/Loop.prefab", R"({"name": "Loop", "children": [{"prefab": "Prefabs/Loop"}]})");
   Node* loop = Resources::Get().Instantiate("Prefabs/Loop");
   EXPECT_NE(loop, nullptr);
-  EXPECT_FALSE(log.Errors().empty());
+  EXPECT_EQ(log.Errors(), std::vector<std::string>{"the prefab includes itself: Prefabs/Loop"});
+}
+
+TEST_F(ResourcesTest, PrefabCyclesAreErrorsWhereverTheyClose) {
+  // The root names itself; two prefabs name each other; a child names its ancestor's file by another spelling.
+  Write("Prefabs/Self.prefab", R"({"prefab": "Prefabs/Self", "name": "Self"})");
+  Write("Prefabs/A.prefab", R"({"name": "A", "children": [{"prefab": "Prefabs/B"}]})");
+  Write("Prefabs/B.prefab", R"({"name": "B", "children": [{"prefab": "Prefabs/A"}]})");
+  Write("Prefabs/C.prefab", R"({"name": "C", "children": [{"prefab": "Prefabs/../Prefabs/C"}]})");
+  const std::pair<const char*, const char*> cases[] = {
+      {"Prefabs/Self", "the prefab includes itself: Prefabs/Self"},
+      {"Prefabs/A", "the prefab includes itself: Prefabs/A"},
+      {"Prefabs/C", "the prefab includes itself: Prefabs/../Prefabs/C"},
+  };
+  for (const auto& [path, error] : cases) {
+    log.Clear();
+    Resources::Get().Instantiate(path);
+    EXPECT_EQ(log.Errors(), std::vector<std::string>{error}) << path;
+  }
+}
+
+TEST_F(ResourcesTest, TooDeepANestingIsNamedByTheEntryOrItsPrefab) {
+  // 70 prefabs each holding the next one, without names of their own.
+  for (int i = 0; i < 70; ++i) {
+    Write("Prefabs/Deep" + std::to_string(i) + ".prefab",
+          R"({"children": [{"prefab": "Prefabs/Deep)" + std::to_string(i + 1) + R"("}]})");
+  }
+  Write("Prefabs/Deep70.prefab", R"({"name": "Bottom"})");
+  EXPECT_NE(Resources::Get().Instantiate("Prefabs/Deep0"), nullptr);
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_EQ(log.Errors()[0], "the prefab nests too deep: Prefabs/Deep65");
 }
 
 TEST_F(ResourcesTest, TextAssetsAndPrefabListing) {

@@ -125,12 +125,22 @@ TEST_F(ConfigDataTest, RegisteringForALoadedTableAnswersAtOnceWithoutANewLoad) {
   EXPECT_EQ(AssetBundleManager::Instance().QueueCount(), 0u);
 }
 
-TEST_F(ConfigDataTest, ADamagedTableFileIsLoggedAndTheOthersStillLoad) {
+TEST_F(ConfigDataTest, ADamagedTableFileIsLoggedWithItsNameAndTheOthersStillLoad) {
   WriteTableFile(packaged_, "player", {0x00, 0x05, 0x00});
   LoadAll();
   EXPECT_EQ(ConfigManager::Instance().GetTable<PlayerConfigure>(), nullptr);
-  EXPECT_FALSE(log_.Errors().empty());
+  ASSERT_EQ(log_.Errors().size(), 1u);
+  EXPECT_EQ(log_.Errors()[0].rfind("the table file is damaged: " + ConfigManager::TableAddress("player") + ": ", 0), 0u)
+      << log_.Errors()[0];
   EXPECT_EQ(ConfigData::Instance().SongDataArr.size(), 2u);
+}
+
+TEST_F(ConfigDataTest, ANegativeRecordCountIsADamagedTableNotAnEmptyOne) {
+  WriteTableFile(packaged_, "player", {0xFF, 0xFE, 0x00, 0x00});
+  LoadAll();
+  EXPECT_EQ(ConfigManager::Instance().GetTable<PlayerConfigure>(), nullptr);
+  EXPECT_EQ(log_.Errors(), std::vector<std::string>{"the table file is damaged: " + ConfigManager::TableAddress("player") +
+                                                    ": the table's record count is negative: -2"});
 }
 
 }  // namespace
