@@ -11,7 +11,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   for (const std::string& arg : args) {
     if (arg == "--help" || arg == "-h") {
-      std::fputs(engine::UsageText(), stdout);
+      std::fputs(engine::UsageText().c_str(), stdout);
       return 0;
     }
   }
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   try {
     options = engine::ParseOptions(args);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "pulsetrack: %s\n%s", e.what(), engine::UsageText());
+    std::fprintf(stderr, "pulsetrack: %s\n%s", e.what(), engine::UsageText().c_str());
     return 2;
   }
   engine::App app(std::move(options), RegisterGameComponents);

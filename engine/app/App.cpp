@@ -36,6 +36,7 @@ void OnInterrupt(int) { interrupted = 1; }
 constexpr const char* kStartSceneMissing = "the start scene could not be loaded: ";
 constexpr const char* kViewMissing = "nothing to view at ";
 constexpr const char* kNoRenderer = "no renderer available: running headless";
+constexpr const char* kNoRendererForCapture = "no renderer available for the screen capture: ";
 // Frames drawn before a `--screenshot` of a view is taken, so layout and first tweens have settled.
 constexpr std::uint64_t kScreenshotFrame = 3;
 
@@ -66,12 +67,19 @@ bool App::Boot() {
   RegisterEngineComponents();
   if (registerGameComponents_) registerGameComponents_();
 
-  if (!options_.headless) {
-    // A window (offscreen when only a capture is wanted); frames follow the real clock.
+  // A headless run with no end follows the real clock, so that it neither
+  // spins a core nor races through the song.
+  paceToRealTime_ = options_.headless && !options_.seconds && !options_.screenshot;
+  if (!options_.headless || options_.screenshot) {
+    // A window, or offscreen rendering when only a capture is wanted; a window's frames follow the real clock.
     GraphicsOptions graphics;
-    graphics.offscreen = options_.screenshot.has_value();
-    paceToRealTime_ = !graphics.offscreen;
-    if (!Graphics::Get().Open(graphics)) {
+    graphics.offscreen = options_.headless || options_.screenshot.has_value();
+    if (Graphics::Get().Open(graphics)) {
+      paceToRealTime_ = !graphics.offscreen;
+    } else if (options_.screenshot) {
+      Log::Error(kNoRendererForCapture + options_.screenshot->string());
+      return false;
+    } else {
       // Without a renderer the game still runs, frame by frame at the pace of
       // the real clock, so that a player's run takes as long as the song.
       Log::Info(kNoRenderer);
@@ -145,16 +153,25 @@ void App::RunFrame(double realSeconds) {
   world.RunLateUpdate();
 
   // 6. Layout, render, present; a `--screenshot` is taken from this frame's picture.
-  if (options_.screenshot && !options_.headless) {
-    bool last = options_.seconds ? TimeIsUp() : clock.FrameCount() == kScreenshotFrame;
-    if (last) {
+  bool capturing = false;
+  if (options_.screenshot && Graphics::Get().IsOpen()) {
+    capturing = options_.seconds ? TimeIsUp() : clock.FrameCount() == kScreenshotFrame;
+    if (capturing) {
       std::filesystem::path file = *options_.screenshot;
-      if (file.extension() != ".png") file /= CaptureTimestamp() + ".png";
+      if (file.extension() != ".png" || std::filesystem::is_directory(file)) {
+        std::error_code ec;
+        std::filesystem::create_directories(file, ec);
+        file /= CaptureTimestamp() + ".png";
+      }
       CaptureScreenTo(file);
-      if (!options_.seconds) Quit();
     }
   }
+  const int failedCaptures = FailedCaptures();
   LayoutRenderPresent();
+  if (capturing) {
+    captureFailed_ = captureFailed_ || FailedCaptures() > failedCaptures;
+    if (!options_.seconds) Quit();
+  }
 
   // 7. Delayed destroys that came due, then free what was destroyed this
   //    frame: nothing on the stack refers to it any more.
@@ -171,6 +188,7 @@ int App::Run() {
   if (!booted_ && !Boot()) return 1;
   interrupted = 0;
   auto previous = std::signal(SIGINT, OnInterrupt);
+  auto previousTerm = std::signal(SIGTERM, OnInterrupt);
   auto next = std::chrono::steady_clock::now();
   while (!quit_ && !interrupted && !TimeIsUp()) {
     RunFrame(FrameSeconds());
@@ -180,9 +198,10 @@ int App::Run() {
     }
   }
   std::signal(SIGINT, previous);
+  std::signal(SIGTERM, previousTerm);
   std::printf("%s\n", SummaryLine().c_str());
   std::fflush(stdout);
-  return 0;
+  return captureFailed_ ? 1 : 0;
 }
 
 void App::SetPaused(bool paused) {

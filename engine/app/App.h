@@ -53,6 +53,8 @@ private:
   bool booted_ = false;
   bool shutDown_ = false;
   bool paceToRealTime_ = false;
+  /// A `--screenshot` could not be written: the run ends with status 1.
+  bool captureFailed_ = false;
   double fixedAccumulator_ = 0.0;
 };
 

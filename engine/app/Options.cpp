@@ -1,7 +1,13 @@
 #include "engine/app/Options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
+#include <system_error>
+#include <unistd.h>
+
+#include "engine/core/SettingsSchema.h"
 
 namespace engine {
 namespace {
@@ -10,52 +16,120 @@ template <class T>
 T ParseNumber(const std::string& flag, const std::string& text) {
   T value{};
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) {
+  if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
     throw std::invalid_argument(flag + " needs a number, got \"" + text + "\"");
   }
   return value;
 }
 
+void Fail(const std::string& message) { throw std::invalid_argument(message); }
+
+void SetSeconds(AppOptions& options, const std::string& text) {
+  double seconds = ParseNumber<double>("--seconds", text);
+  if (!(seconds >= 0.0) || !std::isfinite(seconds)) Fail("--seconds must be a number of seconds, 0 or more");
+  options.seconds = seconds;
+}
+
+void SetFps(AppOptions& options, const std::string& text) {
+  options.fps = ParseNumber<int>("--fps", text);
+  if (options.fps < 1 || options.fps > 1000) Fail("--fps must be between 1 and 1000");
+}
+
+void SetDataDir(AppOptions& options, const std::string& text) {
+  if (text.empty()) Fail("--data-dir needs a folder, got \"\"");
+  std::filesystem::path dir(text);
+  std::error_code ec;
+  if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec)) {
+    Fail("--data-dir must name a folder, \"" + text + "\" is a file");
+  }
+  std::filesystem::create_directories(dir, ec);
+  if (!std::filesystem::is_directory(dir, ec)) Fail("--data-dir \"" + text + "\" cannot be created: " + ec.message());
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) Fail("--data-dir \"" + text + "\" is not writable");
+  options.dataDir = dir;
+}
+
+void SetSetting(AppOptions& options, const std::string& pair) {
+  std::size_t eq = pair.find('=');
+  if (eq == std::string::npos || eq == 0) Fail("--set needs key=value, got \"" + pair + "\"");
+  std::string key = pair.substr(0, eq);
+  std::string value = pair.substr(eq + 1);
+  // A key nobody declared is passed on (the settings log it as not known).
+  if (const SettingSpec* spec = FindSetting(key)) {
+    std::string problem;
+    if (!ParseSettingText(*spec, value, problem)) {
+      Fail("--set " + key + (spec->secret ? std::string() : "=" + value) + ": expected " + problem);
+    }
+  }
+  options.settings[key] = value;
+}
+
+void SetScreenshot(AppOptions& options, const std::string& text) {
+  std::filesystem::path path(text);
+  std::error_code ec;
+  const bool folder = (!text.empty() && text.back() == '/') || std::filesystem::is_directory(path, ec);
+  if (!folder && path.extension() != ".png") {
+    Fail("--screenshot needs a file ending in .png or a folder (ending in /), got \"" + text + "\"");
+  }
+  options.screenshot = path;
+}
+
+struct Flag {
+  const char* name;
+  /// Empty for a flag without a value.
+  const char* value;
+  const char* help;
+  void (*apply)(AppOptions& options, const std::string& value);
+};
+
+// Every run flag, in the order the usage text lists them.
+const Flag kFlags[] = {
+    {"--headless", "", "no window: a virtual clock of 1/fps per frame and a virtual audio device",
+     [](AppOptions& o, const std::string&) { o.headless = true; }},
+    {"--seconds", "S", "stop after S seconds of game time (without it: run until closed or interrupted)", SetSeconds},
+    {"--fps", "N", "frames per second of the virtual clock, or the window's frame cap (1 to 1000, default 60)", SetFps},
+    {"--seed", "N", "seed of the random numbers, for a run that replays exactly",
+     [](AppOptions& o, const std::string& v) { o.seed = ParseNumber<std::uint32_t>("--seed", v); }},
+    {"--data-dir", "DIR", "the writable folder (settings.json, prefs.json, profile, song cache), created if missing",
+     SetDataDir},
+    {"--set", "key=value", "override a setting for this run (may be repeated)", SetSetting},
+    {"--view", "RESOURCE", "show one prefab or layout instead of the game (e.g. Layouts/Sample)",
+     [](AppOptions& o, const std::string& v) { o.view = v; }},
+    {"--screenshot", "FILE.png|DIR/",
+     "write a capture (after 3 frames, or at the end of --seconds) and end the run; works with --headless",
+     SetScreenshot},
+};
+
 }  // namespace
 
-const char* UsageText() {
-  return "usage: pulsetrack [--headless] [--seconds S] [--fps N] [--seed N] [--data-dir DIR]\n"
-         "                  [--set key=value ...] [--view RESOURCE] [--screenshot FILE]\n";
+std::string UsageText() {
+  constexpr std::size_t kHelpColumn = 30;
+  std::string text = "usage: pulsetrack [flags]\n";
+  auto line = [&](std::string left, const char* help) {
+    left.resize(std::max(left.size() + 2, kHelpColumn), ' ');
+    text += left + help + "\n";
+  };
+  for (const Flag& flag : kFlags) {
+    line(std::string("  ") + flag.name + (*flag.value != '\0' ? std::string(" ") + flag.value : ""), flag.help);
+  }
+  line("  --help", "print this text");
+  return text;
 }
 
 AppOptions ParseOptions(const std::vector<std::string>& args) {
   AppOptions options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    auto value = [&]() -> const std::string& {
-      if (i + 1 >= args.size()) throw std::invalid_argument(arg + " needs a value");
-      return args[++i];
-    };
-    if (arg == "--headless") {
-      options.headless = true;
-    } else if (arg == "--seconds") {
-      double seconds = ParseNumber<double>(arg, value());
-      if (!(seconds >= 0.0)) throw std::invalid_argument("--seconds must not be negative");
-      options.seconds = seconds;
-    } else if (arg == "--fps") {
-      options.fps = ParseNumber<int>(arg, value());
-      if (options.fps < 1 || options.fps > 1000) throw std::invalid_argument("--fps must be between 1 and 1000");
-    } else if (arg == "--seed") {
-      options.seed = ParseNumber<std::uint32_t>(arg, value());
-    } else if (arg == "--data-dir") {
-      options.dataDir = std::filesystem::path(value());
-    } else if (arg == "--set") {
-      const std::string& pair = value();
-      std::size_t eq = pair.find('=');
-      if (eq == std::string::npos || eq == 0) throw std::invalid_argument("--set needs key=value, got \"" + pair + "\"");
-      options.settings[pair.substr(0, eq)] = pair.substr(eq + 1);
-    } else if (arg == "--view") {
-      options.view = value();
-    } else if (arg == "--screenshot") {
-      options.screenshot = std::filesystem::path(value());
-    } else {
-      throw std::invalid_argument("unknown argument \"" + arg + "\"");
+    const Flag* flag = nullptr;
+    for (const Flag& candidate : kFlags) {
+      if (arg == candidate.name) flag = &candidate;
     }
+    if (flag == nullptr) Fail("unknown argument \"" + arg + "\"");
+    std::string value;
+    if (*flag->value != '\0') {
+      if (i + 1 >= args.size()) Fail(arg + " needs a value (" + flag->value + ")");
+      value = args[++i];
+    }
+    flag->apply(options, value);
   }
   return options;
 }

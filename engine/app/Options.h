@@ -23,17 +23,21 @@ struct AppOptions {
   std::map<std::string, std::string> settings;
   /// Resource path to show with `--view` instead of the start scene.
   std::optional<std::string> view;
-  /// Where to write captures (`--screenshot`).
+  /// Where to write the capture (`--screenshot`): a ".png" file, or a folder
+  /// in which the capture is named after the time.
   std::optional<std::filesystem::path> screenshot;
   /// The start scene's resource path.
   std::string startScene = "Scenes/Main";
 };
 
 /// Parses `args` (without the program name). Throws std::invalid_argument with
-/// a message naming the bad argument.
+/// a message naming the bad argument: an unknown flag, a missing or
+/// unparsable value, a `--set` value that does not fit its setting, a
+/// `--data-dir` that is not a usable folder (it is created when missing), a
+/// `--screenshot` that is neither a ".png" file nor a folder.
 AppOptions ParseOptions(const std::vector<std::string>& args);
 
-/// The usage text printed for `--help` and after a bad argument.
-const char* UsageText();
+/// The usage text printed for `--help` and after a bad argument: one line per flag.
+std::string UsageText();
 
 }  // namespace engine

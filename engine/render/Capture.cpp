@@ -1,5 +1,6 @@
 #include "engine/render/Capture.h"
 
+#include <algorithm>
 #include <ctime>
 #include <vector>
 
@@ -22,7 +23,17 @@ std::vector<Request>& Pending() {
   static std::vector<Request> pending;
   return pending;
 }
+int failed = 0;
+
+// A pixel coordinate within [0, limit]; NaN and values beyond int reach the nearer end.
+int Pixels(float value, int limit) {
+  if (!(value > 0.0f)) return 0;
+  if (value >= static_cast<float>(limit)) return limit;
+  return static_cast<int>(value);
+}
 }  // namespace
+
+int FailedCaptures() { return failed; }
 
 std::string CaptureTimestamp() {
   std::time_t now = std::time(nullptr);
@@ -51,18 +62,22 @@ void ProcessScreenCaptures() {
     RenderTexture* frame = graphics.FrameTarget();
     if (!graphics.IsOpen() || frame == nullptr) {
       Log::Error(kCaptureNoScreen + request.file.string());
+      ++failed;
       continue;
     }
     glm::vec4 rect = request.rect;
     if (rect.z <= 0.0f || rect.w <= 0.0f) rect = {0, 0, frame->Width(), frame->Height()};
-    int w = static_cast<int>(rect.z), h = static_cast<int>(rect.w);
+    // The rectangle is kept inside the frame.
+    int x = Pixels(rect.x, frame->Width()), y = Pixels(rect.y, frame->Height());
+    int w = std::max(1, Pixels(rect.z, frame->Width() - x)), h = std::max(1, Pixels(rect.w, frame->Height() - y));
     Texture texture(w, h);
     frame->BindForRead();
-    texture.ReadPixelsFromTarget(static_cast<int>(rect.x), static_cast<int>(rect.y), w, h, 0, 0);
+    texture.ReadPixelsFromTarget(x, y, w, h, 0, 0);
     if (WritePng(request.file, texture.ToImage(), 3)) {
       Log::Info(kCaptureWritten + request.file.string());
     } else {
       Log::Error(kCaptureFailed + request.file.string());
+      ++failed;
     }
   }
 }

@@ -19,6 +19,8 @@ namespace engine {
 std::filesystem::path CaptureScreen(const glm::vec4& rect);
 /// The same to an explicit file (`--screenshot`); the whole screen when `rect` is empty.
 void CaptureScreenTo(const std::filesystem::path& file, const glm::vec4& rect = glm::vec4(0.0f));
+/// Number of captures that could not be taken or written since the process started.
+int FailedCaptures();
 /// Number of captures waiting for the end of the frame.
 int PendingCaptures();
 /// Takes the waiting captures from the frame target. Called by the frame loop

@@ -2,31 +2,78 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <stdexcept>
+
+#include "support/GameHarness.h"
 
 namespace {
 
 TEST(Options, ParsesTheRunFlags) {
-  engine::AppOptions options = engine::ParseOptions(
-      {"--headless", "--seconds", "3", "--fps", "120", "--seed", "42", "--data-dir", "/tmp/x", "--set", "songServer=https://h:1/a=b"});
+  testing_support::TempDir dir;
+  const std::string data = (dir.Path() / "data").string();
+  engine::AppOptions options = engine::ParseOptions({"--headless", "--seconds", "3", "--fps", "120", "--seed", "42", "--data-dir",
+                                                     data, "--set", "songServer=https://h:1/a=b", "--screenshot", "shots/"});
   EXPECT_TRUE(options.headless);
   EXPECT_EQ(options.seconds, 3.0);
   EXPECT_EQ(options.fps, 120);
   EXPECT_EQ(options.seed, 42u);
-  EXPECT_EQ(options.dataDir, std::filesystem::path("/tmp/x"));
+  EXPECT_EQ(options.dataDir, std::filesystem::path(data));
+  EXPECT_TRUE(std::filesystem::is_directory(data)) << "a missing data folder is made";
   EXPECT_EQ(options.settings.at("songServer"), "https://h:1/a=b");
+  EXPECT_EQ(options.screenshot, std::filesystem::path("shots/"));
 }
 
 TEST(Options, RejectsBadArgumentsWithTheirName) {
-  const std::vector<std::vector<std::string>> bad{
-      {"--seconds"}, {"--seconds", "soon"}, {"--seconds", "-1"}, {"--fps", "0"}, {"--set", "novalue"}, {"--bogus"}};
-  for (const auto& args : bad) {
+  testing_support::TempDir dir;
+  const std::string file = (dir.Path() / "file").string();
+  std::ofstream(file) << "x";
+  struct Case {
+    std::vector<std::string> args;
+    const char* said;
+  };
+  const Case bad[] = {
+      {{"--seconds"}, "--seconds needs a value"},
+      {{"--seconds", "soon"}, "--seconds needs a number"},
+      {{"--seconds", "-1"}, "--seconds"},
+      {{"--seconds", "inf"}, "--seconds"},
+      {{"--fps", "0"}, "--fps"},
+      {{"--seed", "-4"}, "--seed"},
+      {{"--set", "novalue"}, "--set needs key=value"},
+      {{"--set", "=5"}, "--set needs key=value"},
+      {{"--set", "audioOffsetMs=abc"}, "--set audioOffsetMs=abc: expected a number from -200 to 1000"},
+      {{"--set", "requestTimeoutSeconds=1e300"}, "--set requestTimeoutSeconds"},
+      {{"--set", "profileKey=short"}, "--set profileKey: expected text of 8 characters"},
+      {{"--data-dir", ""}, "--data-dir"},
+      {{"--data-dir", file}, "is a file"},
+      {{"--data-dir", file + "/below"}, "cannot be created"},
+      {{"--screenshot", "out.jpg"}, "--screenshot"},
+      {{"--screenshot", "capture"}, "--screenshot"},
+      {{"--bogus"}, "unknown argument \"--bogus\""},
+  };
+  for (const Case& c : bad) {
     try {
-      engine::ParseOptions(args);
-      ADD_FAILURE() << args[0] << " was accepted";
+      engine::ParseOptions(c.args);
+      ADD_FAILURE() << c.args[0] << " was accepted";
     } catch (const std::invalid_argument& e) {
-      EXPECT_NE(std::string(e.what()).find(args[0]), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
     }
+  }
+}
+
+TEST(Options, AnUnknownSettingIsPassedOnAndAnExistingFolderIsACaptureFolder) {
+  testing_support::TempDir dir;
+  engine::AppOptions options =
+      engine::ParseOptions({"--set", "someday.flag=1", "--screenshot", dir.Path().string()});
+  EXPECT_EQ(options.settings.at("someday.flag"), "1");
+  EXPECT_EQ(options.screenshot, dir.Path());
+}
+
+TEST(Options, TheUsageTextListsEveryFlagOnItsOwnLine) {
+  const std::string usage = engine::UsageText();
+  for (const char* flag : {"--headless", "--seconds S", "--fps N", "--seed N", "--data-dir DIR", "--set key=value",
+                           "--view RESOURCE", "--screenshot", "--help"}) {
+    EXPECT_NE(usage.find(std::string("\n  ") + flag), std::string::npos) << flag << "\n" << usage;
   }
 }
 

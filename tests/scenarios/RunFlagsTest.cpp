@@ -1,0 +1,81 @@
+// The game's command line as a person uses it: exit status, what is printed,
+// and what is left on disk.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "support/GameHarness.h"
+#include "support/RunProgram.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::RunProgram;
+
+int PngsIn(const fs::path& dir) {
+  int count = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) count += entry.path().extension() == ".png";
+  return count;
+}
+
+TEST(RunFlags, ExitStatusAndOutputFollowTheFlags) {
+  testing_support::TempDir dir;
+  const fs::path data = dir.Path() / "data";
+  std::ofstream(dir.Path() / "file") << "x";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    /// Printed on stdout or stderr.
+    const char* said;
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "--screenshot FILE.png|DIR/"},
+      {{"--bogus"}, 2, "pulsetrack: unknown argument \"--bogus\""},
+      {{"--set", "audioOffsetMs=abc"}, 2, "pulsetrack: --set audioOffsetMs=abc: expected a number"},
+      {{"--set", "novalue"}, 2, "--set needs key=value"},
+      {{"--data-dir", (dir.Path() / "file").string()}, 2, "--data-dir must name a folder"},
+      {{"--data-dir", ""}, 2, "--data-dir needs a folder"},
+      {{"--screenshot", "out.jpg"}, 2, "--screenshot needs a file ending in .png"},
+      {{"--headless", "--seconds", "0.2", "--data-dir", data.string(), "--set", "unknownKey=1"}, 0,
+       "the setting is not known: unknownKey in --set"},
+      {{"--headless", "--data-dir", data.string(), "--screenshot", (dir.Path() / "shot.png").string()}, 0,
+       "summary frames=3 "},
+      {{"--headless", "--data-dir", data.string(), "--screenshot", (dir.Path() / "shots").string() + "/"}, 0,
+       "summary frames=3 "},
+      {{"--headless", "--seconds", "0.5", "--data-dir", data.string(), "--screenshot", (dir.Path() / "late.png").string()},
+       0, "summary frames=30 "},
+      {{"--headless", "--data-dir", data.string(), "--screenshot", (dir.Path() / "file" / "x.png").string()}, 1,
+       "the screen capture could not be written: "},
+  };
+  for (const Case& c : cases) {
+    testing_support::ProgramResult run = RunProgram(testing_support::BuildProgram("pulsetrack"), c.args);
+    std::string args;
+    for (const std::string& arg : c.args) args += arg + " ";
+    EXPECT_EQ(run.status, c.status) << args << "\n" << run.out << run.err;
+    EXPECT_NE((run.out + run.err).find(c.said), std::string::npos) << args << "\n" << run.out << run.err;
+  }
+  EXPECT_FALSE(fs::exists("out.jpg")) << "a refused capture name makes nothing";
+  EXPECT_TRUE(fs::is_regular_file(dir.Path() / "shot.png"));
+  EXPECT_TRUE(fs::is_regular_file(dir.Path() / "late.png"));
+  EXPECT_EQ(PngsIn(dir.Path() / "shots"), 1);
+}
+
+// Without --seconds a headless run follows the real clock until it is
+// interrupted, rather than running as many frames as the processor allows.
+TEST(RunFlags, HeadlessWithoutSecondsRunsAtTheFrameRateUntilInterrupted) {
+  testing_support::TempDir dir;
+  testing_support::ProgramResult run = RunProgram(testing_support::BuildProgram("pulsetrack"),
+                                                  {"--headless", "--data-dir", dir.Path().string()}, {}, 2.0);
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::smatch match;
+  ASSERT_TRUE(std::regex_search(run.out, match, std::regex("summary frames=(\\d+) seconds=([0-9.]+)"))) << run.out;
+  const int frames = std::stoi(match[1]);
+  // Two seconds of real time minus the start-up, at 60 frames per second.
+  EXPECT_GT(frames, 20) << run.out;
+  EXPECT_LT(frames, 130) << run.out;
+}
+
+}  // namespace
