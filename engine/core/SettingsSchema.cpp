@@ -25,14 +25,15 @@ constexpr SettingSpec kSettings[] = {
     {"applicationId", SettingType::Text, R"("com.pulsetrack.game")", 1, 256, false,
      "the application identifier, also used for the store page"},
     {"renderer.gles", SettingType::Flag, "false", 0, 0, false, "ask for OpenGL ES 3.0 before desktop GL"},
-    {"adProvider", SettingType::Text, R"("house")", 1, 64, false, "the advertising network: \"house\" is the local one"},
-    {"adServer", SettingType::Address, R"("https://127.0.0.1:8443")", 0, kMaxTextLength, false,
+    {"adProvider", SettingType::Text, R"("house")", 0, 64, false,
+     "the advertising network: \"house\" (the local one), \"scripted\" (tests) or \"none\""},
+    {"adServer", SettingType::Address, R"("https://127.0.0.1:8443/ads")", 0, kMaxTextLength, false,
      "base address the house network loads its advertisements from"},
-    {"ads.appId", SettingType::Text, R"("house-app-0000")", 1, 256, false, "the advertising application identifier"},
-    {"ads.bannerId", SettingType::Text, R"("house-banner-0001")", 1, 256, false, "the banner ad unit"},
-    {"ads.interstitialId", SettingType::Text, R"("house-interstitial-0002")", 1, 256, false, "the interstitial ad unit"},
-    {"ads.rewardedId", SettingType::Text, R"("house-rewarded-0003")", 1, 256, false, "the rewarded ad unit"},
-    {"ads.appOpenId", SettingType::Text, R"("house-appopen-0004")", 1, 256, false, "the app-open ad unit"},
+    {"ads.appId", SettingType::Text, R"("pt-house-app")", 1, 256, false, "the advertising application identifier"},
+    {"ads.bannerId", SettingType::Text, R"("pt-banner-main")", 1, 256, false, "the banner ad unit"},
+    {"ads.interstitialId", SettingType::Text, R"("pt-interstitial-main")", 1, 256, false, "the interstitial ad unit"},
+    {"ads.rewardedId", SettingType::Text, R"("pt-rewarded-main")", 1, 256, false, "the rewarded ad unit"},
+    {"ads.appOpenId", SettingType::Text, R"("pt-appopen-main")", 1, 256, false, "the app-open ad unit"},
 };
 
 std::string Number(double value) {

@@ -102,7 +102,9 @@ TEST_P(BrokenUserFile, IsReportedWithItsNameAndLeftAsItWas) {
   const std::string name = std::string(c.file) + " #" + std::to_string(static_cast<int>(c.breakage));
 
   testing_support::ProgramResult run = testing_support::RunProgram(
-      testing_support::BuildProgram("pulsetrack"), {"--headless", "--seconds", "0.5", "--data-dir", dir.Path().string()});
+      testing_support::BuildProgram("pulsetrack"),
+      // The scripted ad network, as in every scenario: no server, no error lines of its own.
+      {"--headless", "--seconds", "0.5", "--data-dir", dir.Path().string(), "--set", "adProvider=scripted"});
 
   EXPECT_EQ(run.status, 0) << name << "\n" << run.err;
   EXPECT_NE(run.out.find("summary frames=30 seconds=0.500 errors=" + std::to_string(c.errors)), std::string::npos)
