@@ -1,25 +1,105 @@
-# Remote songs for development and tests: each recipe content/songs/<id>.sox
-# (a sox synth effect chain, one per line) is rendered to a short WAV and
-# encoded with LAME into ${CMAKE_BINARY_DIR}/song-server/quavira/<id>.mp3,
-# the folder scripts/song-server serves.
-find_program(SOX_EXECUTABLE sox)
-find_program(LAME_EXECUTABLE lame)
-file(GLOB SONG_RECIPES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/songs/*.sox)
-if(SOX_EXECUTABLE AND LAME_EXECUTABLE)
-  foreach(recipe ${SONG_RECIPES})
-    get_filename_component(id ${recipe} NAME_WE)
-    set(wav ${CMAKE_BINARY_DIR}/song-server/wav/${id}.wav)
-    set(mp3 ${CMAKE_BINARY_DIR}/song-server/quavira/${id}.mp3)
-    file(STRINGS ${recipe} recipe_lines REGEX "^[^#]")
-    string(JOIN " " recipe_chain ${recipe_lines})
-    separate_arguments(recipe_effects UNIX_COMMAND "${recipe_chain}")
-    add_custom_command(
-      OUTPUT ${mp3}
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/song-server/wav ${CMAKE_BINARY_DIR}/song-server/quavira
-      COMMAND ${SOX_EXECUTABLE} -D -n -r 44100 -c 2 -b 16 ${wav} ${recipe_effects} norm -3
-      COMMAND ${LAME_EXECUTABLE} --quiet --noreplaygain -b 128 ${wav} ${mp3}
-      DEPENDS ${recipe}
-      COMMENT "Encoding remote song ${id}")
-    list(APPEND CONTENT_OUTPUTS ${mp3})
-  endforeach()
+# Songs: each score content/songs/<id>.score (our score format, docs/songs.md)
+# is written as a MIDI file by tools/songwriter, rendered by FluidSynth with a
+# General MIDI sound font, normalised by sox and encoded by LAME. Songs the song
+# table marks inLocal=1 go into the packaged data's Song/<id>.mp3; the others
+# into ${CMAKE_BINARY_DIR}/song-server/quavira/<id>.mp3, the folder
+# scripts/song-server serves. Every song also gets content/truth/<id>.json: its
+# beats, note onsets and sections in seconds of the decoded MP3.
+#
+# Included by content/CMakeLists.txt it adds the build rules; run with
+# `cmake -P` it builds one song (the variables below given with -D).
+set(PULSETRACK_LAME_FLAGS --quiet --noreplaygain -b 128)
+set(PULSETRACK_FLUIDSYNTH_FLAGS -ni -q -g 0.5 -r 44100 -T wav -O s16)
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  function(run what)
+    execute_process(COMMAND ${ARGN} RESULT_VARIABLE result ERROR_VARIABLE error OUTPUT_VARIABLE output)
+    if(NOT result EQUAL 0)
+      file(REMOVE ${WAV} ${MP3}.part)
+      message(FATAL_ERROR "song ${SCORE}: ${what} failed: ${error}${output}")
+    endif()
+    set(output "${output}" PARENT_SCOPE)
+  endfunction()
+  if(MODE STREQUAL "delay")
+    # The encoder's delay as the engine's decoder sees it: clicks at known
+    # samples, encoded with the songs' flags, found again after decoding.
+    # The renderer's delay: isolated sharp notes rendered with the songs'
+    # flags, each found after its note-on.
+    run("the click signal" ${SONGWRITER} click ${WORK}/click.wav)
+    run("encoding the clicks" ${LAME} ${PULSETRACK_LAME_FLAGS} ${WORK}/click.wav ${WORK}/click.mp3)
+    run("the calibration score" ${SONGWRITER} calibrate ${WORK}/calibration.mid)
+    run("rendering the calibration" ${FLUIDSYNTH} ${PULSETRACK_FLUIDSYNTH_FLAGS} -F ${WORK}/calibration.wav ${FONT}
+        ${WORK}/calibration.mid)
+    run("measuring the delays" ${SONGWRITER} delay ${WORK}/click.wav ${WORK}/click.mp3 ${WORK}/calibration.wav ${OUT})
+    return()
+  endif()
+  get_filename_component(folder ${MP3} DIRECTORY)
+  get_filename_component(truthFolder ${TRUTH} DIRECTORY)
+  file(MAKE_DIRECTORY ${folder} ${truthFolder} ${WORK})
+  # songwriter prints the song's length in seconds of the rendered audio.
+  run("writing the score" ${SONGWRITER} write ${SCORE} --midi ${MIDI} --truth ${TRUTH} --delay ${DELAY})
+  string(STRIP "${output}" duration)
+  # The renderer stops a little after the file's end: cut to the song's
+  # length with a short fade so every build gives the same length.
+  run("rendering" ${FLUIDSYNTH} ${PULSETRACK_FLUIDSYNTH_FLAGS} -F ${WAV}.raw.wav ${FONT} ${MIDI})
+  run("normalising" ${SOX} -D ${WAV}.raw.wav ${WAV} trim 0 ${duration} fade t 0 ${duration} 0.5 norm -1)
+  file(REMOVE ${WAV}.raw.wav)
+  run("encoding" ${LAME} ${PULSETRACK_LAME_FLAGS} ${WAV} ${MP3}.part)
+  file(REMOVE ${WAV})
+  file(RENAME ${MP3}.part ${MP3})
+  return()
 endif()
+
+find_program(PULSETRACK_FLUIDSYNTH fluidsynth REQUIRED)
+find_program(PULSETRACK_LAME lame REQUIRED)
+find_program(PULSETRACK_SOX sox REQUIRED)
+find_file(PULSETRACK_SOUNDFONT NAMES FluidR3_GM.sf2 TimGM6mb.sf2 PATHS /usr/share/sounds/sf2 REQUIRED)
+
+# Which songs are packaged: the inLocal column of the song table.
+set(song_table ${CMAKE_CURRENT_SOURCE_DIR}/tables/song.csv)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${song_table})
+file(STRINGS ${song_table} song_rows)
+list(POP_FRONT song_rows song_header)
+string(REPLACE "," ";" song_header "${song_header}")
+list(FIND song_header inLocal in_local_column)
+set(packaged_songs "")
+foreach(row IN LISTS song_rows)
+  string(REPLACE "," ";" fields "${row}")
+  list(GET fields 0 id)
+  list(GET fields ${in_local_column} in_local)
+  if(in_local STREQUAL "1")
+    list(APPEND packaged_songs ${id})
+  endif()
+endforeach()
+
+set(song_work ${CMAKE_BINARY_DIR}/songs)
+set(song_delay ${song_work}/encoder-delay.json)
+add_custom_command(
+  OUTPUT ${song_delay}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${song_work}
+  COMMAND ${CMAKE_COMMAND} -DMODE=delay -DSONGWRITER=$<TARGET_FILE:songwriter> -DLAME=${PULSETRACK_LAME}
+          -DFLUIDSYNTH=${PULSETRACK_FLUIDSYNTH} -DFONT=${PULSETRACK_SOUNDFONT} -DWORK=${song_work} -DOUT=${song_delay}
+          -P ${CMAKE_CURRENT_LIST_FILE}
+  DEPENDS songwriter ${CMAKE_CURRENT_LIST_FILE}
+  COMMENT "Measuring the renderer's and the MP3 encoder's delays")
+list(APPEND CONTENT_OUTPUTS ${song_delay})
+
+file(GLOB SONG_SCORES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/songs/*.score)
+foreach(score ${SONG_SCORES})
+  get_filename_component(id ${score} NAME_WE)
+  if(id IN_LIST packaged_songs)
+    set(mp3 ${PACKAGED_OUT}/Song/${id}.mp3)
+  else()
+    set(mp3 ${CMAKE_BINARY_DIR}/song-server/quavira/${id}.mp3)
+  endif()
+  set(truth ${PULSETRACK_CONTENT_DIR}/truth/${id}.json)
+  add_custom_command(
+    OUTPUT ${mp3} ${truth}
+    COMMAND ${CMAKE_COMMAND} -DSONGWRITER=$<TARGET_FILE:songwriter> -DFLUIDSYNTH=${PULSETRACK_FLUIDSYNTH}
+            -DFONT=${PULSETRACK_SOUNDFONT} -DSOX=${PULSETRACK_SOX} -DLAME=${PULSETRACK_LAME} -DSCORE=${score}
+            -DWORK=${song_work} -DMIDI=${song_work}/${id}.mid -DWAV=${song_work}/${id}.wav -DMP3=${mp3}
+            -DTRUTH=${truth} -DDELAY=${song_delay} -P ${CMAKE_CURRENT_LIST_FILE}
+    DEPENDS ${score} songwriter ${song_delay} ${CMAKE_CURRENT_LIST_FILE}
+    COMMENT "Song ${id}")
+  list(APPEND CONTENT_OUTPUTS ${mp3} ${truth})
+endforeach()

@@ -1,0 +1,183 @@
+// The score model of the song library: how score texts become notes at exact
+// times, what a broken score reports, and the delay measure the truth files
+// rely on.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "EncoderDelay.h"
+#include "MidiFile.h"
+#include "Score.h"
+#include "engine/audio/ClipDecoding.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+using songwriter::Kind;
+using songwriter::Note;
+using songwriter::ParseScore;
+using songwriter::Score;
+
+constexpr const char* kHeader =
+    "song 7 Test Song\n"
+    "tempo 120\n"
+    "track drums drum\n"
+    "track bass bass program=33\n"
+    "track pad pad program=89 octave=4\n"
+    "chords main Am F|G\n";
+
+std::vector<Note> NotesOf(const Score& score, int track) {
+  std::vector<Note> notes;
+  for (const Note& note : score.notes) {
+    if (note.track == track) notes.push_back(note);
+  }
+  return notes;
+}
+
+TEST(Songwriter, StepsBecomeTicksAfterTheLeadInAtTheScoreTempo) {
+  const Score score = ParseScore(std::string(kHeader) +
+                                     "pattern beat drums\n"
+                                     "kick x...x...........\n"
+                                     "end\n"
+                                     "section a bars=2 drums=beat\n",
+                                 "t.score");
+  const std::vector<Note> kicks = NotesOf(score, 0);
+  ASSERT_EQ(kicks.size(), 4u);
+  // One beat of lead-in (0.5 s at 120 BPM), then a kick on beats 1 and 2 of each bar.
+  const double expected[] = {0.5, 1.0, 2.5, 3.0};
+  for (std::size_t i = 0; i < kicks.size(); ++i) {
+    EXPECT_DOUBLE_EQ(score.Seconds(kicks[i].start), expected[i]) << i;
+    EXPECT_EQ(kicks[i].pitch, 36);
+  }
+  EXPECT_DOUBLE_EQ(score.Seconds(score.end), 4.5);
+  EXPECT_EQ(score.sections.size(), 1u);
+}
+
+TEST(Songwriter, ChordRelativeNotesFollowTheChordOfTheirPartOfTheBar) {
+  // Am for the first bar, then F for the first half and G for the second half.
+  const Score score = ParseScore(std::string(kHeader) +
+                                     "pattern walk\n"
+                                     "r . . . 3 . . . 5 . . . 8 . . .\n"
+                                     "end\n"
+                                     "section a bars=2 chords=main bass=walk\n",
+                                 "t.score");
+  std::vector<int> pitches;
+  for (const Note& note : NotesOf(score, 1)) pitches.push_back(note.pitch);
+  // A2 C3 E3 A3 over Am; then F2 A2 over F and D3 G3 (fifth and octave of G2) over G.
+  EXPECT_EQ(pitches, (std::vector<int>{45, 48, 52, 57, 41, 45, 50, 55}));
+}
+
+TEST(Songwriter, HoldsExtendNotesAndChordsVoiceCloseToTheTrackOctave) {
+  const Score score = ParseScore(std::string(kHeader) +
+                                     "pattern hold\n"
+                                     "c - - - - - - - . . . . . . . .\n"
+                                     "end\n"
+                                     "section a bars=1 chords=main pad=hold transpose=2\n",
+                                 "t.score");
+  const std::vector<Note> notes = NotesOf(score, 2);
+  ASSERT_EQ(notes.size(), 3u);
+  std::vector<int> pitches;
+  for (const Note& note : notes) {
+    pitches.push_back(note.pitch);
+    // Eight steps of 0.125 s held, sounding for the track's gate.
+    EXPECT_NEAR(score.Seconds(note.length), 1.0 * 0.92, 1e-3);
+  }
+  // Am voiced from F4 up (A4 C5 E5), transposed up a tone.
+  EXPECT_EQ(pitches, (std::vector<int>{71, 74, 78}));
+}
+
+TEST(Songwriter, ASectionsLastBarCanBeReplacedAndSwingDelaysOffSteps) {
+  const Score score = ParseScore(std::string(kHeader) +
+                                     "swing 0.25\n"
+                                     "pattern beat drums\n"
+                                     "hat x.x.x.x.x.x.x.x.\n"
+                                     "end\n"
+                                     "pattern fill drums\n"
+                                     "snare .x..............\n"
+                                     "end\n"
+                                     "section a bars=2 drums=beat drums@last=fill crash\n",
+                                 "t.score");
+  const std::vector<Note> notes = NotesOf(score, 0);
+  ASSERT_EQ(notes.size(), 10u);  // 8 hats, a crash, the fill's snare
+  EXPECT_EQ(notes[0].pitch, 42);
+  EXPECT_EQ(notes[1].pitch, 49);  // the crash at the section's start, sorted by pitch
+  const Note& snare = notes.back();
+  EXPECT_EQ(snare.pitch, 38);
+  // Step 1 of bar 2: a sixteenth (0.125 s) plus a quarter of one for the swing.
+  EXPECT_DOUBLE_EQ(score.Seconds(snare.start), 0.5 + 2.0 + 0.125 * 1.25);
+}
+
+TEST(Songwriter, ABrokenScoreNamesTheFileTheLineAndTheReason) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"unknown drum", "pattern p drums\nbongoo x...\nend\n", "t.score:8: unknown drum 'bongoo'"},
+      {"not whole bars", "pattern p\nr . . .\nend\n", "t.score:7: pattern 'p' has 4 steps, not whole bars of 16"},
+      {"no end", "pattern p\nr . . .\n", "t.score:7: pattern 'p' has no 'end'"},
+      {"unknown chord", "chords x Am Hm\n", "t.score:7: a chord starts with A-G: 'Hm'"},
+      {"unknown pattern", "section a bars=1 bass=nothing\n", "t.score:7: unknown pattern 'nothing'"},
+      {"drum pattern on a pitched track", "pattern p drums\nkick x...............\nend\nsection a bars=1 bass=p\n",
+       "t.score:10: pattern 'p' does not suit track 'bass'"},
+      {"chord note without chords", "pattern p\nr . . . . . . . . . . . . . . .\nend\nsection a bars=1 bass=p\n",
+       "t.score:8: chord-relative note 'r' in a section without chords"},
+      {"bad note", "pattern p\nh4 . . . . . . . . . . . . . . .\nend\n", "t.score:8: unknown note 'h4'"},
+      {"no bars", "section a\n", "t.score:7: section 'a' needs bars=N"},
+      {"tempo out of range", "tempo 900\n", "t.score:7: 'tempo' must be between 40 and 300, not 900"},
+  };
+  for (const Case& c : cases) {
+    try {
+      ParseScore(std::string(kHeader) + c.body, "t.score");
+      ADD_FAILURE() << c.name << ": no error";
+    } catch (const songwriter::ScoreError& e) {
+      EXPECT_EQ(std::string(e.what()), c.error) << c.name;
+    }
+  }
+}
+
+TEST(Songwriter, TheMidiFileHoldsEveryTrackAndTheTempo) {
+  const Score score = ParseScore(std::string(kHeader) +
+                                     "pattern beat drums\nkick x...............\nend\n"
+                                     "section a bars=1 drums=beat\n",
+                                 "t.score");
+  const std::string midi = songwriter::MidiBytes(score);
+  ASSERT_GT(midi.size(), 14u);
+  EXPECT_EQ(midi.substr(0, 4), "MThd");
+  EXPECT_EQ(static_cast<unsigned char>(midi[11]), score.tracks.size() + 1);  // conductor + tracks
+  EXPECT_EQ((static_cast<unsigned char>(midi[12]) << 8) | static_cast<unsigned char>(midi[13]), 480);
+  // 120 BPM: 500000 microseconds per beat in the tempo event.
+  EXPECT_NE(midi.find(std::string("\xFF\x51\x03\x07\xA1\x20", 6)), std::string::npos);
+  // The kick: note-on, channel 10, key 36.
+  EXPECT_NE(midi.find(std::string("\x99\x24", 2)), std::string::npos);
+}
+
+// Copies a WAV file with `shift` samples of silence put in front of its audio.
+void WriteShifted(const std::filesystem::path& from, const std::filesystem::path& to, int shift) {
+  std::ifstream in(from, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  const std::string silence(static_cast<std::size_t>(shift) * 4, '\0');
+  const std::size_t header = 44;
+  std::string out = bytes.substr(0, header) + silence + bytes.substr(header);
+  auto put = [&](std::size_t at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(4, static_cast<std::uint32_t>(out.size() - 8));
+  put(40, static_cast<std::uint32_t>(out.size() - header));
+  std::ofstream(to, std::ios::binary) << out;
+}
+
+TEST(Songwriter, TheDelayMeasureFindsTheClicksWhereverTheyMoved) {
+  testing_support::TempDir dir;
+  songwriter::WriteClickWav(dir.Path() / "click.wav");
+  for (int shift : {0, 1, 576, 1105}) {
+    WriteShifted(dir.Path() / "click.wav", dir.Path() / "moved.wav", shift);
+    // The measure decodes by content, so a WAV stands in for the encoded file.
+    const songwriter::DelayMeasure measure = songwriter::MeasureDelay(dir.Path() / "click.wav", dir.Path() / "moved.wav");
+    EXPECT_EQ(measure.delaySamples, shift);
+    EXPECT_EQ(measure.decodedFrames - measure.sourceFrames, shift);
+  }
+}
+
+}  // namespace

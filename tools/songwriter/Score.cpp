@@ -1,0 +1,641 @@
+#include "Score.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+namespace songwriter {
+
+namespace {
+
+// General MIDI percussion keys (channel 10) by the names scores use.
+const std::map<std::string, int, std::less<>> kDrums = {
+    {"kick", 36},    {"kick2", 35},    {"snare", 38},   {"snare2", 40},   {"rim", 37},      {"clap", 39},
+    {"hat", 42},     {"phat", 44},     {"ohat", 46},    {"crash", 49},    {"crash2", 57},   {"ride", 51},
+    {"bell", 53},    {"tamb", 54},     {"cowbell", 56}, {"tomhi", 50},    {"tommid", 47},   {"tomlo", 45},
+    {"tomfloor", 41}, {"conga", 63},   {"congalo", 64}, {"conga_mute", 62}, {"bongo", 60},  {"bongolo", 61},
+    {"shaker", 70},  {"cabasa", 69},   {"claves", 75},  {"block", 76},    {"blocklo", 77},  {"triangle", 81},
+    {"guiro", 73},   {"timbale", 65},  {"agogo", 67},   {"splash", 55},   {"china", 52},
+};
+
+// Intervals above the root, in semitones, of each chord quality.
+const std::map<std::string, std::vector<int>, std::less<>> kQualities = {
+    {"", {0, 4, 7}},          {"m", {0, 3, 7}},         {"7", {0, 4, 7, 10}},    {"m7", {0, 3, 7, 10}},
+    {"maj7", {0, 4, 7, 11}},  {"sus2", {0, 2, 7}},      {"sus4", {0, 5, 7}},     {"dim", {0, 3, 6}},
+    {"add9", {0, 4, 7, 14}},  {"madd9", {0, 3, 7, 14}}, {"m9", {0, 3, 7, 10, 14}}, {"6", {0, 4, 7, 9}},
+    {"m6", {0, 3, 7, 9}},     {"aug", {0, 4, 8}},       {"7sus4", {0, 5, 7, 10}},
+};
+
+struct Chord {
+  int root = 0;  // pitch class 0-11
+  std::vector<int> intervals;
+};
+
+// One bar of a progression: one or more chords sharing the bar equally.
+using ChordBar = std::vector<Chord>;
+
+struct PatternLine {
+  std::string text;
+  int line = 0;
+};
+
+struct Step {
+  enum class What { Rest, Hold, Play } what = What::Rest;
+  std::vector<std::string> pitches;  // pitch words, resolved per chord at play time
+  int velocity = 0;                  // drums: the row's velocity
+  std::vector<int> drumKeys;         // drums: keys struck at this step
+  int line = 0;
+};
+
+struct Pattern {
+  std::string name;
+  bool drums = false;
+  int steps = 0;  // per bar
+  int line = 0;
+  // Pitched: one entry per step. Drums: one entry per step holding every struck key.
+  std::vector<Step> sequence;
+  int Bars() const { return static_cast<int>(sequence.size()) / steps; }
+};
+
+struct Use {
+  int track = 0;
+  std::vector<const Pattern*> layers;
+  const Pattern* last = nullptr;  // replaces the layers in the section's last bar
+};
+
+class Parser {
+public:
+  Parser(std::string_view text, std::string fileName) : fileName_(std::move(fileName)) {
+    std::istringstream in{std::string(text)};
+    std::string raw;
+    while (std::getline(in, raw)) {
+      const auto hash = raw.find('#');
+      if (hash != std::string::npos) raw.erase(hash);
+      lines_.push_back(raw);
+    }
+  }
+
+  Score Parse() {
+    for (lineIndex_ = 0; lineIndex_ < lines_.size(); ++lineIndex_) {
+      const std::vector<std::string> words = Words(lines_[lineIndex_]);
+      if (words.empty()) continue;
+      const std::string& head = words[0];
+      if (head == "song") {
+        Song(words);
+      } else if (head == "tempo") {
+        score_.bpm = Number(words, 1, 40.0, 300.0);
+      } else if (head == "meter") {
+        score_.beatsPerBar = static_cast<int>(Number(words, 1, 1, 12));
+        score_.stepsPerBar = words.size() > 2 ? static_cast<int>(Number(words, 2, 1, 96)) : 4 * score_.beatsPerBar;
+        CheckSteps(score_.stepsPerBar);
+      } else if (head == "swing") {
+        swing_ = Number(words, 1, 0.0, 0.5);
+      } else if (head == "leadin") {
+        if (!score_.sections.empty()) Fail("'leadin' must come before the first section");
+        score_.leadIn = static_cast<long>(Number(words, 1, 0, 8)) * kTicksPerBeat;
+        cursor_ = score_.leadIn;
+      } else if (head == "tail") {
+        score_.tailSeconds = Number(words, 1, 0.0, 10.0);
+      } else if (head == "track") {
+        TrackLine(words);
+      } else if (head == "chords") {
+        ChordsLine(words);
+      } else if (head == "pattern") {
+        PatternBlock(words);
+      } else if (head == "section") {
+        SectionLine(words);
+      } else {
+        Fail("unknown statement '" + head + "'");
+      }
+    }
+    if (score_.id == 0) Fail("the score has no 'song' line", 0);
+    if (score_.sections.empty()) Fail("the score has no sections", 0);
+    score_.end = cursor_;
+    std::sort(score_.notes.begin(), score_.notes.end(), [](const Note& a, const Note& b) {
+      if (a.start != b.start) return a.start < b.start;
+      if (a.track != b.track) return a.track < b.track;
+      return a.pitch < b.pitch;
+    });
+    return std::move(score_);
+  }
+
+private:
+  [[noreturn]] void Fail(const std::string& reason, std::optional<int> line = std::nullopt) const {
+    const int at = line ? *line : static_cast<int>(lineIndex_) + 1;
+    throw ScoreError(fileName_ + ":" + std::to_string(at) + ": " + reason);
+  }
+
+  static std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    std::string word;
+    while (in >> word) words.push_back(word);
+    return words;
+  }
+
+  double ParseDouble(const std::string& text, const std::string& what) const {
+    try {
+      std::size_t used = 0;
+      const double value = std::stod(text, &used);
+      if (used == text.size() && std::isfinite(value)) return value;
+    } catch (const std::exception&) {
+    }
+    Fail(what + " is not a number: '" + text + "'");
+  }
+
+  double Number(const std::vector<std::string>& words, std::size_t at, double low, double high) const {
+    if (at >= words.size()) Fail("'" + words[0] + "' needs a value");
+    const double value = ParseDouble(words[at], "'" + words[0] + "'");
+    if (value < low || value > high) {
+      Fail("'" + words[0] + "' must be between " + Trim(low) + " and " + Trim(high) + ", not " + words[at]);
+    }
+    return value;
+  }
+
+  static std::string Trim(double value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+  }
+
+  void CheckSteps(int steps) const {
+    if (steps <= 0 || score_.BarTicks() % steps != 0) {
+      Fail(std::to_string(steps) + " steps do not divide a bar of " + std::to_string(score_.beatsPerBar) + " beats");
+    }
+  }
+
+  void Song(const std::vector<std::string>& words) {
+    score_.id = static_cast<int>(Number(words, 1, 1, 1e9));
+    for (std::size_t i = 2; i < words.size(); ++i) score_.title += (i > 2 ? " " : "") + words[i];
+  }
+
+  // key=value options after the fixed words of a line.
+  std::map<std::string, std::string> Options(const std::vector<std::string>& words, std::size_t from,
+                                             std::vector<std::string>* flags = nullptr) const {
+    std::map<std::string, std::string> options;
+    for (std::size_t i = from; i < words.size(); ++i) {
+      const auto eq = words[i].find('=');
+      if (eq == std::string::npos) {
+        if (flags == nullptr) Fail("expected key=value, got '" + words[i] + "'");
+        flags->push_back(words[i]);
+        continue;
+      }
+      options[words[i].substr(0, eq)] = words[i].substr(eq + 1);
+    }
+    return options;
+  }
+
+  int IntOption(const std::map<std::string, std::string>& options, const std::string& key, int fallback, int low,
+                int high) const {
+    const auto it = options.find(key);
+    if (it == options.end()) return fallback;
+    const double value = ParseDouble(it->second, key);
+    if (value != std::floor(value) || value < low || value > high) {
+      Fail(key + " must be a whole number from " + std::to_string(low) + " to " + std::to_string(high));
+    }
+    return static_cast<int>(value);
+  }
+
+  void TrackLine(const std::vector<std::string>& words) {
+    if (words.size() < 3) Fail("a track needs a name and a kind");
+    Track track;
+    track.name = words[1];
+    if (FindTrack(track.name) >= 0) Fail("track '" + track.name + "' is declared twice");
+    static const std::map<std::string, Kind, std::less<>> kinds = {
+        {"drum", Kind::Drum}, {"pluck", Kind::Pluck}, {"piano", Kind::Piano},    {"bass", Kind::Bass},
+        {"pad", Kind::Pad},   {"strings", Kind::Strings}, {"lead", Kind::Lead},
+    };
+    const auto kind = kinds.find(words[2]);
+    if (kind == kinds.end()) Fail("unknown track kind '" + words[2] + "'");
+    track.kind = kind->second;
+    const auto options = Options(words, 3);
+    for (const auto& [key, value] : options) {
+      static const char* known[] = {"program", "channel", "volume", "pan", "reverb", "chorus", "octave", "gate"};
+      if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) ==
+          std::end(known)) {
+        Fail("unknown track option '" + key + "'");
+      }
+    }
+    track.program = IntOption(options, "program", 0, 0, 127);
+    int nextChannel = 0;
+    for (const Track& other : score_.tracks) {
+      if (other.kind != Kind::Drum) nextChannel = std::max(nextChannel, other.channel + 1);
+    }
+    if (nextChannel == 9) nextChannel = 10;
+    track.channel = track.kind == Kind::Drum ? 9 : IntOption(options, "channel", nextChannel + 1, 1, 16) - 1;
+    if (track.kind != Kind::Drum && track.channel == 9) Fail("channel 10 is for drums only");
+    if (track.channel > 15) Fail("no MIDI channel is left for track '" + track.name + "'");
+    track.volume = IntOption(options, "volume", 100, 0, 127);
+    track.pan = IntOption(options, "pan", 64, 0, 127);
+    track.reverb = IntOption(options, "reverb", 40, 0, 127);
+    track.chorus = IntOption(options, "chorus", 0, 0, 127);
+    track.octave = IntOption(options, "octave", track.kind == Kind::Bass ? 2 : 4, 0, 8);
+    if (const auto gate = options.find("gate"); gate != options.end()) {
+      track.gate = ParseDouble(gate->second, "gate");
+      if (track.gate <= 0.0 || track.gate > 1.0) Fail("gate must be above 0 and at most 1");
+    }
+    score_.tracks.push_back(track);
+  }
+
+  int FindTrack(const std::string& name) const {
+    for (std::size_t i = 0; i < score_.tracks.size(); ++i) {
+      if (score_.tracks[i].name == name) return static_cast<int>(i);
+    }
+    return -1;
+  }
+
+  Chord ParseChord(const std::string& text) const {
+    static const int kLetters[] = {9, 11, 0, 2, 4, 5, 7};  // a b c d e f g
+    if (text.empty() || text[0] < 'A' || text[0] > 'G') Fail("a chord starts with A-G: '" + text + "'");
+    Chord chord;
+    chord.root = kLetters[text[0] - 'A'];
+    std::size_t at = 1;
+    if (at < text.size() && (text[at] == '#' || text[at] == 'b')) {
+      chord.root = (chord.root + (text[at] == '#' ? 1 : 11)) % 12;
+      ++at;
+    }
+    const auto quality = kQualities.find(std::string_view(text).substr(at));
+    if (quality == kQualities.end()) Fail("unknown chord '" + text + "'");
+    chord.intervals = quality->second;
+    return chord;
+  }
+
+  void ChordsLine(const std::vector<std::string>& words) {
+    if (words.size() < 3) Fail("a progression needs a name and at least one chord");
+    std::vector<ChordBar> bars;
+    for (std::size_t i = 2; i < words.size(); ++i) {
+      if (words[i] == "|") continue;
+      ChordBar bar;
+      std::string part;
+      std::istringstream in(words[i]);
+      while (std::getline(in, part, '|')) bar.push_back(ParseChord(part));
+      bars.push_back(bar);
+    }
+    progressions_[words[1]] = bars;
+  }
+
+  static bool IsPitchWord(std::string_view word) {
+    if (word.empty()) return false;
+    const char c = word[0];
+    return (c >= 'a' && c <= 'g') || c == 'r' || c == '3' || c == '5' || c == '7' || c == '8' || c == '9';
+  }
+
+  void PatternBlock(const std::vector<std::string>& words) {
+    if (words.size() < 2) Fail("a pattern needs a name");
+    Pattern pattern;
+    pattern.name = words[1];
+    pattern.line = static_cast<int>(lineIndex_) + 1;
+    if (patterns_.count(pattern.name) != 0) Fail("pattern '" + pattern.name + "' is defined twice");
+    std::vector<std::string> flags;
+    const auto options = Options(words, 2, &flags);
+    for (const std::string& flag : flags) {
+      if (flag != "drums") Fail("unknown pattern flag '" + flag + "'");
+      pattern.drums = true;
+    }
+    pattern.steps = IntOption(options, "steps", score_.stepsPerBar, 1, 96);
+    CheckSteps(pattern.steps);
+    bool closed = false;
+    std::vector<std::vector<Step>> rows;
+    for (++lineIndex_; lineIndex_ < lines_.size(); ++lineIndex_) {
+      std::vector<std::string> body = Words(lines_[lineIndex_]);
+      if (body.empty()) continue;
+      if (body.size() == 1 && body[0] == "end") {
+        closed = true;
+        break;
+      }
+      if (pattern.drums) {
+        rows.push_back(DrumRow(body));
+      } else {
+        for (const std::string& token : body) {
+          if (token == "|") continue;
+          pattern.sequence.push_back(PitchStep(token));
+        }
+      }
+    }
+    if (!closed) Fail("pattern '" + pattern.name + "' has no 'end'", pattern.line);
+    if (pattern.drums) {
+      if (rows.empty()) Fail("drum pattern '" + pattern.name + "' has no rows", pattern.line);
+      const std::size_t length = rows[0].size();
+      for (const auto& row : rows) {
+        if (row.size() != length) {
+          Fail("the rows of drum pattern '" + pattern.name + "' differ in length", row.empty() ? pattern.line : row[0].line);
+        }
+      }
+      pattern.sequence.resize(length);
+      for (const auto& row : rows) {
+        for (std::size_t i = 0; i < length; ++i) {
+          if (row[i].what == Step::What::Play) {
+            pattern.sequence[i].what = Step::What::Play;
+            pattern.sequence[i].drumKeys.push_back(row[i].drumKeys[0]);
+            pattern.sequence[i].pitches.push_back(std::to_string(row[i].velocity));
+          }
+        }
+      }
+    }
+    if (pattern.sequence.empty() || pattern.sequence.size() % pattern.steps != 0) {
+      Fail("pattern '" + pattern.name + "' has " + std::to_string(pattern.sequence.size()) +
+               " steps, not whole bars of " + std::to_string(pattern.steps),
+           pattern.line);
+    }
+    patterns_[pattern.name] = pattern;
+  }
+
+  std::vector<Step> DrumRow(const std::vector<std::string>& body) const {
+    const auto drum = kDrums.find(body[0]);
+    if (drum == kDrums.end()) Fail("unknown drum '" + body[0] + "'");
+    std::vector<Step> row;
+    for (std::size_t i = 1; i < body.size(); ++i) {
+      for (const char c : body[i]) {
+        if (c == '|') continue;
+        Step step;
+        step.line = static_cast<int>(lineIndex_) + 1;
+        if (c == 'x' || c == 'X' || c == 'o') {
+          step.what = Step::What::Play;
+          step.drumKeys.push_back(drum->second);
+          step.velocity = c == 'X' ? 120 : c == 'x' ? 98 : 58;
+        } else if (c != '.') {
+          Fail(std::string("unknown drum step '") + c + "' (use x X o .)");
+        }
+        row.push_back(step);
+      }
+    }
+    if (row.empty()) row.push_back(Step{});  // a row with no grid is caught by the length check
+    return row;
+  }
+
+  Step PitchStep(const std::string& token) const {
+    Step step;
+    step.line = static_cast<int>(lineIndex_) + 1;
+    if (token == ".") return step;
+    if (token == "-") {
+      step.what = Step::What::Hold;
+      return step;
+    }
+    std::string body = token;
+    step.velocity = 92;
+    if (body.back() == '!' || body.back() == '?') {
+      step.velocity = body.back() == '!' ? 115 : 68;
+      body.pop_back();
+    }
+    std::string part;
+    std::istringstream in(body);
+    while (std::getline(in, part, '+')) {
+      if (!IsPitchWord(part)) Fail("unknown note '" + token + "'");
+      // Absolute pitches are checked now; chord-relative ones need the chord.
+      const bool relative = !(part[0] >= 'a' && part[0] <= 'g') || part == "c" || part[1] == '\'' || part[1] == ',';
+      const bool relativeWord = std::string_view("r35789c").find(part[0]) != std::string_view::npos &&
+                                part.find_first_not_of("',", 1) == std::string::npos;
+      if (relative ? !relativeWord : !Absolute(part)) {
+        Fail("unknown note '" + token + "'");
+      }
+      step.pitches.push_back(part);
+    }
+    step.what = Step::What::Play;
+    return step;
+  }
+
+  // "c4" = 60, "f#5", "bb3"; nullopt when the word is not an absolute pitch.
+  static std::optional<int> Absolute(std::string_view word) {
+    static const int kLetters[] = {9, 11, 0, 2, 4, 5, 7};
+    if (word.size() < 2 || word[0] < 'a' || word[0] > 'g') return std::nullopt;
+    int pitch = kLetters[word[0] - 'a'];
+    std::size_t at = 1;
+    if (word[at] == '#' || (word[at] == 'b' && word.size() > 2)) {
+      pitch += word[at] == '#' ? 1 : -1;
+      ++at;
+    }
+    if (at + 1 != word.size() || word[at] < '0' || word[at] > '8') return std::nullopt;
+    return pitch + 12 * (word[at] - '0' + 1);
+  }
+
+  // The MIDI notes a pitch word means under `chord` for `track`.
+  std::vector<int> Resolve(const std::string& word, const Chord* chord, const Track& track, int line) const {
+    if (const auto absolute = Absolute(word)) return {*absolute};
+    if (chord == nullptr) Fail("chord-relative note '" + word + "' in a section without chords", line);
+    int shift = 0;
+    for (char c : word.substr(1)) shift += c == '\'' ? 12 : -12;
+    const int base = 12 * (track.octave + 1);
+    if (word[0] == 'c') {
+      // Close voicing kept around the track's octave (C..B of octave+ a fifth),
+      // so consecutive chords move by small steps.
+      std::vector<int> notes;
+      const int low = base + 5;
+      for (int interval : chord->intervals) {
+        int pitch = (chord->root + interval) % 12;
+        while (pitch < low) pitch += 12;
+        notes.push_back(pitch + shift);
+      }
+      return notes;
+    }
+    const int root = base + chord->root;
+    const auto& tones = chord->intervals;
+    int interval = 0;
+    switch (word[0]) {
+      case 'r': interval = 0; break;
+      case '3': interval = tones[1]; break;
+      case '5': interval = tones[2]; break;
+      case '7': interval = tones.size() > 3 && tones[3] < 12 ? tones[3] : 12; break;
+      case '8': interval = 12; break;
+      case '9': interval = 14; break;
+    }
+    return {root + interval + shift};
+  }
+
+  const Pattern& FindPattern(const std::string& name) const {
+    const auto it = patterns_.find(name);
+    if (it == patterns_.end()) Fail("unknown pattern '" + name + "'");
+    return it->second;
+  }
+
+  void SectionLine(const std::vector<std::string>& words) {
+    if (words.size() < 2) Fail("a section needs a name");
+    Section section;
+    section.name = words[1];
+    section.start = cursor_;
+    const std::vector<ChordBar>* progression = nullptr;
+    int transpose = 0;
+    double velocityScale = 1.0;
+    bool crash = false;
+    std::vector<Use> uses;
+    for (std::size_t i = 2; i < words.size(); ++i) {
+      const std::string& word = words[i];
+      const auto eq = word.find('=');
+      if (eq == std::string::npos) {
+        if (word != "crash") Fail("unknown section flag '" + word + "'");
+        crash = true;
+        continue;
+      }
+      const std::string key = word.substr(0, eq);
+      const std::string value = word.substr(eq + 1);
+      if (key == "bars") {
+        const double bars = ParseDouble(value, "bars");
+        if (bars < 1 || bars > 256 || bars != std::floor(bars)) Fail("bars must be a whole number from 1 to 256");
+        section.bars = static_cast<int>(bars);
+      } else if (key == "chords") {
+        const auto it = progressions_.find(value);
+        if (it == progressions_.end()) Fail("unknown chords '" + value + "'");
+        progression = &it->second;
+      } else if (key == "transpose") {
+        transpose = static_cast<int>(ParseDouble(value, "transpose"));
+      } else if (key == "vel") {
+        velocityScale = ParseDouble(value, "vel");
+        if (velocityScale <= 0.0 || velocityScale > 1.5) Fail("vel must be above 0 and at most 1.5");
+      } else {
+        const bool last = key.size() > 5 && key.ends_with("@last");
+        const std::string trackName = last ? key.substr(0, key.size() - 5) : key;
+        const int track = FindTrack(trackName);
+        if (track < 0) Fail("unknown section option or track '" + key + "'");
+        auto use = std::find_if(uses.begin(), uses.end(), [&](const Use& u) { return u.track == track; });
+        if (use == uses.end()) {
+          uses.push_back(Use{track, {}, nullptr});
+          use = uses.end() - 1;
+        }
+        std::string name;
+        std::istringstream in(value);
+        while (std::getline(in, name, '+')) {
+          const Pattern& pattern = FindPattern(name);
+          if (pattern.drums != (score_.tracks[track].kind == Kind::Drum)) {
+            Fail("pattern '" + name + "' does not suit track '" + trackName + "'");
+          }
+          if (last) {
+            use->last = &pattern;
+          } else {
+            use->layers.push_back(&pattern);
+          }
+        }
+      }
+    }
+    if (section.bars == 0) Fail("section '" + section.name + "' needs bars=N");
+    const int line = static_cast<int>(lineIndex_) + 1;
+    for (const Use& use : uses) {
+      for (int bar = 0; bar < section.bars; ++bar) {
+        std::vector<const Pattern*> playing = use.layers;
+        if (use.last != nullptr && bar == section.bars - 1) playing = {use.last};
+        for (std::size_t layer = 0; layer < playing.size(); ++layer) {
+          const ChordBar* chords = progression ? &(*progression)[bar % progression->size()] : nullptr;
+          PlayBar(*playing[layer], bar, use.track, static_cast<int>(layer), chords, transpose, velocityScale, line);
+        }
+      }
+      CloseAll(use.track);
+    }
+    if (crash) {
+      for (std::size_t t = 0; t < score_.tracks.size(); ++t) {
+        if (score_.tracks[t].kind == Kind::Drum) {
+          score_.notes.push_back(Note{static_cast<int>(t), cursor_, kTicksPerBeat, 49, Velocity(110, velocityScale, cursor_, 49)});
+          break;
+        }
+      }
+    }
+    cursor_ += section.bars * score_.BarTicks();
+    score_.sections.push_back(section);
+  }
+
+  int Velocity(int base, double scale, long tick, int pitch) const {
+    // A small fixed variation so repeated hits do not sound machine-made;
+    // it depends only on the note, so every build gives the same file.
+    const unsigned hash = static_cast<unsigned>(tick * 2654435761u) ^ static_cast<unsigned>(pitch * 40503u);
+    const int jitter = static_cast<int>((hash >> 7) % 11) - 5;
+    return std::clamp(static_cast<int>(std::lround(base * scale)) + jitter, 1, 127);
+  }
+
+  void CloseAll(int track) {
+    for (auto it = open_.begin(); it != open_.end();) {
+      if (it->first / 16 == track) {
+        it = open_.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void PlayBar(const Pattern& pattern, int bar, int track, int layer, const ChordBar* chords, int transpose,
+               double velocityScale, int sectionLine) {
+    const Track& info = score_.tracks[track];
+    const long stepTicks = score_.BarTicks() / pattern.steps;
+    const int stepsPerBeat = pattern.steps / score_.beatsPerBar;
+    const long swingTicks = std::lround(swing_ * static_cast<double>(stepTicks));
+    const long barStart = cursor_ + bar * score_.BarTicks();
+    const int patternBar = bar % pattern.Bars();
+    std::vector<std::size_t>& open = open_[track * 16 + layer];
+    for (int s = 0; s < pattern.steps; ++s) {
+      const Step& step = pattern.sequence[static_cast<std::size_t>(patternBar * pattern.steps + s)];
+      if (step.what == Step::What::Hold) {
+        for (std::size_t index : open) score_.notes[index].length += stepTicks;
+        continue;
+      }
+      open.clear();
+      if (step.what == Step::What::Rest) continue;
+      long start = barStart + s * stepTicks;
+      if (stepsPerBeat % 2 == 0 && s % 2 == 1) start += swingTicks;
+      if (pattern.drums) {
+        for (std::size_t k = 0; k < step.drumKeys.size(); ++k) {
+          const int key = step.drumKeys[k];
+          score_.notes.push_back(
+              Note{track, start, stepTicks / 2, key, Velocity(std::stoi(step.pitches[k]), velocityScale, start, key)});
+        }
+        continue;
+      }
+      const Chord* chord = nullptr;
+      if (chords != nullptr) {
+        const std::size_t part = static_cast<std::size_t>(s) * chords->size() / static_cast<std::size_t>(pattern.steps);
+        chord = &(*chords)[part];
+      }
+      for (const std::string& word : step.pitches) {
+        for (int pitch : Resolve(word, chord, info, step.line ? step.line : sectionLine)) {
+          pitch += transpose;
+          if (pitch < 0 || pitch > 127) Fail("note '" + word + "' leaves the MIDI range", step.line);
+          open.push_back(score_.notes.size());
+          score_.notes.push_back(Note{track, start, stepTicks, pitch, Velocity(step.velocity, velocityScale, start, pitch)});
+        }
+      }
+    }
+  }
+
+  std::string fileName_;
+  std::vector<std::string> lines_;
+  std::size_t lineIndex_ = 0;
+  Score score_;
+  double swing_ = 0.0;
+  long cursor_ = kTicksPerBeat;  // where the next section starts
+  std::map<std::string, std::vector<ChordBar>, std::less<>> progressions_;
+  std::map<std::string, Pattern, std::less<>> patterns_;
+  std::map<int, std::vector<std::size_t>> open_;  // notes a '-' extends, per track*16+layer
+};
+
+}  // namespace
+
+const char* KindName(Kind kind) {
+  switch (kind) {
+    case Kind::Drum: return "drum";
+    case Kind::Pluck: return "pluck";
+    case Kind::Piano: return "piano";
+    case Kind::Bass: return "bass";
+    case Kind::Pad: return "pad";
+    case Kind::Strings: return "strings";
+    case Kind::Lead: return "lead";
+  }
+  return "lead";
+}
+
+Score ParseScore(std::string_view text, const std::string& fileName) {
+  Score score = Parser(text, fileName).Parse();
+  // Gate: held notes sound for most of their steps so repeated notes re-strike cleanly.
+  for (Note& note : score.notes) {
+    const Track& track = score.tracks[static_cast<std::size_t>(note.track)];
+    if (track.kind != Kind::Drum) note.length = std::max(1L, std::lround(note.length * track.gate));
+  }
+  return score;
+}
+
+Score ReadScore(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ScoreError(path + ":0: the file cannot be read");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return ParseScore(text.str(), path);
+}
+
+}  // namespace songwriter

@@ -1,0 +1,84 @@
+#pragma once
+// The score model of our songs: tracks (a General MIDI program and the kind of
+// sound it makes), notes on a tick grid at one tempo, and named sections. A
+// score text (content/songs/<id>.score, format in docs/songs.md) is parsed
+// into this model; the MIDI file and the truth file are both written from it,
+// so every note's time is known exactly.
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace songwriter {
+
+/// MIDI ticks per quarter note (one beat).
+inline constexpr int kTicksPerBeat = 480;
+
+/// How a track sounds at its start: drums, plucks, piano and bass have a sharp
+/// attack; pads and strings swell in; a lead is a melody voice.
+enum class Kind { Drum, Pluck, Piano, Bass, Pad, Strings, Lead };
+
+/// The kind's name as scores and truth files spell it ("drum", "pluck", ...).
+const char* KindName(Kind kind);
+
+/// A score that cannot be read; `what()` is "<file>:<line>: <reason>".
+class ScoreError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+struct Track {
+  std::string name;
+  Kind kind = Kind::Lead;
+  int program = 0;   ///< GM program 0-127 (for drums: the drum kit)
+  int channel = 0;   ///< MIDI channel 0-15; drums are always 9 (channel 10)
+  int volume = 100;  ///< controller 7
+  int pan = 64;      ///< controller 10, 0 left … 127 right
+  int reverb = 40;   ///< controller 91
+  int chorus = 0;    ///< controller 93
+  int octave = 4;    ///< where chord-relative pitches sit (root in this octave; pads centre here)
+  double gate = 0.92;  ///< sounding part of a held note's steps
+};
+
+struct Note {
+  int track = 0;      ///< index into Score::tracks
+  long start = 0;     ///< ticks from the start of the file
+  long length = 0;    ///< ticks
+  int pitch = 60;     ///< MIDI note number
+  int velocity = 96;  ///< 1-127
+};
+
+struct Section {
+  std::string name;
+  long start = 0;  ///< ticks
+  int bars = 0;
+};
+
+struct Score {
+  int id = 0;
+  std::string title;
+  double bpm = 120.0;
+  int beatsPerBar = 4;
+  int stepsPerBar = 16;
+  long leadIn = kTicksPerBeat;  ///< silent ticks before the first bar
+  long end = 0;                 ///< ticks: the end of the last bar
+  double tailSeconds = 2.5;     ///< rendered past the last bar so the sound can ring out
+  std::vector<Track> tracks;
+  std::vector<Note> notes;  ///< sorted by start, then track, then pitch
+  std::vector<Section> sections;
+
+  /// Seconds from the start of the file at `tick`.
+  double Seconds(long tick) const { return static_cast<double>(tick) * 60.0 / (bpm * kTicksPerBeat); }
+  /// Seconds of the whole rendering: lead-in, the bars, the tail.
+  double DurationSeconds() const { return Seconds(end) + tailSeconds; }
+  /// Ticks of one bar.
+  long BarTicks() const { return static_cast<long>(beatsPerBar) * kTicksPerBeat; }
+};
+
+/// Parses a score text; `fileName` names it in errors. Throws ScoreError.
+Score ParseScore(std::string_view text, const std::string& fileName);
+
+/// Reads and parses the score file at `path`. Throws ScoreError.
+Score ReadScore(const std::string& path);
+
+}  // namespace songwriter

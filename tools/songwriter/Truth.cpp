@@ -1,0 +1,46 @@
+#include "Truth.h"
+
+#include <cmath>
+
+namespace songwriter {
+
+namespace {
+double Round(double seconds) { return std::round(seconds * 10000.0) / 10000.0; }
+}  // namespace
+
+nlohmann::json TruthJson(const Score& score, const Offsets& offsets) {
+  const double offsetSeconds = offsets.encoderSeconds + offsets.renderSeconds;
+  nlohmann::json truth;
+  truth["id"] = score.id;
+  truth["title"] = score.title;
+  truth["bpm"] = score.bpm;
+  truth["beatsPerBar"] = score.beatsPerBar;
+  truth["duration"] = Round(score.DurationSeconds() + offsets.encoderSeconds);
+  truth["encoderDelaySeconds"] = offsets.encoderSeconds;
+  truth["renderDelaySeconds"] = offsets.renderSeconds;
+  nlohmann::json beats = nlohmann::json::array();
+  for (long tick = score.leadIn; tick < score.end; tick += kTicksPerBeat) {
+    beats.push_back(Round(score.Seconds(tick) + offsetSeconds));
+  }
+  truth["beats"] = beats;
+  nlohmann::json onsets = nlohmann::json::array();
+  for (const Note& note : score.notes) {
+    const Track& track = score.tracks[static_cast<std::size_t>(note.track)];
+    onsets.push_back({{"t", Round(score.Seconds(note.start) + offsetSeconds)},
+                      {"kind", KindName(track.kind)},
+                      {"track", track.name},
+                      {"note", note.pitch},
+                      {"velocity", note.velocity}});
+  }
+  truth["onsets"] = onsets;
+  nlohmann::json sections = nlohmann::json::array();
+  for (const Section& section : score.sections) {
+    sections.push_back({{"t", Round(score.Seconds(section.start) + offsetSeconds)},
+                        {"name", section.name},
+                        {"bars", section.bars}});
+  }
+  truth["sections"] = sections;
+  return truth;
+}
+
+}  // namespace songwriter
