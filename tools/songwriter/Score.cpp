@@ -72,8 +72,13 @@ public:
     std::istringstream in{std::string(text)};
     std::string raw;
     while (std::getline(in, raw)) {
-      const auto hash = raw.find('#');
-      if (hash != std::string::npos) raw.erase(hash);
+      // A comment starts at a '#' that begins a word ("f#5" is a note).
+      for (std::size_t at = raw.find('#'); at != std::string::npos; at = raw.find('#', at + 1)) {
+        if (at == 0 || raw[at - 1] == ' ' || raw[at - 1] == '\t') {
+          raw.erase(at);
+          break;
+        }
+      }
       lines_.push_back(raw);
     }
   }
