@@ -33,6 +33,15 @@ nlohmann::json TruthJson(const Score& score, const Offsets& offsets) {
                       {"velocity", note.velocity}});
   }
   truth["onsets"] = onsets;
+  // How loud each track is set, so a benchmark can leave out quiet parts.
+  nlohmann::json tracks = nlohmann::json::array();
+  for (const Track& track : score.tracks) {
+    tracks.push_back({{"name", track.name},
+                      {"kind", KindName(track.kind)},
+                      {"program", track.program},
+                      {"volume", track.volume}});
+  }
+  truth["tracks"] = tracks;
   nlohmann::json sections = nlohmann::json::array();
   for (const Section& section : score.sections) {
     sections.push_back({{"t", Round(score.Seconds(section.start) + offsetSeconds)},
