@@ -74,6 +74,11 @@ bool App::Boot() {
     // A window, or offscreen rendering when only a capture is wanted; a window's frames follow the real clock.
     GraphicsOptions graphics;
     graphics.offscreen = options_.headless || options_.screenshot.has_value();
+    if (graphics.offscreen) {
+      // Offscreen frames are drawn at the design resolution, so a capture has one pixel per design pixel.
+      graphics.width = 720;
+      graphics.height = 1560;
+    }
     if (Graphics::Get().Open(graphics)) {
       paceToRealTime_ = !graphics.offscreen;
     } else if (options_.screenshot) {

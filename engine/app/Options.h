@@ -23,6 +23,8 @@ struct AppOptions {
   std::map<std::string, std::string> settings;
   /// Resource path to show with `--view` instead of the start scene.
   std::optional<std::string> view;
+  /// A screen the game opens at start-up by its name (`--panel AchievementPanel`).
+  std::optional<std::string> panel;
   /// Where to write the capture (`--screenshot`): a ".png" file, or a folder
   /// in which the capture is named after the time.
   std::optional<std::filesystem::path> screenshot;

@@ -6,11 +6,13 @@
 #include "data/config/ConfigData.h"
 #include "data/config/ConfigManager.h"
 #include "data/download/AssetBundleManager.h"
+#include "engine/app/App.h"
 #include "engine/core/AppFolders.h"
 #include "engine/core/ApplicationFlags.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Settings.h"
 #include "engine/scene/World.h"
+#include "ui/UIPanelManager.h"
 
 namespace {
 constexpr float kDesignRatio = 0.46153846f;  // 720 / 1560
@@ -71,6 +73,11 @@ void Common::OnStarten() {
   ConfigManager::Instance().StartUp();
   AssetBundleManager::Instance().StartUp();
   ConfigData::Instance().StartUp();
+  // The panel manager opens the first screen: the one `--panel NAME` asks for.
+  UIPanelManager::Instance().StartUp();
+  if (const engine::App* app = engine::App::Current(); app != nullptr && app->Options().panel) {
+    UIPanelManager::Instance().OpenPanel(*app->Options().panel);
+  }
 }
 
 std::string Common::ApplicationPersistentPath() {

@@ -5,6 +5,8 @@
 #include "core/Game.h"
 #include "core/MonoUpdateManager.h"
 #include "engine/resources/ComponentRegistry.h"
+#include "screens/Screens.h"
+#include "ui/PanelContainer.h"
 
 void RegisterGameComponents() {
   engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
@@ -12,4 +14,6 @@ void RegisterGameComponents() {
   registry.Register<MonoUpdateManager>("MonoUpdateManager");
   registry.Register<EventTriggerListener>("EventTriggerListener");
   registry.Register<GoogleADManager>("GoogleADManager");
+  registry.Register<PanelContainer>("PanelContainer");
+  RegisterScreens();
 }

@@ -11,31 +11,49 @@ std::string NameOf(E value, const std::array<std::pair<E, const char*>, N>& name
   }
   return std::to_string(static_cast<int>(value));
 }
+
+template <class E, std::size_t N>
+std::optional<E> ValueOf(const std::string& text, const std::array<std::pair<E, const char*>, N>& names) {
+  for (const auto& [key, name] : names) {
+    if (text == name) return key;
+  }
+  return std::nullopt;
+}
+
+constexpr std::array<std::pair<PanelType, const char*>, 18> kPanelTypeNames{{
+    {PanelType::None, "None"},
+    {PanelType::GamePanel, "GamePanel"},
+    {PanelType::CelebratePanel, "CelebratePanel"},
+    {PanelType::SettingPanel, "SettingPanel"},
+    {PanelType::LoadingPanel, "LoadingPanel"},
+    {PanelType::TipPanel, "TipPanel"},
+    {PanelType::NovicePanel, "NovicePanel"},
+    {PanelType::SongPanel, "SongPanel"},
+    {PanelType::DiePanel, "DiePanel"},
+    {PanelType::SignPanel, "SignPanel"},
+    {PanelType::ShopPanel, "ShopPanel"},
+    {PanelType::IntroPanel, "IntroPanel"},
+    {PanelType::PlayerPanel, "PlayerPanel"},
+    {PanelType::GameSettingPanel, "GameSettingPanel"},
+    {PanelType::DownLoadPanel, "DownLoadPanel"},
+    {PanelType::GiftPanel, "GiftPanel"},
+    {PanelType::AchievementPanel, "AchievementPanel"},
+    {PanelType::RatePanel, "RatePanel"},
+}};
+
+constexpr std::array<std::pair<PanelLayer, const char*>, 3> kPanelLayerNames{{
+    {PanelLayer::FirstLayer, "FirstLayer"},
+    {PanelLayer::SeondLayer, "SeondLayer"},
+    {PanelLayer::ThirdLayer, "ThirdLayer"},
+}};
+
+constexpr std::array<std::pair<PanelCloseType, const char*>, 2> kPanelCloseTypeNames{{
+    {PanelCloseType::Hide, "Hide"},
+    {PanelCloseType::Destroy, "Destroy"},
+}};
 }  // namespace
 
-std::string ToString(PanelType type) {
-  static constexpr std::array<std::pair<PanelType, const char*>, 18> kNames{{
-      {PanelType::None, "None"},
-      {PanelType::GamePanel, "GamePanel"},
-      {PanelType::CelebratePanel, "CelebratePanel"},
-      {PanelType::SettingPanel, "SettingPanel"},
-      {PanelType::LoadingPanel, "LoadingPanel"},
-      {PanelType::TipPanel, "TipPanel"},
-      {PanelType::NovicePanel, "NovicePanel"},
-      {PanelType::SongPanel, "SongPanel"},
-      {PanelType::DiePanel, "DiePanel"},
-      {PanelType::SignPanel, "SignPanel"},
-      {PanelType::ShopPanel, "ShopPanel"},
-      {PanelType::IntroPanel, "IntroPanel"},
-      {PanelType::PlayerPanel, "PlayerPanel"},
-      {PanelType::GameSettingPanel, "GameSettingPanel"},
-      {PanelType::DownLoadPanel, "DownLoadPanel"},
-      {PanelType::GiftPanel, "GiftPanel"},
-      {PanelType::AchievementPanel, "AchievementPanel"},
-      {PanelType::RatePanel, "RatePanel"},
-  }};
-  return NameOf(type, kNames);
-}
+std::string ToString(PanelType type) { return NameOf(type, kPanelTypeNames); }
 
 std::string ToString(PanelBtnType type) {
   static constexpr std::array<std::pair<PanelBtnType, const char*>, 18> kNames{{
@@ -60,3 +78,10 @@ std::string ToString(PanelBtnType type) {
   }};
   return NameOf(type, kNames);
 }
+
+std::string ToString(PanelLayer layer) { return NameOf(layer, kPanelLayerNames); }
+std::string ToString(PanelCloseType closeType) { return NameOf(closeType, kPanelCloseTypeNames); }
+
+std::optional<PanelType> PanelTypeFromName(const std::string& name) { return ValueOf(name, kPanelTypeNames); }
+std::optional<PanelLayer> PanelLayerFromName(const std::string& name) { return ValueOf(name, kPanelLayerNames); }
+std::optional<PanelCloseType> PanelCloseTypeFromName(const std::string& name) { return ValueOf(name, kPanelCloseTypeNames); }

@@ -1,6 +1,7 @@
 #pragma once
 // The screen enumerations shared by the panel manager, the screens and the
 // button dispatcher.
+#include <optional>
 #include <string>
 
 enum class PanelType {
@@ -54,3 +55,10 @@ enum class PanelBtnType {
 /// The enumerator's name ("SongPanel"), or its number when it has none.
 std::string ToString(PanelType type);
 std::string ToString(PanelBtnType type);
+std::string ToString(PanelLayer layer);
+std::string ToString(PanelCloseType closeType);
+
+/// The value whose enumerator name is `name` ("AchievementPanel"), or nothing.
+std::optional<PanelType> PanelTypeFromName(const std::string& name);
+std::optional<PanelLayer> PanelLayerFromName(const std::string& name);
+std::optional<PanelCloseType> PanelCloseTypeFromName(const std::string& name);

@@ -1,17 +1,9 @@
 #include "data/download/TipNotice.h"
 
 #include "core/MessageManager.h"
-
-namespace {
-std::function<void()>& Opener() {
-  static std::function<void()> opener;
-  return opener;
-}
-}  // namespace
-
-void SetTipPanelOpener(std::function<void()> opener) { Opener() = std::move(opener); }
+#include "ui/UIPanelManager.h"
 
 void ShowTipMessage(const std::string& text) {
-  if (Opener()) Opener()();
+  UIPanelManager::Instance().OpenPanel(PanelType::TipPanel);
   MessageManager::BroadMessage(kTipMessage, text);
 }

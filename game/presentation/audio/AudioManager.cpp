@@ -6,6 +6,7 @@
 #include "data/download/TipNotice.h"
 #include "data/profile/UserDataManager.h"
 #include "engine/audio/AudioResources.h"
+#include "ui/UIPanelManager.h"
 
 namespace {
 
@@ -55,9 +56,13 @@ void AudioManager::LoadAudio(int _id, engine::Callback<int> _success) {
         LastAudioID = _id;
         if (audioSource) audioSource->SetClip(std::move(clip));
         if (_success) _success(_id);
+        UIPanelManager::Instance().ClosePanel(PanelType::DownLoadPanel);
       },
       [](float p) { MessageManager::BroadMessage(kDownLoadMessage, p); },
-      [](const std::string& t) { ShowTip(t); });
+      [](const std::string& t) {
+        UIPanelManager::Instance().ClosePanel(PanelType::DownLoadPanel);
+        ShowTip(t);
+      });
 }
 
 void AudioManager::PlayAuditionMusic(int songId, engine::Callback<float> progressCallBack, engine::Callback<> callBack) {

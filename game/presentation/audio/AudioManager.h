@@ -28,7 +28,8 @@ public:
   void Init() override;
   void Dispose() override {}
 
-  /// Loads song `_id` onto the music source (not played); `_success(_id)` once it is there.
+  /// Loads song `_id` onto the music source (not played); `_success(_id)` once it
+  /// is there. Either way the download screen is closed; a failure opens the tip screen.
   void LoadAudio(int _id, engine::Callback<int> _success);
   /// Plays song `songId` from its start, looping, as a preview.
   void PlayAuditionMusic(int songId, engine::Callback<float> progressCallBack, engine::Callback<> callBack);

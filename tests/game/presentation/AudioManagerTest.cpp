@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "core/Common.h"
 #include "core/MessageManager.h"
@@ -16,10 +18,38 @@
 #include "engine/audio/AudioResources.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
+#include "engine/resources/ComponentRegistry.h"
 #include "presentation/audio/AudioManager.h"
 #include "support/GameHarness.h"
+#include "ui/UIPanelManager.h"
 
 namespace {
+
+// Stand-ins for the download and tip screens: they write their opens and closes into `screenLog`.
+std::vector<std::string> screenLog;
+
+class ProbeLogic : public BaseLogic {
+public:
+  void SetLogicBtnType() override { btnType = PanelBtnType::GiftPanel; }
+  void OnHandleCallBack(PanelBtnType) override {}
+};
+class ProbeTipLogic : public ProbeLogic {
+  void SetLogicBtnType() override { btnType = PanelBtnType::TipPanel; }
+};
+class ProbeDownLoadLogic : public ProbeLogic {
+  void SetLogicBtnType() override { btnType = PanelBtnType::DownLoadPanel; }
+};
+class ProbePanel : public BasePanel {
+public:
+  void OnOpenPanel() override {
+    BasePanel::OnOpenPanel();
+    screenLog.push_back("open " + ToString(panelType));
+  }
+  void ClosePanel() override {
+    BasePanel::ClosePanel();
+    screenLog.push_back("close " + ToString(panelType));
+  }
+};
 
 engine::ClipPtr Tone(std::size_t frames) {
   return engine::AudioClip::FromFloat("tone", 1, 44100, std::vector<float>(frames, 0.25f));
@@ -40,6 +70,7 @@ protected:
     engine::Settings::Get().Set("profileKey", "Pt8x3Kq1");
     engine::Settings::Get().Set("profileIv", "Rv5m2Lz9");
     engine::Resources::Get().SetRoot(folders.resources);
+    WriteScreens(folders.resources);
     device_ = &engine::AudioSystem::Get().StartVirtual({});
 
     engine::World& world = engine::World::Get();
@@ -48,6 +79,8 @@ protected:
     for (const char* name : {"BGMAudio", "ClipAudio", "Audio"}) {
       world.CreateNode(name, audio)->AddComponent<engine::AudioSource>();
     }
+    engine::Node* ui = world.CreateNode("UIRoot", game);
+    for (const char* name : {"FirstLayer", "SecondLayer", "ThirdLayer"}) world.CreateNode(name, ui);
     Common::OnAwaken();
     music_ = world.Find("Game/Audio/BGMAudio")->GetComponent<engine::AudioSource>();
     first_ = world.Find("Game/Audio/ClipAudio")->GetComponent<engine::AudioSource>();
@@ -63,6 +96,21 @@ protected:
       progress(0.5f);
       callBack(Tone(60 * 44100));
     });
+  }
+
+  // Rows and a layout for the two screens the audio manager opens and closes.
+  static void WriteScreens(const std::filesystem::path& resources) {
+    engine::RegisterEngineComponents();
+    UiClassRegistry::Get().Register<ProbeTipLogic>("ProbeTipLogic");
+    UiClassRegistry::Get().Register<ProbeDownLoadLogic>("ProbeDownLoadLogic");
+    UiClassRegistry::Get().Register<ProbePanel>("TipPanel");
+    UiClassRegistry::Get().Register<ProbePanel>("DownLoadPanel");
+    std::filesystem::create_directories(resources / "Configs");
+    std::filesystem::create_directories(resources / "Layouts");
+    std::ofstream(resources / "Layouts" / "Probe.prefab") << R"({"name": "Probe", "components": [{"type": "RectTransform"}]})";
+    std::ofstream(resources / "Configs" / "PanelConfig.json") << R"({"panelArr": [
+      {"panelType": "TipPanel", "panelLayer": 2, "panelCloseType": 0, "LogicType": "ProbeTipLogic", "panelPath": "Layouts/Probe"},
+      {"panelType": "DownLoadPanel", "panelLayer": 1, "panelCloseType": 0, "LogicType": "ProbeDownLoadLogic", "panelPath": "Layouts/Probe"}]})";
   }
 
   static AudioManager& manager() { return AudioManager::Instance(); }
@@ -199,20 +247,36 @@ TEST_F(AudioManagerTest, AuditionOfAnotherSongLoadsItAndLoops) {
   EXPECT_FALSE(music_->Loop());
 }
 
+TEST_F(AudioManagerTest, LoadedSongClosesTheDownloadScreen) {
+  UIPanelManager::Instance().OpenPanel(PanelType::DownLoadPanel);
+  MessageManager::AddListener<float>(AudioManager::kDownLoadMessage, [](float) {});
+  bool started = false;
+  manager().LoadAudio(4, engine::Callback<int>([&](int) {
+    started = true;
+    screenLog.push_back("started");
+  }));
+  EXPECT_TRUE(started);
+  EXPECT_EQ(screenLog, (std::vector<std::string>{"open DownLoadPanel", "started", "close DownLoadPanel"}));
+  EXPECT_FALSE(UIPanelManager::Instance().GetLogic(PanelType::DownLoadPanel)->uiPanel()->panelObj->ActiveSelf());
+  EXPECT_TRUE(log_.Errors().empty()) << log_.Errors().front();
+}
+
 TEST_F(AudioManagerTest, FailedLoadOpensTheTipScreenWithTheTextAndKeepsTheMusic) {
-  std::vector<std::string> tips;
-  SetTipPanelOpener([&] { tips.push_back("open"); });
   MessageManager::AddListener<std::string>(AudioManager::kTipMessage,
-                                           engine::Callback<std::string>([&](std::string t) { tips.push_back(t); }));
+                                           engine::Callback<std::string>([&](std::string t) { screenLog.push_back(t); }));
   manager().LoadAudio(4, {});
   auto clip = music_->Clip();
+  UIPanelManager::Instance().OpenPanel(PanelType::DownLoadPanel);
+  screenLog.clear();
   failText_ = "the song could not be downloaded";
   bool started = false;
   manager().LoadAudio(5, engine::Callback<int>([&](int) { started = true; }));
   manager().PlayAuditionMusic(6, {}, {});
   EXPECT_FALSE(started);
-  EXPECT_EQ(tips, (std::vector<std::string>{"open", *failText_, "open", *failText_}));
-  SetTipPanelOpener(nullptr);
+  // The download screen closes before the tip screen opens and is given the
+  // text; an audition's failure leaves the download screen alone.
+  EXPECT_EQ(screenLog, (std::vector<std::string>{"close DownLoadPanel", "open TipPanel", *failText_, "open TipPanel",
+                                                 *failText_}));
   EXPECT_EQ(manager().LastAudioID, 4);
   EXPECT_EQ(music_->Clip(), clip);
 }

@@ -1,0 +1,60 @@
+#include "ui/PanelContainer.h"
+
+#include <nlohmann/json.hpp>
+
+engine::Object* ContainerConfig::Resolve(const engine::Node* owner) const {
+  engine::Node* node = itemObj.Resolve(owner);
+  if (node == nullptr) return nullptr;
+  if (kind == "Node") return node;
+  for (const auto& component : node->Components()) {
+    if (!component->IsDestroyed() && component->TypeName() == kind) return component.get();
+  }
+  return nullptr;
+}
+
+void PanelContainer::PackDic() {
+  objDic.clear();
+  for (const ContainerConfig& entry : configArr) {
+    if (objDic.contains(entry.itemName)) {
+      engine::Log::Error(kAlreadyExist + entry.itemName);
+      continue;
+    }
+    objDic.emplace(entry.itemName, entry.Resolve(GetNode()));
+  }
+}
+
+engine::Object* PanelContainer::Find(const std::string& name) const {
+  auto it = objDic.find(name);
+  engine::Object* object = it != objDic.end() ? it->second.Get() : nullptr;
+  if (object == nullptr) engine::Log::Error(kNotInDic + name);
+  return object;
+}
+
+std::string PanelContainer::WrongTypeText(const std::string& name, const std::string& kind) {
+  std::string text = kWrongType;
+  text.replace(text.find("{1}"), 3, kind);
+  text.replace(text.find("{0}"), 3, name);
+  return text;
+}
+
+void PanelContainer::LogWrongType(const std::string& name, const std::string& kind) {
+  engine::Log::Error(WrongTypeText(name, kind));
+}
+
+void PanelContainer::Deserialize(const nlohmann::json& properties) {
+  configArr.clear();
+  if (!properties.contains("configArr")) return;
+  for (const nlohmann::json& item : properties.at("configArr")) {
+    ContainerConfig entry;
+    entry.itemName = item.value("itemName", "");
+    entry.itemObj = engine::NodeRef(item.value("itemObj", ""));
+    entry.kind = item.value("kind", "Node");
+    configArr.push_back(std::move(entry));
+  }
+}
+
+std::unique_ptr<engine::Component> PanelContainer::Clone() const {
+  auto copy = std::make_unique<PanelContainer>();
+  copy->configArr = configArr;
+  return copy;
+}

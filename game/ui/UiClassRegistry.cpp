@@ -1,0 +1,6 @@
+#include "ui/UiClassRegistry.h"
+
+UiClassRegistry& UiClassRegistry::Get() {
+  static UiClassRegistry registry;
+  return registry;
+}
