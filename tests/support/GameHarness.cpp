@@ -19,7 +19,8 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
-GameHarness::GameHarness(std::map<std::string, std::string> settings, std::string startScene) {
+GameHarness::GameHarness(std::map<std::string, std::string> settings, std::string startScene,
+                         const std::function<void(engine::AppOptions&)>& configure) {
   std::random_device device;
   dataDir_ = std::filesystem::temp_directory_path() / ("pulsetrack-game-" + std::to_string(device()) + std::to_string(device()));
   std::filesystem::create_directories(dataDir_);
@@ -31,6 +32,7 @@ GameHarness::GameHarness(std::map<std::string, std::string> settings, std::strin
   // Ads come from the scripted network unless a test asks for another.
   options.settings.try_emplace("adProvider", "scripted");
   options.startScene = std::move(startScene);
+  if (configure) configure(options);
   app_ = std::make_unique<engine::App>(std::move(options), RegisterGameComponents);
 }
 

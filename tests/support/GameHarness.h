@@ -17,8 +17,9 @@ namespace testing_support {
 class GameHarness {
 public:
   /// `settings` are `--set` overrides ("adProvider" is "scripted" unless
-  /// given); `startScene` replaces "Scenes/Main".
-  explicit GameHarness(std::map<std::string, std::string> settings = {}, std::string startScene = "Scenes/Main");
+  /// given); `startScene` replaces "Scenes/Main"; `configure` may set further run flags.
+  explicit GameHarness(std::map<std::string, std::string> settings = {}, std::string startScene = "Scenes/Main",
+                       const std::function<void(engine::AppOptions&)>& configure = nullptr);
   ~GameHarness();
   GameHarness(const GameHarness&) = delete;
   GameHarness& operator=(const GameHarness&) = delete;

@@ -13,7 +13,8 @@ TEST(Options, ParsesTheRunFlags) {
   testing_support::TempDir dir;
   const std::string data = (dir.Path() / "data").string();
   engine::AppOptions options = engine::ParseOptions({"--headless", "--seconds", "3", "--fps", "120", "--seed", "42", "--data-dir",
-                                                     data, "--set", "songServer=https://h:1/a=b", "--screenshot", "shots/"});
+                                                     data, "--set", "songServer=https://h:1/a=b", "--screenshot", "shots/",
+                                                     "--panel", "AchievementPanel"});
   EXPECT_TRUE(options.headless);
   EXPECT_EQ(options.seconds, 3.0);
   EXPECT_EQ(options.fps, 120);
@@ -22,6 +23,7 @@ TEST(Options, ParsesTheRunFlags) {
   EXPECT_TRUE(std::filesystem::is_directory(data)) << "a missing data folder is made";
   EXPECT_EQ(options.settings.at("songServer"), "https://h:1/a=b");
   EXPECT_EQ(options.screenshot, std::filesystem::path("shots/"));
+  EXPECT_EQ(options.panel, "AchievementPanel");
 }
 
 TEST(Options, RejectsBadArgumentsWithTheirName) {
@@ -49,6 +51,7 @@ TEST(Options, RejectsBadArgumentsWithTheirName) {
       {{"--data-dir", file + "/below"}, "cannot be created"},
       {{"--screenshot", "out.jpg"}, "--screenshot"},
       {{"--screenshot", "capture"}, "--screenshot"},
+      {{"--panel"}, "--panel needs a value"},
       {{"--bogus"}, "unknown argument \"--bogus\""},
   };
   for (const Case& c : bad) {
@@ -72,7 +75,7 @@ TEST(Options, AnUnknownSettingIsPassedOnAndAnExistingFolderIsACaptureFolder) {
 TEST(Options, TheUsageTextListsEveryFlagOnItsOwnLine) {
   const std::string usage = engine::UsageText();
   for (const char* flag : {"--headless", "--seconds S", "--fps N", "--seed N", "--data-dir DIR", "--set key=value",
-                           "--view RESOURCE", "--screenshot", "--help"}) {
+                           "--view RESOURCE", "--panel NAME", "--screenshot", "--help"}) {
     EXPECT_NE(usage.find(std::string("\n  ") + flag), std::string::npos) << flag << "\n" << usage;
   }
 }

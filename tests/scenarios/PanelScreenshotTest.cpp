@@ -1,0 +1,39 @@
+// `pulsetrack --panel NAME --screenshot FILE` as a developer runs it: the
+// screen is rendered offscreen at the design resolution and written out.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/render/Png.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+TEST(PanelScreenshot, TheAchievementScreenIsCapturedAtTheDesignResolution) {
+  testing_support::TempDir dir;
+  std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  std::filesystem::path shot = dir.Path() / "a.png";
+  std::string command = (bin / "pulsetrack").string() + " --panel AchievementPanel --screenshot " + shot.string() +
+                        " --data-dir " + (dir.Path() / "data").string() + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  auto png = engine::ReadPng(shot);
+  ASSERT_TRUE(png.has_value());
+  ASSERT_EQ(png->width, 720);
+  ASSERT_EQ(png->height, 1560);
+  auto pixel = [&](int x, int yFromTop) {
+    std::size_t at = (static_cast<std::size_t>(yFromTop) * 720 + x) * 4;
+    return std::array<int, 3>{png->rgba[at], png->rgba[at + 1], png->rgba[at + 2]};
+  };
+  // The dimmed backdrop above the card, the card itself, and the gold of the trophy's cup.
+  std::array<int, 3> backdrop = pixel(360, 100);
+  std::array<int, 3> card = pixel(150, 800);
+  std::array<int, 3> trophy = pixel(322, 622);
+  EXPECT_LT(backdrop[0] + backdrop[1] + backdrop[2], 60);
+  EXPECT_GT(card[0] + card[1] + card[2], backdrop[0] + backdrop[1] + backdrop[2] + 40);
+  EXPECT_GT(trophy[0], 200);
+  EXPECT_GT(trophy[1], 150);
+  EXPECT_LT(trophy[2], 120);
+}
+
+}  // namespace
