@@ -3,7 +3,20 @@
 #include "core/MessageManager.h"
 #include "ui/UIPanelManager.h"
 
+namespace {
+std::function<void()>& Opener() {
+  static std::function<void()> opener;
+  return opener;
+}
+}  // namespace
+
+void SetTipPanelOpener(std::function<void()> opener) { Opener() = std::move(opener); }
+
 void ShowTipMessage(const std::string& text) {
-  UIPanelManager::Instance().OpenPanel(PanelType::TipPanel);
+  if (Opener()) {
+    Opener()();
+  } else {
+    UIPanelManager::Instance().OpenPanel(PanelType::TipPanel);
+  }
   MessageManager::BroadMessage(kTipMessage, text);
 }
