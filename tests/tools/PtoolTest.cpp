@@ -47,25 +47,75 @@ TEST(Ptool, ATableBuiltFromASheetDumpsOneRecordPerRow) {
   EXPECT_LT(dumped.out.find("\"id\":1"), dumped.out.find("\"id\":2")) << dumped.out;
 }
 
-TEST(Ptool, ErrorsExitWithOneAndSayWhy) {
+TEST(Ptool, ErrorsExitWithOneAndNameTheFileLineAndColumn) {
   testing_support::TempDir dir;
+  auto file = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(dir.Path() / name, std::ios::binary) << bytes;
+    return (dir.Path() / name).string();
+  };
   // The packaged song table cut in the middle of a record.
   std::ifstream whole(std::filesystem::read_symlink("/proc/self/exe").parent_path() / "../content/packaged/Configs/song.bytes",
                       std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(whole)), {});
   ASSERT_GT(bytes.size(), 100u);
-  std::ofstream(dir.Path() / "cut.bytes", std::ios::binary) << bytes.substr(0, 100);
-  const std::string cases[] = {
-      "table dump bogus " + (dir.Path() / "cut.bytes").string(),
-      "table dump song " + (dir.Path() / "cut.bytes").string(),
-      "table dump song " + (dir.Path() / "missing.bytes").string(),
-      "profile decode " + (dir.Path() / "missing").string(),
-      "nonsense",
+  const std::string cut = file("cut.bytes", bytes.substr(0, 100));
+  const std::string negative = file("negative.bytes", std::string("\xFF\xFF", 2));
+  const std::string folder = dir.Path().string();
+  const std::string chart = "id,time,type,posx,other\n1,0.5,11,0,0\n";
+  const std::string badCell = file("cell.csv", chart + "2,x,11,0,0\n");
+  const std::string badHeader = file("header.csv", "id,when,type,posx,other\n1,0.5,11,0,0\n");
+  const std::string shortLine = file("short.csv", chart + "2,1.5\n");
+  const std::string shop = file("shop.csv", "id,itemType,itemValue,consumeType,consumeValue,iconName\n1,1,100,1,1,a\n2,1,lots,1,3,b\n");
+  const std::string json = file("profile.json", "{\n  \"totalGold\": \n");
+  struct Case {
+    std::string arguments;
+    std::string said;
   };
-  for (const std::string& arguments : cases) {
-    Result result = RunPtool(arguments);
-    EXPECT_EQ(result.status, 1) << arguments << "\n" << result.out;
-    EXPECT_FALSE(result.out.empty()) << arguments;
+  const Case cases[] = {
+      {"table dump bogus " + cut, "no table has the sheet \"bogus\""},
+      {"table dump song " + cut, cut + ": "},
+      {"table dump song " + negative, negative + ": the table's record count is negative: -1"},
+      {"table dump song " + (dir.Path() / "missing.bytes").string(), (dir.Path() / "missing.bytes").string() + ": no such file"},
+      {"table dump song /dev/zero", "/dev/zero: is not a regular file"},
+      {"table dump song " + folder, folder + ": is a folder"},
+      {"table build shop " + shop + " " + folder + "/out.bytes", shop + ": line 3, column 3: "},
+      {"csv convert SongConfig " + badCell, badCell + ": line 3, column 2: "},
+      {"csv tools SongConfig " + badCell, badCell + ": line 3, column 2: "},
+      {"csv convert SongConfig " + badHeader, badHeader + ": line 1, column 2: the header names \"when\" where the field \"time\" belongs"},
+      {"csv convert SongConfig " + shortLine, shortLine + ": line 3, column 3: the line has no cell for the field \"type\""},
+      {"csv tools SongConfig " + folder, folder + ": is a folder"},
+      {"profile decode " + (dir.Path() / "missing").string(), (dir.Path() / "missing").string() + ": no such file"},
+      {"profile decode " + cut, cut + ": "},
+      {"profile encode " + json + " " + folder + "/out", json + ": [json.exception.parse_error.101] parse error at line 3, column 1"},
+      {"draw --frames soon", "usage: ptool draw"},
+      {"nonsense", "usage: ptool"},
+      {"", "usage: ptool"},
+  };
+  for (const Case& c : cases) {
+    Result result = RunPtool(c.arguments);
+    EXPECT_EQ(result.status, 1) << c.arguments << "\n" << result.out;
+    EXPECT_NE(result.out.find("ptool: " + c.said), std::string::npos) << c.arguments << "\n" << result.out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "out.bytes"));
+  EXPECT_FALSE(std::filesystem::exists(dir.Path() / "out"));
+}
+
+TEST(Ptool, HelpListsEverySubcommandAndSucceeds) {
+  Result help = RunPtool("--help");
+  EXPECT_EQ(help.status, 0) << help.out;
+  for (const char* command : {"table build", "table dump", "csv <convert|tools>", "profile decode", "profile encode", "song fetch",
+                              "draw"}) {
+    EXPECT_NE(help.out.find(std::string("\n  ") + command), std::string::npos) << command << "\n" << help.out;
+  }
+}
+
+TEST(Ptool, AChartWhoseEveryCellFitsConvertsWithStatusZero) {
+  testing_support::TempDir dir;
+  std::ofstream(dir.Path() / "chart.csv") << "id,time,type,posx,other\n1,0.5,11,0,0\n2,1.25,12,1.5,0\n";
+  for (const char* reader : {"convert", "tools"}) {
+    Result result = RunPtool(std::string("csv ") + reader + " SongConfig " + (dir.Path() / "chart.csv").string());
+    EXPECT_EQ(result.status, 0) << result.out;
+    EXPECT_EQ(Lines(result.out), 2) << result.out;
   }
 }
 

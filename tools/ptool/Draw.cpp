@@ -1,5 +1,6 @@
 #include "Draw.h"
 
+#include <charconv>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -26,7 +27,9 @@ void DrawCommand(const std::vector<std::string>& args) {
     if (args[i] == "--offscreen") {
       offscreen = true;
     } else if (args[i] == "--frames" && i + 1 < args.size()) {
-      frames = std::stol(args[++i]);
+      const std::string& text = args[++i];
+      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), frames);
+      if (ec != std::errc() || end != text.data() + text.size() || frames < 0) throw std::runtime_error(kUsage);
     } else {
       throw std::runtime_error(kUsage);
     }

@@ -1,34 +1,39 @@
-// ptool: developer commands over the game's own readers and writers.
-//   ptool table build <sheet> <in.csv> <out.bytes>
-//   ptool table dump <sheet> <in.bytes>
-//   ptool csv <convert|tools> SongConfig <file>
-//   ptool profile decode <file>
-//   ptool profile encode <json-file> <out-file>
-// Options before the command: --settings <file> (instead of the packaged
-// settings), --set key=value. Exit status 0 on success, 1 on any error.
+// ptool: developer commands over the game's own readers and writers (the
+// usage text below lists them). Options before the command: --settings <file>
+// (instead of the packaged settings), --set key=value. Exit status 0 on
+// success, 1 on any error, with a message naming the file (and, for text
+// inputs, the line and column) where the input is bad.
 #include <cstdio>
 #include <exception>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <stdexcept>
 
 #include "Commands.h"
 #include "Draw.h"
 #include "engine/core/AppFolders.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Settings.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: ptool [--settings <file>] [--set key=value] <table|csv|profile> ...\n"
-    "  table build <sheet> <in.csv> <out.bytes>\n"
-    "  table dump <sheet> <in.bytes>\n"
-    "  csv <convert|tools> SongConfig <file>\n"
-    "  profile decode <file>\n"
-    "  profile encode <json-file> <out-file>";
+    "usage: ptool [--settings <file>] [--set key=value] <command> ...\n"
+    "  table build <sheet> <in.csv> <out.bytes>   a table file from a sheet (song, player, scene, color, scenecolor, shop)\n"
+    "  table dump <sheet> <in.bytes>              a table file's records, one JSON line each\n"
+    "  csv <convert|tools> SongConfig <file>      a chart CSV through one of the game's two CSV readers\n"
+    "  profile decode <file>                      a stored profile as JSON\n"
+    "  profile encode <json-file> <out-file>      JSON as a stored profile\n"
+    "  song fetch <id> [--data-dir DIR] [--set key=value ...]   one song as the game gets it\n"
+    "  draw [--offscreen] [--frames N]            the drawing board (Space writes 1.png)\n"
+    "  --help                                     this text";
+// Inputs are read whole; none of them is anywhere near this.
+constexpr std::uintmax_t kMaxInputBytes = 64 * 1024 * 1024;
 
 int Run(Args args) {
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h" || args[0] == "help")) {
+    std::printf("%s\n", kUsage);
+    return 0;
+  }
   std::filesystem::path settingsFile;
   std::map<std::string, std::string> overrides;
   while (args.size() >= 2 && (args[0] == "--settings" || args[0] == "--set")) {
@@ -60,11 +65,10 @@ int Run(Args args) {
 }  // namespace
 
 std::string ReadWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  engine::FileRead read = engine::ReadFileChecked(path, kMaxInputBytes);
+  if (read.Missing()) throw std::runtime_error(path + ": no such file");
+  if (read.Failed()) throw std::runtime_error(path + ": " + read.reason);
+  return std::move(read.bytes);
 }
 
 void WriteWholeFile(const std::string& path, const std::string& bytes) {

@@ -1,22 +1,21 @@
 #include "data/csv/CsvSource.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/core/FileRead.h"
 #include "engine/resources/Resources.h"
 
 namespace {
 constexpr const char* kNoFile = "FileNotFoundException: could not find file ";
 constexpr const char* kNoResource = "NullReferenceException: no text resource at ";
+constexpr const char* kNotRead = "IOException: could not read file ";
+// A chart of a long song is a few hundred kilobytes.
+constexpr std::uintmax_t kMaxCsvBytes = 64 * 1024 * 1024;
 }  // namespace
 
 std::string ReadCsvFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw CsvSourceError(kNoFile + path);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw CsvSourceError(kNoFile + path);
-  return text.str();
+  engine::FileRead read = engine::ReadFileChecked(path, kMaxCsvBytes);
+  if (read.Missing()) throw CsvSourceError(kNoFile + path);
+  if (read.Failed()) throw CsvSourceError(kNotRead + path + ": " + read.reason);
+  return std::move(read.bytes);
 }
 
 std::string ReadCsvResource(const std::string& path) {
