@@ -1,5 +1,6 @@
 #include "engine/render/Sprite.h"
 
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -58,6 +59,12 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(const std::string& text, std::sh
     }
     auto sprite = std::make_shared<Sprite>();
     sprite->name = entry["name"].get<std::string>();
+    for (const auto& value : r) {
+      // A rectangle is in pixels of the atlas: anything beyond a texture's reach is not one.
+      if (!value.is_number() || !(std::fabs(value.get<double>()) <= 65536.0)) {
+        throw std::runtime_error("a sprite entry's rect is not four pixel positions: " + sprite->name);
+      }
+    }
     sprite->rect = {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
     sprite->texture = atlas->texture_;
     atlas->sprites_[sprite->name] = sprite;

@@ -5,6 +5,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/FileRead.h"
+#include "engine/core/JsonNumbers.h"
 #include "engine/core/Log.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/Layers.h"
@@ -21,6 +22,7 @@ constexpr const char* kComponentNotCopied = "the component cannot be copied: ";
 constexpr const char* kPrefabTooDeep = "the prefab nests too deep: ";
 constexpr const char* kPrefabCycle = "the prefab includes itself: ";
 constexpr const char* kResourceNotRead = "the resource file could not be read: ";
+constexpr const char* kNumberOutOfRange = "the prefab holds a number out of range: ";
 // Prefabs, scenes and text assets are read whole; none is anywhere near this.
 constexpr std::uintmax_t kMaxResourceBytes = 32 * 1024 * 1024;
 constexpr const char* kCloneSuffix = "(Clone)";
@@ -31,6 +33,11 @@ std::optional<std::string> ReadFile(const std::filesystem::path& file) {
   if (read.Failed()) Log::Error(kResourceNotRead + file.string() + ": " + read.reason);
   if (!read.Ok()) return std::nullopt;
   return std::move(read.bytes);
+}
+
+// Numbers no component field can hold are logged and taken out before any component reads them.
+void CheckNumbers(nlohmann::json& json, const std::string& path) {
+  for (const std::string& pointer : RemoveNumbersOutOfRange(json)) Log::Error(kNumberOutOfRange + path + " at " + pointer);
 }
 
 std::string NormalPath(const std::string& path) { return std::filesystem::path(path).lexically_normal().string(); }
@@ -109,6 +116,7 @@ const nlohmann::json* Resources::Prefab(const std::string& path) {
       if (json.is_discarded() || !json.is_object()) {
         Log::Error(kPrefabNotJson + path);
       } else {
+        CheckNumbers(json, path);
         parsed = std::move(json);
       }
     }
@@ -144,13 +152,20 @@ Node* Resources::Instantiate(const std::string& path, Node* parent) {
     return nullptr;
   }
   building_.push_back(NormalPath(path));
-  Node* node = Build(*prefab, parent);
+  Node* node = Construct(*prefab, parent);
   building_.pop_back();
   if (node != nullptr) node->SetName(node->Name() + kCloneSuffix);
   return node;
 }
 
 Node* Resources::Build(const nlohmann::json& entry, Node* parent) {
+  // An entry its caller read (a bundle's prefab) gets the check that files read here got when loaded.
+  nlohmann::json checked = entry;
+  CheckNumbers(checked, entry.is_object() ? entry.value("name", std::string()) : std::string());
+  return Construct(checked, parent);
+}
+
+Node* Resources::Construct(const nlohmann::json& entry, Node* parent) {
   World& world = World::Get();
   world.BeginConstruction();
   Node* root = BuildTree(entry, parent, 0);
@@ -244,6 +259,7 @@ bool Resources::LoadScene(const std::string& path) {
     Log::Error(kPrefabNotJson + path);
     return false;
   }
+  CheckNumbers(scene, path);
   World& world = World::Get();
   world.ReplaceScenes(scene.value("name", std::filesystem::path(path).filename().string()));
   std::vector<Handle<Node>> roots;

@@ -48,6 +48,8 @@ public:
 
 private:
   Node* BuildTree(const nlohmann::json& entry, Node* parent, int depth);
+  /// Build() of an entry whose numbers were already checked.
+  Node* Construct(const nlohmann::json& entry, Node* parent);
 
   std::filesystem::path root_;
   std::map<std::string, std::optional<nlohmann::json>> prefabs_;

@@ -155,6 +155,8 @@ protected:
 TEST_F(CommitTest, AnAbortOnceTheBodyArrivedCallsNoHandlerAndLeavesNoFile) {
   int aborted = 0;
   for (int attempt = 0; attempt < 5; ++attempt) {
+    // An attempt that finished before it could be aborted left its file in place.
+    std::filesystem::remove(Cache());
     bool answered = false;
     auto request = WebRequest::Download(SongUrl("/big.mp3"), Cache());
     request->OnDone([&](WebRequest&) { answered = true; });
@@ -172,7 +174,6 @@ TEST_F(CommitTest, AnAbortOnceTheBodyArrivedCallsNoHandlerAndLeavesNoFile) {
     EXPECT_EQ(request->Error(), WebRequest::kAborted);
     EXPECT_FALSE(std::filesystem::exists(Cache())) << "attempt " << attempt;
     EXPECT_FALSE(std::filesystem::exists(Part())) << "attempt " << attempt;
-    std::filesystem::remove(Cache());
   }
   // With 8 MB to put on disk, at least one attempt catches the worker.
   EXPECT_GT(aborted, 0);

@@ -9,6 +9,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/World.h"
+#include "support/GameHarness.h"
 
 namespace engine::testing {
 
@@ -32,6 +33,8 @@ protected:
   glm::vec4 Pixel(int x, int y) { return target->ColorTexture()->GetPixel(x, y); }
 
   std::unique_ptr<RenderTexture> target;
+  /// This test's own folder for anything it writes.
+  testing_support::TempDir temp;
 };
 
 inline bool Near(glm::vec4 a, glm::vec4 b, float tolerance = 0.03f) {

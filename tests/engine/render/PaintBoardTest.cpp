@@ -15,8 +15,8 @@ protected:
   void SetUp() override {
     OffscreenFixture::SetUp();
     if (IsSkipped()) return;
-    AppFolders folders = AppFolders::Discover(std::filesystem::temp_directory_path() / "pulsetrack-paint");
-    folders.installData = std::filesystem::temp_directory_path() / "pulsetrack-paint-install";
+    AppFolders folders = AppFolders::Discover(temp.Path() / "data");
+    folders.installData = temp.Path() / "install";
     std::filesystem::create_directories(folders.installData);
     AppFolders::Set(folders);
   }

@@ -6,6 +6,7 @@
 #include "engine/render/Capture.h"
 #include "engine/render/Font.h"
 #include "engine/render/Sprite.h"
+#include "support/GameHarness.h"
 
 namespace engine::testing {
 namespace {
@@ -42,7 +43,8 @@ TEST(TextureFromSprite, ANarrowerSpriteGivesACopyOfItsAreaTruncatedToWholePixels
 }
 
 TEST(SpriteAtlas, TheBuiltAtlasesHoldTheirSpritesAtTheirOwnSize) {
-  AppFolders::Set(AppFolders::Discover(std::filesystem::temp_directory_path() / "pulsetrack-atlas-test"));
+  testing_support::TempDir temp;
+  AppFolders::Set(AppFolders::Discover(temp.Path()));
   auto circle = SpriteFromReference("Common#Circle");
   ASSERT_NE(circle, nullptr);
   EXPECT_EQ(circle->Size(), glm::vec2(64, 64));

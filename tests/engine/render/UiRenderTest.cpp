@@ -23,7 +23,7 @@ protected:
   void SetUp() override {
     OffscreenFixture::SetUp();
     if (IsSkipped()) return;
-    AppFolders::Set(AppFolders::Discover(std::filesystem::temp_directory_path() / "pulsetrack-ui-render"));
+    AppFolders::Set(AppFolders::Discover(temp.Path() / "data"));
     canvas = World::Get().CreateNode("Canvas");
     canvas->AddComponent<Canvas>();
   }
@@ -106,8 +106,7 @@ TEST_F(UiRenderTest, AScreenCaptureWritesTheFramesPixelsAsRgbPng) {
   auto* image = AddBox("Red", {360, 780}, {720, 1560})->AddComponent<Image>();
   image->color = {1, 0, 0, 1};
   Graphics::Get().Resize();
-  std::filesystem::path file = std::filesystem::temp_directory_path() / "pulsetrack-capture-test.png";
-  std::filesystem::remove(file);
+  std::filesystem::path file = temp.Path() / "capture.png";
   CaptureScreenTo(file, {10, 20, 30, 40});
   LayoutRenderPresent();
   auto png = ReadPng(file);

@@ -13,6 +13,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiFrame.h"
+#include "support/GameHarness.h"
 
 namespace engine::testing {
 namespace {
@@ -46,8 +47,8 @@ TEST(RealWindow, DISABLED_OpensRendersFramesAndWritesACapture) {
 
 TEST(RealWindow, UnderXvfbTheWindowOpensRendersFramesAndWritesACapture) {
   ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "xvfb-run is missing (scripts/deps.sh installs xvfb)";
-  std::filesystem::path capture = std::filesystem::temp_directory_path() / "pulsetrack-window-capture.png";
-  std::filesystem::remove(capture);
+  testing_support::TempDir temp;
+  std::filesystem::path capture = temp.Path() / "window-capture.png";
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   std::string command = std::string(kCaptureVariable) + "=" + capture.string() + " xvfb-run -a -s '-screen 0 640x480x24' " +
                         self + " --gtest_also_run_disabled_tests --gtest_filter=RealWindow.DISABLED_* >/dev/null 2>&1";

@@ -106,6 +106,22 @@ TEST_F(ResourcesTest, PrefabCyclesAreErrorsWhereverTheyClose) {
   }
 }
 
+TEST_F(ResourcesTest, NumbersNoFieldCanHoldAreLoggedAndTakenOutBeforeComponentsReadThem) {
+  Write("Prefabs/Huge.prefab", R"({"name": "Huge", "position": [1, 1e300, 2], "layer": 99999999999,
+    "components": [{"type": "Canvas", "sortingOrder": 1e300}], "children": [{"name": "Kid", "scale": -1e12}]})");
+  Node* huge = Resources::Get().Instantiate("Prefabs/Huge");
+  ASSERT_NE(huge, nullptr);
+  EXPECT_EQ(huge->LocalPosition(), glm::vec3(1, 0, 2));
+  ASSERT_NE(huge->Find("Kid"), nullptr);
+  EXPECT_EQ(huge->Find("Kid")->LocalScale(), glm::vec3(1)) << "the default scale";
+  EXPECT_EQ(log.Errors(), (std::vector<std::string>{
+                              "the prefab holds a number out of range: Prefabs/Huge at /children/0/scale",
+                              "the prefab holds a number out of range: Prefabs/Huge at /components/0/sortingOrder",
+                              "the prefab holds a number out of range: Prefabs/Huge at /layer",
+                              "the prefab holds a number out of range: Prefabs/Huge at /position/1",
+                          }));
+}
+
 TEST_F(ResourcesTest, TooDeepANestingIsNamedByTheEntryOrItsPrefab) {
   // 70 prefabs each holding the next one, without names of their own.
   for (int i = 0; i < 70; ++i) {
