@@ -36,8 +36,13 @@ if(CMAKE_SCRIPT_MODE_FILE)
   get_filename_component(folder ${MP3} DIRECTORY)
   get_filename_component(truthFolder ${TRUTH} DIRECTORY)
   file(MAKE_DIRECTORY ${folder} ${truthFolder} ${WORK})
+  # Every voice of the song alone first, to measure each one's render delay.
+  run("the voices of the score" ${SONGWRITER} voices ${SCORE} ${WAV}.voices.mid)
+  run("rendering the voices" ${FLUIDSYNTH} ${PULSETRACK_FLUIDSYNTH_FLAGS} -F ${WAV}.voices.wav ${FONT} ${WAV}.voices.mid)
   # songwriter prints the song's length in seconds of the rendered audio.
-  run("writing the score" ${SONGWRITER} write ${SCORE} --midi ${MIDI} --truth ${TRUTH} --delay ${DELAY})
+  run("writing the score" ${SONGWRITER} write ${SCORE} --midi ${MIDI} --truth ${TRUTH} --delay ${DELAY}
+      --voices ${WAV}.voices.wav)
+  file(REMOVE ${WAV}.voices.wav ${WAV}.voices.mid)
   string(STRIP "${output}" duration)
   # The renderer stops a little after the file's end: cut to the song's
   # length with a short fade so every build gives the same length.

@@ -3,11 +3,14 @@
 // rely on.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "EncoderDelay.h"
+#include "RenderDelay.h"
 #include "MidiFile.h"
 #include "Score.h"
+#include "Truth.h"
 #include "engine/audio/ClipDecoding.h"
 #include "support/GameHarness.h"
 
@@ -178,6 +181,71 @@ TEST(Songwriter, TheDelayMeasureFindsTheClicksWhereverTheyMoved) {
     EXPECT_EQ(measure.delaySamples, shift);
     EXPECT_EQ(measure.decodedFrames - measure.sourceFrames, shift);
   }
+}
+
+// A 16-bit mono WAV at 44.1 kHz of `frames` samples, silent except for a
+// decaying tone starting at each of `starts` (samples).
+void WriteTones(const std::filesystem::path& file, long frames, const std::vector<long>& starts) {
+  std::vector<std::int16_t> samples(static_cast<std::size_t>(frames), 0);
+  for (long start : starts) {
+    for (long i = 0; i < 4410 && start + i < frames; ++i) {
+      samples[static_cast<std::size_t>(start + i)] =
+          static_cast<std::int16_t>(20000.0 * std::sin(i * 0.2) * std::exp(-i / 1500.0));
+    }
+  }
+  std::ofstream out(file, std::ios::binary);
+  auto put = [&](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
+  };
+  const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
+  out.write("RIFF", 4);
+  put(36 + dataBytes, 4);
+  out.write("WAVEfmt ", 8);
+  put(16, 4);
+  put(1, 2);
+  put(1, 2);
+  put(44100, 4);
+  put(88200, 4);
+  put(2, 2);
+  put(16, 2);
+  out.write("data", 4);
+  put(dataBytes, 4);
+  out.write(reinterpret_cast<const char*>(samples.data()), dataBytes);
+}
+
+TEST(Songwriter, EachVoiceIsMeasuredAloneAndItsOnsetsMoveByItsOwnDelay) {
+  const Score score = ParseScore(std::string(kHeader) +
+                                     "pattern beat drums\n"
+                                     "kick x...x...x...x...\n"
+                                     "hat  x.x.x.x.x.x.x.x.\n"
+                                     "end\n"
+                                     "section a bars=1 drums=beat\n",
+                                 "t.score");
+  // One probe note per voice (kick 36, hat 42), each alone, two seconds apart.
+  const Score probe = songwriter::ProbeScore(score);
+  ASSERT_EQ(probe.notes.size(), 2u);
+  EXPECT_EQ(probe.notes[0].pitch, 36);
+  EXPECT_EQ(probe.notes[1].pitch, 42);
+  EXPECT_NEAR(probe.Seconds(probe.notes[1].start) - probe.Seconds(probe.notes[0].start), 2.0, 1e-3);
+
+  // A rendering where the kick sounds 9 ms and the hat 2 ms after its note-on.
+  testing_support::TempDir dir;
+  const auto sample = [&](const Note& note, double delay) { return std::lround((probe.Seconds(note.start) + delay) * 44100); };
+  WriteTones(dir.Path() / "voices.wav", 44100 * 7, {sample(probe.notes[0], 0.009), sample(probe.notes[1], 0.002)});
+  songwriter::Offsets offsets;
+  offsets.renderSeconds = 0.004;
+  offsets.voiceSeconds = songwriter::MeasureVoiceDelays(dir.Path() / "voices.wav", score);
+  ASSERT_EQ(offsets.voiceSeconds.size(), 2u);
+  EXPECT_NEAR((offsets.voiceSeconds[{0, 36}]), 0.009, 5e-5);
+  EXPECT_NEAR((offsets.voiceSeconds[{0, 42}]), 0.002, 5e-5);
+
+  // In the truth the hat of beat one now comes before the kick; beats keep the typical delay.
+  const nlohmann::json truth = songwriter::TruthJson(score, offsets);
+  EXPECT_EQ(truth["onsets"][0]["note"], 42);
+  EXPECT_DOUBLE_EQ(truth["onsets"][0]["t"].get<double>(), 0.502);
+  EXPECT_EQ(truth["onsets"][1]["note"], 36);
+  EXPECT_DOUBLE_EQ(truth["onsets"][1]["t"].get<double>(), 0.509);
+  EXPECT_DOUBLE_EQ(truth["beats"][0].get<double>(), 0.504);
 }
 
 }  // namespace

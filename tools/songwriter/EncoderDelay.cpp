@@ -33,59 +33,7 @@ std::vector<float> Mono(const engine::AudioClip& clip) {
   return mono;
 }
 
-constexpr const char* kCalibration = R"(
-song 1 Calibration
-tempo 97
-track drums drum
-track piano piano program=0
-track bass bass program=33
-track harp pluck program=46
-pattern one drums
-kick x...............|...x............|......x.........|.........x......|............x...|..............x.
-end
-pattern two drums
-snare x...............|...x............|......x.........|.........x......|............x...|..............x.
-end
-pattern three drums
-hat x...............|...x............|......x.........|.........x......|............x...|..............x.
-end
-pattern note
-c4 . . . . . . . . . . . . . . . | . . . c4 . . . . . . . . . . . . | . . . . . . c4 . . . . . . . . .
-. . . . . . . . . c4 . . . . . . | . . . . . . . . . . . . c4 . . . | . . . . . . . . . . . . . . c4 .
-end
-section a bars=6 drums=one
-section b bars=6 drums=two
-section c bars=6 drums=three
-section d bars=6 piano=note
-section e bars=6 bass=note
-section f bars=6 harp=note
-)";
-
 }  // namespace
-
-Score CalibrationScore() { return ParseScore(kCalibration, "calibration"); }
-
-double MeasureRenderDelay(const std::filesystem::path& renderedWav, const Score& calibration) {
-  const std::vector<float> audio = Mono(*engine::DecodeAudioFile(renderedWav, renderedWav.filename().string()));
-  std::vector<double> delays;
-  for (const Note& note : calibration.notes) {
-    const long at = std::lround(calibration.Seconds(note.start) * kRate);
-    const long to = std::min(at + kRate / 20, static_cast<long>(audio.size()));
-    float peak = 0.0f;
-    for (long i = std::max(0L, at - kRate / 200); i < to; ++i) peak = std::max(peak, std::fabs(audio[static_cast<std::size_t>(i)]));
-    if (peak < 1e-4f) throw std::runtime_error("calibration note at " + std::to_string(calibration.Seconds(note.start)) + " s is silent");
-    long start = -1;
-    for (long i = std::max(0L, at - kRate / 200); i < to; ++i) {
-      if (std::fabs(audio[static_cast<std::size_t>(i)]) >= 0.1f * peak) {
-        start = i;
-        break;
-      }
-    }
-    delays.push_back(static_cast<double>(start - at) / kRate);
-  }
-  std::sort(delays.begin(), delays.end());
-  return delays[delays.size() / 2];
-}
 
 void WriteClickWav(const std::filesystem::path& file) {
   std::vector<std::int16_t> samples(static_cast<std::size_t>(kFrames) * 2, 0);

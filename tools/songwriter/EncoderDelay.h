@@ -1,11 +1,8 @@
 #pragma once
 // Measuring how far an MP3 encoder and decoder move sound in time: a test
 // signal of short clicks at known samples is encoded, decoded with the
-// engine's own decoder, and each click is found again by cross-correlation;
-// and how late the MIDI renderer starts a note's sound after its note-on.
+// engine's own decoder, and each click is found again by cross-correlation.
 #include <filesystem>
-
-#include "Score.h"
 
 namespace songwriter {
 
@@ -22,17 +19,6 @@ struct DelayMeasure {
   long sourceFrames = 0;      ///< length of the test signal
   long decodedFrames = 0;     ///< length of what the decoder returned
 };
-
-/// The score of the renderer's calibration: sharp-attack sounds (kick,
-/// snare, hat, piano, bass, harp), one note per bar at varied places in the
-/// bar, each far enough from the next to be heard alone.
-Score CalibrationScore();
-
-/// Seconds from note-on to the start of each calibration note in the
-/// rendering `renderedWav` of CalibrationScore() (where the sound first
-/// reaches a tenth of the note's peak); the median of all notes. Throws
-/// std::runtime_error when a note is not found.
-double MeasureRenderDelay(const std::filesystem::path& renderedWav, const Score& calibration);
 
 /// Finds the clicks of `sourceWav` in the decoded `encodedMp3`. Throws
 /// std::runtime_error when the clicks disagree by more than one sample (the

@@ -1,7 +1,8 @@
 // songwriter: our composition tool. Scores (content/songs/<id>.score) become
 // MIDI files for the renderer and truth files for charts and benchmarks.
-//   songwriter write <score> --midi <out.mid> --truth <out.json> [--delay <delay.json>]
+//   songwriter write <score> --midi <out.mid> --truth <out.json> [--delay <delay.json>] [--voices <voices.wav>]
 //     (prints the length to render, in seconds: the bars and the tail)
+//   songwriter voices <score> <out.mid>   (every voice of the song alone, to render to WAV)
 //   songwriter click <out.wav>
 //   songwriter calibrate <out.mid>   (the renderer's calibration, to render to WAV)
 //   songwriter delay <click.wav> <click.mp3> <calibration.wav> <out.json>
@@ -17,13 +18,15 @@
 
 #include "EncoderDelay.h"
 #include "MidiFile.h"
+#include "RenderDelay.h"
 #include "Score.h"
 #include "Truth.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: songwriter write <score> --midi <out.mid> --truth <out.json> [--delay <delay.json>]\n"
+    "usage: songwriter write <score> --midi <out.mid> --truth <out.json> [--delay <delay.json>] [--voices <voices.wav>]\n"
+    "       songwriter voices <score> <out.mid>\n"
     "       songwriter click <out.wav>\n"
     "       songwriter calibrate <out.mid>\n"
     "       songwriter delay <click.wav> <click.mp3> <calibration.wav> <out.json>";
@@ -44,7 +47,7 @@ songwriter::Offsets ReadOffsets(const std::string& path) {
   if (!in) throw std::runtime_error("cannot read " + path);
   try {
     const nlohmann::json delays = nlohmann::json::parse(in);
-    return {delays.at("encoderDelaySeconds").get<double>(), delays.at("renderDelaySeconds").get<double>()};
+    return {delays.at("encoderDelaySeconds").get<double>(), delays.at("renderDelaySeconds").get<double>(), {}};
   } catch (const nlohmann::json::exception& e) {
     throw std::runtime_error(path + ": " + e.what());
   }
@@ -53,22 +56,29 @@ songwriter::Offsets ReadOffsets(const std::string& path) {
 int Run(const std::vector<std::string>& args) {
   if (args.empty()) throw std::runtime_error(kUsage);
   if (args[0] == "write" && args.size() >= 2) {
-    std::string midi, truth, delay;
+    std::string midi, truth, delay, voices;
     for (std::size_t i = 2; i + 1 < args.size(); i += 2) {
       if (args[i] == "--midi") midi = args[i + 1];
       else if (args[i] == "--truth") truth = args[i + 1];
       else if (args[i] == "--delay") delay = args[i + 1];
+      else if (args[i] == "--voices") voices = args[i + 1];
       else throw std::runtime_error(kUsage);
     }
     if (args.size() % 2 != 0 || midi.empty() || truth.empty()) throw std::runtime_error(kUsage);
     const songwriter::Score score = songwriter::ReadScore(args[1]);
+    songwriter::Offsets offsets = delay.empty() ? songwriter::Offsets{} : ReadOffsets(delay);
+    if (!voices.empty()) offsets.voiceSeconds = songwriter::MeasureVoiceDelays(voices, score);
     WriteFile(midi, songwriter::MidiBytes(score));
-    WriteFile(truth, songwriter::TruthJson(score, delay.empty() ? songwriter::Offsets{} : ReadOffsets(delay)).dump(1) + "\n");
+    WriteFile(truth, songwriter::TruthJson(score, offsets).dump(1) + "\n");
     std::printf("%.4f\n", score.DurationSeconds());
     return 0;
   }
   if (args[0] == "click" && args.size() == 2) {
     songwriter::WriteClickWav(args[1]);
+    return 0;
+  }
+  if (args[0] == "voices" && args.size() == 3) {
+    WriteFile(args[2], songwriter::MidiBytes(songwriter::ProbeScore(songwriter::ReadScore(args[1]))));
     return 0;
   }
   if (args[0] == "calibrate" && args.size() == 2) {
@@ -77,7 +87,7 @@ int Run(const std::vector<std::string>& args) {
   }
   if (args[0] == "delay" && args.size() == 5) {
     const songwriter::DelayMeasure measure = songwriter::MeasureDelay(args[1], args[2]);
-    const double render = songwriter::MeasureRenderDelay(args[3], songwriter::CalibrationScore());
+    const double render = songwriter::MeasureRenderDelay(args[3]);
     const nlohmann::json out = {{"encoderDelaySamples", measure.delaySamples},
                                 {"encoderDelaySeconds", measure.delaySeconds},
                                 {"renderDelaySeconds", render},

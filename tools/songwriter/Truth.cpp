@@ -1,5 +1,6 @@
 #include "Truth.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace songwriter {
@@ -26,12 +27,17 @@ nlohmann::json TruthJson(const Score& score, const Offsets& offsets) {
   nlohmann::json onsets = nlohmann::json::array();
   for (const Note& note : score.notes) {
     const Track& track = score.tracks[static_cast<std::size_t>(note.track)];
-    onsets.push_back({{"t", Round(score.Seconds(note.start) + offsetSeconds)},
+    const auto voice = offsets.voiceSeconds.find({note.track, note.pitch});
+    const double render = voice != offsets.voiceSeconds.end() ? voice->second : offsets.renderSeconds;
+    onsets.push_back({{"t", Round(score.Seconds(note.start) + offsets.encoderSeconds + render)},
                       {"kind", KindName(track.kind)},
                       {"track", track.name},
                       {"note", note.pitch},
                       {"velocity", note.velocity}});
   }
+  // Voices start after different delays, so notes close together can swap.
+  std::stable_sort(onsets.begin(), onsets.end(),
+                   [](const nlohmann::json& a, const nlohmann::json& b) { return a["t"].get<double>() < b["t"].get<double>(); });
   truth["onsets"] = onsets;
   // How loud each track is set, so a benchmark can leave out quiet parts.
   nlohmann::json tracks = nlohmann::json::array();

@@ -3,6 +3,9 @@
 // sound that starts there) and its sections, in seconds of the decoded MP3.
 #include <nlohmann/json.hpp>
 
+#include <map>
+
+#include "RenderDelay.h"
 #include "Score.h"
 
 namespace songwriter {
@@ -11,10 +14,13 @@ namespace songwriter {
 /// MP3 sample of a note is its score time plus both.
 struct Offsets {
   double encoderSeconds = 0.0;  ///< the encoder and decoder together (0 when the decoder is gapless)
-  double renderSeconds = 0.0;   ///< from a note-on to its sound in the renderer's output
+  double renderSeconds = 0.0;   ///< from a note-on to its sound in the renderer's output, typical
+  std::map<Voice, double> voiceSeconds;  ///< the same for each voice of the song, where measured
 };
 
-/// The truth of `score` with every time moved by the offsets, rounded to 0.1 ms.
+/// The truth of `score` with every time moved by the offsets, rounded to 0.1 ms:
+/// an onset by its voice's own render delay where known, everything else by
+/// the typical one.
 nlohmann::json TruthJson(const Score& score, const Offsets& offsets);
 
 }  // namespace songwriter
