@@ -84,7 +84,8 @@ void ConfigManager::OnTableBytes(const std::any& content, const TableCallBack<T>
   const auto* bytes = std::any_cast<std::vector<std::uint8_t>>(&content);
   if (bytes == nullptr || bytes->empty()) {
     // Nothing is stored and the callback is not called: the table stays absent.
-    engine::Log::Error(kFileNull + std::string(T::kTypeName));
+    // The file's address follows the type, so a player can tell which file it is.
+    engine::Log::Error(kFileNull + std::string(T::kTypeName) + ": " + TableAddress(T::excelInfo.Sheet));
     return;
   }
   std::shared_ptr<TableMap<T>> table;

@@ -135,6 +135,13 @@ TEST_F(ConfigDataTest, ADamagedTableFileIsLoggedWithItsNameAndTheOthersStillLoad
   EXPECT_EQ(ConfigData::Instance().SongDataArr.size(), 2u);
 }
 
+TEST_F(ConfigDataTest, AnEmptyTableFileIsNamedAndLeavesTheTableAbsent) {
+  WriteTableFile(packaged_, "player", {});
+  LoadAll();
+  EXPECT_EQ(ConfigManager::Instance().GetTable<PlayerConfigure>(), nullptr);
+  EXPECT_EQ(log_.Errors(), std::vector<std::string>{"the file is nullPlayerConfigure: " + ConfigManager::TableAddress("player")});
+}
+
 TEST_F(ConfigDataTest, ANegativeRecordCountIsADamagedTableNotAnEmptyOne) {
   WriteTableFile(packaged_, "player", {0xFF, 0xFE, 0x00, 0x00});
   LoadAll();
