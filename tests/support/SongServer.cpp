@@ -53,7 +53,10 @@ int FreeLoopbackPort() {
   return ntohs(address.sin_port);
 }
 
-SongServer::SongServer(std::filesystem::path root) : root_(std::filesystem::absolute(root)) {
+std::filesystem::path BuiltAdsFolder() { return std::filesystem::path(PULSETRACK_BINARY_DIR) / "song-server" / "ads"; }
+
+SongServer::SongServer(std::filesystem::path root, std::filesystem::path adsFolder)
+    : root_(std::filesystem::absolute(root)), adsFolder_(adsFolder.empty() ? adsFolder : std::filesystem::absolute(adsFolder)) {
   std::string pattern = (std::filesystem::temp_directory_path() / "pulsetrack-song-server-XXXXXX").string();
   std::vector<char> buffer(pattern.begin(), pattern.end());
   buffer.push_back('\0');
@@ -103,7 +106,7 @@ void SongServer::WriteConfig() const {
        << "  fastcgi_temp_path " << prefix << "/tmp/fastcgi;\n"
        << "  uwsgi_temp_path " << prefix << "/tmp/uwsgi;\n"
        << "  scgi_temp_path " << prefix << "/tmp/scgi;\n"
-       << "  types { audio/mpeg mp3; }\n"
+       << "  types { audio/mpeg mp3; application/json json; image/png png; }\n"
        << "  default_type application/octet-stream;\n"
        << "  absolute_redirect off;\n"
        << "  server {\n"
@@ -117,6 +120,7 @@ void SongServer::WriteConfig() const {
        << "    location ^~ /status500/ { return 500; }\n"
        << "    location ~ ^/redirect(/.*)$ { return 302 $1; }\n"
        << "    location /slow/ { alias " << root << "/; limit_rate 1k; limit_rate_after 0; }\n"
+       << (adsFolder_.empty() ? std::string() : "    location /ads/ { alias " + adsFolder_.string() + "/; }\n")
        << "    location / { try_files $uri =404; }\n"
        << "  }\n"
        << "}\n";

@@ -8,6 +8,7 @@
 //   /status500/<path>  answers 500
 //   /loop<path>        302 to itself
 //   /slow/<path>       the file under the root, sent at 1 KB/s
+//   /ads/<path>        the house ads folder, when one is given
 // It also listens on 127.0.0.2, an address its certificate does not name.
 #include <sys/types.h>
 
@@ -18,8 +19,9 @@ namespace testing_support {
 
 class SongServer {
 public:
-  /// Starts nginx serving `root`. Running() tells whether it came up.
-  explicit SongServer(std::filesystem::path root);
+  /// Starts nginx serving `root` (and `adsFolder` at "/ads/" when given).
+  /// Running() tells whether it came up.
+  explicit SongServer(std::filesystem::path root, std::filesystem::path adsFolder = {});
   /// Stops nginx by its pid and removes the temporary prefix.
   ~SongServer();
   SongServer(const SongServer&) = delete;
@@ -43,6 +45,7 @@ private:
   void WriteConfig() const;
 
   std::filesystem::path root_;
+  std::filesystem::path adsFolder_;
   std::filesystem::path prefix_;
   int port_ = 0;
   pid_t pid_ = -1;
@@ -51,5 +54,8 @@ private:
 
 /// A free TCP port on 127.0.0.1 (bound and released at once).
 int FreeLoopbackPort();
+
+/// The house ads folder the build made (units and creatives).
+std::filesystem::path BuiltAdsFolder();
 
 }  // namespace testing_support
