@@ -110,13 +110,20 @@ FullScreenView BuildFullScreen(const HouseCreative& creative, AdFormat format, s
   Node* actionText = AddRect(action, "Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
   AddText(actionText, creative.action, 40, kInk, TextAnchor::MiddleCenter);
 
-  Node* countdown = AddRect(root, kCountdownNode, {1, 1}, {1, 1}, {1, 1}, {-28, -34}, {400, 60});
   FullScreenView view;
   view.root = root;
-  view.countdown = AddText(countdown, "", 30, kMuted, TextAnchor::MiddleRight);
   if (format == AdFormat::Rewarded) {
-    // Room for the close button beside the countdown: it can be used at once.
-    countdown->GetComponent<RectTransform>()->anchoredPosition = {-128, -34};
+    // A line of text beside the close button, which can be used at once.
+    Node* countdown = AddRect(root, kCountdownNode, {1, 1}, {1, 1}, {1, 1}, {-128, -34}, {400, 60});
+    view.countdown = AddText(countdown, "", 30, kMuted, TextAnchor::MiddleRight);
+    view.countdownRoot = countdown;
+  } else {
+    // The seconds left, in the disc where the close button will be.
+    Node* countdown = AddRect(root, kCountdownNode, {1, 1}, {1, 1}, {1, 1}, {-24, -24}, {80, 80});
+    AddImage(countdown, kCloseDisc, SpriteFromReference("Common#Circle"))->raycastTarget = false;
+    Node* seconds = AddRect(countdown, "Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    view.countdown = AddText(seconds, "", 36, kWhite, TextAnchor::MiddleCenter);
+    view.countdownRoot = countdown;
   }
 
   Node* close = AddRect(root, kCloseNode, {1, 1}, {1, 1}, {1, 1}, {-24, -24}, {80, 80});
@@ -136,8 +143,11 @@ void ShowCountdown(FullScreenView& view, AdFormat format, double secondsLeft) {
     if (format == AdFormat::Rewarded) {
       text->text = done ? "Reward earned" : "Reward in " + std::to_string(whole) + " s";
     } else {
-      text->text = done ? "" : std::to_string(whole);
+      text->text = std::to_string(whole);
     }
+  }
+  if (Node* countdown = view.countdownRoot.Get(); countdown != nullptr && format != AdFormat::Rewarded) {
+    countdown->SetActive(!done);
   }
   if (Node* close = view.close.Get()) close->SetActive(done || format == AdFormat::Rewarded);
 }

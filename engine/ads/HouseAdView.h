@@ -53,6 +53,7 @@ Node* BuildBanner(const HouseCreative& creative, AdSize size, AdPosition positio
 struct FullScreenView {
   Handle<Node> root;
   Handle<Node> close;
+  Handle<Node> countdownRoot;
   Handle<Text> countdown;
 };
 FullScreenView BuildFullScreen(const HouseCreative& creative, AdFormat format, std::function<void()> onClick,

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "engine/ads/AdPreview.h"
 #include "engine/ads/MobileAds.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/AppFolders.h"
@@ -108,6 +109,9 @@ bool App::Boot() {
     Log::Error(kStartSceneMissing + options_.startScene);
     return false;
   }
+  if (options_.ad) {
+    if (std::optional<AdFormat> kind = AdPreview::KindFromName(*options_.ad)) adPreview_ = std::make_unique<AdPreview>(*kind);
+  }
   return true;
 }
 
@@ -132,6 +136,7 @@ void App::RunFrame(double realSeconds) {
   // Ads: the network counts its showing ad down and answers loads; their
   // events reach the game here, on the main thread, before the update.
   MobileAds::Update(clock.UnscaledDeltaTime());
+  if (adPreview_) adPreview_->Update(clock.UnscaledDeltaTime());
 
   // Audio: decoded clips are handed to their requesters, and the virtual
   // device plays this frame's worth, so the song clock read by the update is current.
@@ -160,7 +165,10 @@ void App::RunFrame(double realSeconds) {
   // 6. Layout, render, present; a `--screenshot` is taken from this frame's picture.
   bool capturing = false;
   if (options_.screenshot && Graphics::Get().IsOpen()) {
-    capturing = options_.seconds ? TimeIsUp() : clock.FrameCount() == kScreenshotFrame;
+    // With `--ad`, the capture waits until the ad has been on screen a moment.
+    capturing = options_.seconds ? TimeIsUp()
+                : adPreview_     ? clock.FrameCount() >= kScreenshotFrame && adPreview_->ReadyForCapture()
+                                 : clock.FrameCount() == kScreenshotFrame;
     if (capturing) {
       std::filesystem::path file = *options_.screenshot;
       if (file.extension() != ".png" || std::filesystem::is_directory(file)) {
@@ -217,6 +225,7 @@ void App::SetPaused(bool paused) {
 void App::Shutdown() {
   if (shutDown_ || !booted_) return;
   shutDown_ = true;
+  adPreview_.reset();
   World::Get().Clear();
   MobileAds::Shutdown();
   AudioSystem::Get().Shutdown();

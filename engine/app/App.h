@@ -2,11 +2,14 @@
 // The application: boots the engine (folders, settings, preferences, random
 // seed, component types, start scene) and runs the frame loop.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "engine/app/Options.h"
 
 namespace engine {
+
+class AdPreview;
 
 class App {
 public:
@@ -56,6 +59,7 @@ private:
   /// A `--screenshot` could not be written: the run ends with status 1.
   bool captureFailed_ = false;
   double fixedAccumulator_ = 0.0;
+  std::unique_ptr<AdPreview> adPreview_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "engine/ads/AdPreview.h"
 #include "engine/core/SettingsSchema.h"
 
 namespace engine {
@@ -73,6 +74,11 @@ void SetScreenshot(AppOptions& options, const std::string& text) {
   options.screenshot = path;
 }
 
+void SetAd(AppOptions& options, const std::string& kind) {
+  if (!AdPreview::KindFromName(kind)) Fail("--ad needs banner, interstitial, rewarded or appopen, got \"" + kind + "\"");
+  options.ad = kind;
+}
+
 struct Flag {
   const char* name;
   /// Empty for a flag without a value.
@@ -99,6 +105,8 @@ const Flag kFlags[] = {
     {"--screenshot", "FILE.png|DIR/",
      "write a capture (after 3 frames, or at the end of --seconds) and end the run; works with --headless",
      SetScreenshot},
+    {"--ad", "KIND", "load and show an ad of KIND (banner, interstitial, rewarded, appopen) at boot; a --screenshot waits for it",
+     SetAd},
 };
 
 }  // namespace

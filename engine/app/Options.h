@@ -25,6 +25,9 @@ struct AppOptions {
   std::optional<std::string> view;
   /// A screen the game opens at start-up by its name (`--panel AchievementPanel`).
   std::optional<std::string> panel;
+  /// `--ad KIND`: an ad of this kind ("banner", "interstitial", "rewarded",
+  /// "appopen") is loaded and shown at boot.
+  std::optional<std::string> ad;
   /// Where to write the capture (`--screenshot`): a ".png" file, or a folder
   /// in which the capture is named after the time.
   std::optional<std::filesystem::path> screenshot;

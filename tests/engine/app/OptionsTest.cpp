@@ -14,7 +14,7 @@ TEST(Options, ParsesTheRunFlags) {
   const std::string data = (dir.Path() / "data").string();
   engine::AppOptions options = engine::ParseOptions({"--headless", "--seconds", "3", "--fps", "120", "--seed", "42", "--data-dir",
                                                      data, "--set", "songServer=https://h:1/a=b", "--screenshot", "shots/",
-                                                     "--panel", "AchievementPanel"});
+                                                     "--panel", "AchievementPanel", "--ad", "rewarded"});
   EXPECT_TRUE(options.headless);
   EXPECT_EQ(options.seconds, 3.0);
   EXPECT_EQ(options.fps, 120);
@@ -24,6 +24,7 @@ TEST(Options, ParsesTheRunFlags) {
   EXPECT_EQ(options.settings.at("songServer"), "https://h:1/a=b");
   EXPECT_EQ(options.screenshot, std::filesystem::path("shots/"));
   EXPECT_EQ(options.panel, "AchievementPanel");
+  EXPECT_EQ(options.ad, "rewarded");
 }
 
 TEST(Options, RejectsBadArgumentsWithTheirName) {
@@ -50,6 +51,8 @@ TEST(Options, RejectsBadArgumentsWithTheirName) {
       {{"--data-dir", file}, "is a file"},
       {{"--data-dir", file + "/below"}, "cannot be created"},
       {{"--screenshot", "out.jpg"}, "--screenshot"},
+      {{"--ad"}, "--ad needs a value"},
+      {{"--ad", "popup"}, "--ad needs banner, interstitial, rewarded or appopen"},
       {{"--screenshot", "capture"}, "--screenshot"},
       {{"--panel"}, "--panel needs a value"},
       {{"--bogus"}, "unknown argument \"--bogus\""},
@@ -75,7 +78,7 @@ TEST(Options, AnUnknownSettingIsPassedOnAndAnExistingFolderIsACaptureFolder) {
 TEST(Options, TheUsageTextListsEveryFlagOnItsOwnLine) {
   const std::string usage = engine::UsageText();
   for (const char* flag : {"--headless", "--seconds S", "--fps N", "--seed N", "--data-dir DIR", "--set key=value",
-                           "--view RESOURCE", "--panel NAME", "--screenshot", "--help"}) {
+                           "--view RESOURCE", "--panel NAME", "--screenshot", "--ad KIND", "--help"}) {
     EXPECT_NE(usage.find(std::string("\n  ") + flag), std::string::npos) << flag << "\n" << usage;
   }
 }
