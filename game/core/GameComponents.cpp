@@ -7,6 +7,8 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "screens/Screens.h"
 #include "ui/PanelContainer.h"
+#include "ui/scroll/SuperScrollView.h"
+#include "ui/scroll/Test.h"
 
 void RegisterGameComponents() {
   engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
@@ -15,5 +17,7 @@ void RegisterGameComponents() {
   registry.Register<EventTriggerListener>("EventTriggerListener");
   registry.Register<GoogleADManager>("GoogleADManager");
   registry.Register<PanelContainer>("PanelContainer");
+  registry.Register<SuperScrollView>("SuperScrollView");
+  registry.Register<Test>("Test");
   RegisterScreens();
 }

@@ -1,0 +1,45 @@
+#pragma once
+// A recycling grid placed on the scroll area itself: each child of the
+// content is a row of cells. Vertical, bottom-to-top moves only; after each
+// move the rows' cells are renumbered in place (no owner callback).
+#include <memory>
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/ui/NodeRef.h"
+#include "ui/scroll/RecyclingRules.h"
+#include "ui/scroll/SuperItem.h"
+
+class SuperScrollView : public engine::Component {
+public:
+  /// Cells per row that the numbering counts in one step of startIndex.
+  static constexpr int kCellsPerStep = 3;
+  /// Rows beyond startIndex that must stay within `total` for a forward move.
+  static constexpr int kRowsAhead = 5;
+  static constexpr float kMinLength = 1500.0f;
+
+  /// The item template, set in the layout; its rectangle is read on creation.
+  engine::NodeRef itemTemplate;
+  float itemPadding = 280.0f;
+  int total = 10;
+  int startIndex = 0;
+  /// The template's size, design pixels.
+  glm::vec2 templateSize{0.0f};
+  /// Room for 256 rows; never filled.
+  std::vector<std::unique_ptr<SuperItem>> items;
+
+  void Awake() override;
+  void OnDestroy() override;
+  void OnValueChanged();
+  /// Cell j of a row shows (cells in the earlier rows) + j + startIndex × 3.
+  void RenumberRows();
+
+  void Deserialize(const nlohmann::json& properties) override;
+  std::unique_ptr<engine::Component> Clone() const override;
+  std::string TypeName() const override { return "SuperScrollView"; }
+
+private:
+  recycling::Corners rectCorners_{};
+  recycling::Corners childCorners_{};
+  bool subscribed_ = false;
+};
