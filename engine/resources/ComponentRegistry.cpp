@@ -1,6 +1,7 @@
 #include "engine/resources/ComponentRegistry.h"
 
 #include "engine/audio/AudioResources.h"
+#include "engine/physics/Physics.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/UiFrame.h"
 
@@ -25,6 +26,7 @@ void RegisterEngineComponents() {
   registry.Register<RectTransform>("RectTransform");
   RegisterAudioComponents();
   RegisterRenderAndUiComponents();
+  RegisterPhysicsComponents();
 }
 
 }  // namespace engine

@@ -31,7 +31,7 @@ private:
 };
 
 /// Registers the engine's own component types (RectTransform and those of
-/// the audio, render and UI modules).
+/// the audio, render, UI and physics modules).
 void RegisterEngineComponents();
 
 }  // namespace engine

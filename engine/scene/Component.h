@@ -22,6 +22,11 @@ class Node;
 
 class Component : public Object {
 public:
+  Component() = default;
+  /// A copy (for an instantiated tree) starts unattached, not yet awoken or
+  /// started, so that it runs its own Awake and Start on its new node.
+  Component(const Component& other) : Object(other), enabled_(other.enabled_) {}
+  Component& operator=(const Component&) = delete;
   ~Component() override = default;
 
   Node* GetNode() const { return node_; }

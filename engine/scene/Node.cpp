@@ -28,7 +28,23 @@ std::string Component::TypeName() const {
   return name;
 }
 
-Node::Node(std::string name) : name_(std::move(name)) {}
+namespace {
+// Stamps of transform changes, shared by every node so that the newest stamp
+// along a chain of parents tells whether anything on it changed.
+std::uint64_t lastTransformStamp = 0;
+}  // namespace
+
+Node::Node(std::string name) : name_(std::move(name)) { TransformChanged(); }
+
+void Node::TransformChanged() { transformVersion_ = ++lastTransformStamp; }
+
+std::uint64_t Node::LatestTransformStamp() { return lastTransformStamp; }
+
+std::uint64_t Node::WorldTransformVersion() const {
+  std::uint64_t newest = transformVersion_;
+  for (const Node* n = parent_; n != nullptr; n = n->parent_) newest = std::max(newest, n->transformVersion_);
+  return newest;
+}
 
 Node::~Node() {
   // Children and components are freed with the node; their handles read empty.
@@ -64,6 +80,7 @@ std::unique_ptr<Node> Node::Detach() {
   parent_ = nullptr;
   scene_ = nullptr;
   MarkWorldChanged();
+  TransformChanged();
   return self;
 }
 
@@ -71,6 +88,7 @@ void Node::AttachChild(std::unique_ptr<Node> child) {
   child->parent_ = this;
   child->scene_ = nullptr;
   child->MarkWorldChanged();
+  child->TransformChanged();
   children_.push_back(std::move(child));
 }
 
@@ -207,6 +225,18 @@ glm::quat Node::Rotation() const {
 
 void Node::SetRotation(const glm::quat& rotation) {
   SetLocalRotation(parent_ != nullptr ? glm::inverse(parent_->Rotation()) * rotation : rotation);
+}
+
+void Node::Rotate(const glm::vec3& axis, float degrees, Space relativeTo) {
+  float length = glm::length(axis);
+  if (!(length > 0.0f)) return;
+  glm::quat turn = glm::angleAxis(glm::radians(degrees), axis / length);
+  // Renormalised so that many small turns (a spin every frame) never drift into a scale.
+  if (relativeTo == Space::Self) {
+    SetLocalRotation(glm::normalize(localRotation_ * turn));
+  } else {
+    SetRotation(glm::normalize(turn * Rotation()));
+  }
 }
 
 glm::vec3 Node::EulerAngles() const { return glm::degrees(glm::eulerAngles(Rotation())); }

@@ -3,6 +3,7 @@
 // active flag, a layer, a local transform and the components attached to it.
 // Nodes are owned by their parent (roots by their scene); everyone else keeps
 // a Handle<Node>, which reads empty once the node is destroyed.
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -18,6 +19,9 @@
 namespace engine {
 
 class Scene;
+
+/// The frame a rotation is given in: the node's own axes or the world's.
+enum class Space { Self, World };
 
 class Node : public Object {
 public:
@@ -65,12 +69,14 @@ public:
     if (SameBits(position, localPosition_)) return;
     localPosition_ = position;
     MarkWorldChanged();
+    TransformChanged();
   }
   glm::quat LocalRotation() const { return localRotation_; }
   void SetLocalRotation(const glm::quat& rotation) {
     if (SameBits(rotation, localRotation_)) return;
     localRotation_ = rotation;
     MarkWorldChanged();
+    TransformChanged();
   }
   glm::vec3 LocalEulerAngles() const;
   void SetLocalEulerAngles(const glm::vec3& degrees);
@@ -79,6 +85,7 @@ public:
     if (SameBits(scale, localScale_)) return;
     localScale_ = scale;
     MarkWorldChanged();
+    TransformChanged();
   }
 
   glm::vec3 Position() const;
@@ -89,6 +96,17 @@ public:
   void SetEulerAngles(const glm::vec3& degrees);
   /// World scale as the product of the local scales up the chain.
   glm::vec3 LossyScale() const;
+  /// Turns the node by `degrees` about `axis`, given in the node's own axes
+  /// (Space::Self) or the world's. A zero axis turns nothing.
+  void Rotate(const glm::vec3& axis, float degrees, Space relativeTo = Space::Self);
+
+  /// A stamp that grows whenever the world transform may have changed: the
+  /// newest change of the local transform or parent link of this node or of
+  /// any ancestor. Caches of world-space data kept outside the node (the
+  /// physics world's boxes) compare it to know they are stale.
+  std::uint64_t WorldTransformVersion() const;
+  /// The newest stamp given to any node: unchanged means no node moved.
+  static std::uint64_t LatestTransformStamp();
 
   glm::mat4 LocalMatrix() const;
   glm::mat4 WorldMatrix() const;
@@ -155,6 +173,8 @@ private:
   void MarkWorldChanged();
   void UpdateWorld() const;
   std::unique_ptr<Node> Detach();
+  /// Gives the local transform a new, process-wide unique and increasing stamp.
+  void TransformChanged();
   void AttachChild(std::unique_ptr<Node> child);
   void SetSceneRecursive(Scene* scene);
 
@@ -174,6 +194,7 @@ private:
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   mutable glm::vec3 lossyScale_{1.0f};
   mutable bool worldStale_ = true;
+  std::uint64_t transformVersion_ = 0;
 };
 
 }  // namespace engine

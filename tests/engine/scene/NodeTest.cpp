@@ -123,6 +123,68 @@ TEST_F(NodeTest, CachedWorldPlacementFollowsEveryChangeUpTheChain) {
   EXPECT_TRUE(Near(leaf->Position(), leaf->LocalPosition()));
 }
 
+TEST_F(NodeTest, RotateTurnsAboutTheNodesOwnAxisOrTheWorlds) {
+  World& world = World::Get();
+  Node* parent = world.CreateNode("Parent");
+  parent->SetEulerAngles({0, 0, 90});  // the child's own up now points along world -x
+  Node* ball = world.CreateNode("Ball", parent);
+  ball->SetLocalPosition({0, 1, 0});
+  glm::vec3 up = ball->Up();
+
+  ball->Rotate({0, 1, 0}, 90.0f);  // about its own up: up and position stay, forward turns
+  EXPECT_TRUE(Near(ball->Up(), up));
+  EXPECT_TRUE(Near(ball->Up(), {-1, 0, 0}));
+  EXPECT_TRUE(Near(ball->Forward(), {0, 1, 0}));
+  EXPECT_TRUE(Near(ball->Position(), {-1, 0, 0}));
+
+  Node* other = world.CreateNode("Other", parent);
+  other->Rotate({0, 1, 0}, 90.0f, engine::Space::World);  // about world up: its up leaves -x
+  EXPECT_TRUE(Near(other->Up(), {0, 0, 1}));
+
+  glm::quat before = ball->LocalRotation();
+  ball->Rotate({0, 0, 0}, 45.0f);
+  EXPECT_EQ(ball->LocalRotation(), before);
+}
+
+TEST_F(NodeTest, ManySmallTurnsAddUpWithoutDrift) {
+  // A preview spin: 40 degrees a second at 120 frames a second for five minutes.
+  Node* ball = World::Get().CreateNode("Ball");
+  for (int frame = 0; frame < 120 * 300; ++frame) ball->Rotate({0, 1, 0}, 40.0f / 120.0f);
+  EXPECT_NEAR(glm::length(ball->LocalRotation()), 1.0f, 1e-5f);
+  EXPECT_TRUE(Near(ball->LossyScale(), glm::vec3(1.0f)));
+  // 12,000 degrees is 33 turns and 120 degrees.
+  EXPECT_TRUE(Near(ball->Forward(), {std::sin(glm::radians(120.0f)), 0, std::cos(glm::radians(120.0f))}));
+}
+
+TEST_F(NodeTest, WorldTransformVersionGrowsWithAnyChangeUpTheChain) {
+  World& world = World::Get();
+  Node* root = world.CreateNode("Root");
+  Node* parent = world.CreateNode("Parent", root);
+  Node* child = world.CreateNode("Child", parent);
+  Node* sibling = world.CreateNode("Sibling", root);
+  std::uint64_t seen = child->WorldTransformVersion();
+  sibling->SetLocalPosition({1, 0, 0});
+  child->Position();
+  EXPECT_EQ(child->WorldTransformVersion(), seen) << "a sibling's move or a read changes nothing";
+
+  auto changed = [&] {
+    std::uint64_t now = child->WorldTransformVersion();
+    bool grew = now > seen;
+    seen = now;
+    return grew;
+  };
+  root->SetLocalScale(glm::vec3(2.0f));
+  EXPECT_TRUE(changed()) << "root scaled";
+  parent->Rotate({0, 1, 0}, 10.0f);
+  EXPECT_TRUE(changed()) << "parent turned";
+  child->SetPosition({0, 0, 3});
+  EXPECT_TRUE(changed()) << "child placed in world space";
+  child->SetParent(sibling, false);
+  EXPECT_TRUE(changed()) << "child moved under another parent";
+  parent->SetLocalPosition({5, 0, 0});
+  EXPECT_FALSE(changed()) << "the old parent is no longer on the chain";
+}
+
 TEST_F(NodeTest, ActiveInHierarchyFollowsAncestorsAndAwakeWaitsForActivation) {
   World& world = World::Get();
   Node* root = world.CreateNode("Root");
@@ -191,7 +253,10 @@ TEST_F(NodeTest, InstantiateCopiesTheTreeWithCloneSuffix) {
   Node* original = world.CreateNode("Star");
   original->SetLocalPosition({1, 2, 3});
   world.CreateNode("Glow", original)->AddComponent<Probe>()->tag = "glow";
+  events.clear();
   Node* copy = engine::Instantiate(*original);
+  // The copy of an awoken component runs its own Awake.
+  EXPECT_EQ(events, std::vector<std::string>{"awake glow"});
   EXPECT_EQ(copy->Name(), "Star(Clone)");
   EXPECT_EQ(copy->LocalPosition(), glm::vec3(1, 2, 3));
   ASSERT_EQ(copy->ChildCount(), 1u);
@@ -199,6 +264,7 @@ TEST_F(NodeTest, InstantiateCopiesTheTreeWithCloneSuffix) {
   ASSERT_NE(copied, nullptr);
   EXPECT_EQ(copied->tag, "glow");
   EXPECT_NE(copied, original->Child(0)->GetComponent<Probe>());
+  EXPECT_EQ(copied->GetNode(), copy->Child(0));
 }
 
 TEST_F(NodeTest, KeptAliveNodesSurviveReplacingTheScenes) {

@@ -1,0 +1,59 @@
+#include "engine/physics/BoxCollider.h"
+
+#include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/physics/Physics.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+namespace {
+void ReadVec3(const nlohmann::json& properties, const char* key, glm::vec3& out) {
+  auto it = properties.find(key);
+  if (it != properties.end() && it->is_array() && it->size() == 3) {
+    out = {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+  }
+}
+}  // namespace
+
+// A copy (an instantiated prefab) has the same box but is not yet in the world.
+BoxCollider::BoxCollider(const BoxCollider& other)
+    : CloneableComponent<BoxCollider>(other), center_(other.center_), size_(other.size_) {}
+
+BoxCollider::~BoxCollider() { Physics::Get().Remove(this); }
+
+void BoxCollider::SetCenter(const glm::vec3& center) {
+  center_ = center;
+  shapeChanged_ = true;
+}
+
+void BoxCollider::SetSize(const glm::vec3& size) {
+  size_ = size;
+  shapeChanged_ = true;
+}
+
+OrientedBox BoxCollider::WorldBox() const {
+  OrientedBox box;
+  const Node* node = GetNode();
+  if (node == nullptr) {
+    box.center = center_;
+    box.halfExtents = glm::abs(size_) * 0.5f;
+    return box;
+  }
+  box.center = node->TransformPoint(center_);
+  box.axes = glm::mat3_cast(glm::normalize(node->Rotation()));
+  box.halfExtents = glm::abs(size_ * node->LossyScale()) * 0.5f;
+  return box;
+}
+
+void BoxCollider::Deserialize(const nlohmann::json& properties) {
+  ReadVec3(properties, "center", center_);
+  ReadVec3(properties, "size", size_);
+  shapeChanged_ = true;
+}
+
+void BoxCollider::Awake() { Physics::Get().Add(this); }
+
+void BoxCollider::OnDestroy() { Physics::Get().Remove(this); }
+
+}  // namespace engine

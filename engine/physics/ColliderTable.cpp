@@ -1,0 +1,166 @@
+#include "engine/physics/ColliderTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+namespace {
+
+// Cell coordinates are kept within ±2^20 so that three of them pack into one
+// 64-bit key; anything farther (4 million units at the default cell size)
+// shares the border cells, which only makes the grid coarser out there.
+constexpr int kCellLimit = (1 << 20) - 1;
+// A box reaching more cells than this is looked at by every query instead.
+constexpr std::uint64_t kLargeCells = 64;
+
+bool Finite(const Aabb& box) {
+  return std::isfinite(box.min.x) && std::isfinite(box.min.y) && std::isfinite(box.min.z) &&
+         std::isfinite(box.max.x) && std::isfinite(box.max.y) && std::isfinite(box.max.z);
+}
+
+void Erase(std::vector<int>& list, int value) {
+  auto it = std::find(list.begin(), list.end(), value);
+  if (it == list.end()) return;
+  *it = list.back();
+  list.pop_back();
+}
+
+void Replace(std::vector<int>& list, int from, int to) {
+  std::replace(list.begin(), list.end(), from, to);
+}
+
+}  // namespace
+
+glm::ivec3 ColliderTable::CellOf(const glm::vec3& point) const {
+  glm::ivec3 cell;
+  for (int i = 0; i < 3; ++i) {
+    float c = std::floor(point[i] / cellSize_);
+    cell[i] = c >= static_cast<float>(kCellLimit) ? kCellLimit
+              : c <= static_cast<float>(-kCellLimit) ? -kCellLimit
+                                                      : static_cast<int>(c);
+  }
+  return cell;
+}
+
+std::uint64_t ColliderTable::Key(const glm::ivec3& cell) {
+  auto part = [](int c) { return static_cast<std::uint64_t>(c + kCellLimit + 1); };
+  return (part(cell.x) << 42) | (part(cell.y) << 21) | part(cell.z);
+}
+
+std::uint64_t ColliderTable::CellCount(const glm::ivec3& lo, const glm::ivec3& hi) {
+  std::uint64_t count = 1;
+  for (int i = 0; i < 3; ++i) count *= static_cast<std::uint64_t>(hi[i] - lo[i]) + 1;
+  return count;
+}
+
+void ColliderTable::Add(BoxCollider* collider) {
+  if (collider->slot_ >= 0) return;
+  collider->slot_ = static_cast<int>(entries_.size());
+  Entry entry;
+  entry.collider = collider;
+  entries_.push_back(entry);
+  Refresh(entries_.size() - 1);
+}
+
+void ColliderTable::Remove(BoxCollider* collider) {
+  if (collider->slot_ < 0) return;
+  auto index = static_cast<std::size_t>(collider->slot_);
+  Unfile(index);
+  std::size_t last = entries_.size() - 1;
+  if (index != last) {
+    // The last entry takes the freed slot; its cells learn the new number.
+    Entry& moved = entries_[last];
+    if (moved.placed) {
+      if (moved.large) {
+        Replace(large_, static_cast<int>(last), static_cast<int>(index));
+      } else {
+        for (int x = moved.cellMin.x; x <= moved.cellMax.x; ++x)
+          for (int y = moved.cellMin.y; y <= moved.cellMax.y; ++y)
+            for (int z = moved.cellMin.z; z <= moved.cellMax.z; ++z)
+              Replace(cells_[Key({x, y, z})], static_cast<int>(last), static_cast<int>(index));
+      }
+    }
+    moved.collider->slot_ = static_cast<int>(index);
+    entries_[index] = moved;
+  }
+  entries_.pop_back();
+  collider->slot_ = -1;
+}
+
+void ColliderTable::SetCellSize(float worldUnits) {
+  if (!(worldUnits > 0.0f) || !std::isfinite(worldUnits)) return;
+  cells_.clear();
+  large_.clear();
+  cellSize_ = worldUnits;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    entries_[i].placed = false;
+    Refresh(i);
+  }
+}
+
+void ColliderTable::Sync() {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const Entry& entry = entries_[i];
+    const Node* node = entry.collider->GetNode();
+    if (entry.collider->shapeChanged_ || (node != nullptr && node->WorldTransformVersion() != entry.version)) {
+      Refresh(i);
+    }
+  }
+}
+
+void ColliderTable::Refresh(std::size_t index) {
+  Entry& entry = entries_[index];
+  BoxCollider* collider = entry.collider;
+  const Node* node = collider->GetNode();
+  entry.version = node != nullptr ? node->WorldTransformVersion() : 0;
+  collider->shapeChanged_ = false;
+  entry.box = collider->WorldBox();
+  Aabb bounds = entry.box.Bounds();
+  // Widened by a hair so that rounding in the bounds never hides a box the
+  // exact test would find touching.
+  glm::vec3 pad = (glm::abs(bounds.min) + glm::abs(bounds.max)) * 1e-6f + glm::vec3(1e-6f);
+  bounds = {bounds.min - pad, bounds.max + pad};
+  bool placed = Finite(bounds);
+  glm::ivec3 lo = placed ? CellOf(bounds.min) : glm::ivec3(0), hi = placed ? CellOf(bounds.max) : glm::ivec3(0);
+  bool large = placed && CellCount(lo, hi) > kLargeCells;
+  entry.bounds = bounds;
+  if (placed == entry.placed && large == entry.large && lo == entry.cellMin && hi == entry.cellMax) return;
+  Unfile(index);
+  entry.placed = placed;
+  entry.large = large;
+  entry.cellMin = lo;
+  entry.cellMax = hi;
+  File(index);
+}
+
+void ColliderTable::File(std::size_t index) {
+  Entry& entry = entries_[index];
+  if (!entry.placed) return;
+  if (entry.large) {
+    large_.push_back(static_cast<int>(index));
+    return;
+  }
+  for (int x = entry.cellMin.x; x <= entry.cellMax.x; ++x)
+    for (int y = entry.cellMin.y; y <= entry.cellMax.y; ++y)
+      for (int z = entry.cellMin.z; z <= entry.cellMax.z; ++z) cells_[Key({x, y, z})].push_back(static_cast<int>(index));
+}
+
+void ColliderTable::Unfile(std::size_t index) {
+  Entry& entry = entries_[index];
+  if (!entry.placed) return;
+  if (entry.large) {
+    Erase(large_, static_cast<int>(index));
+    return;
+  }
+  for (int x = entry.cellMin.x; x <= entry.cellMax.x; ++x)
+    for (int y = entry.cellMin.y; y <= entry.cellMax.y; ++y)
+      for (int z = entry.cellMin.z; z <= entry.cellMax.z; ++z) {
+        auto it = cells_.find(Key({x, y, z}));
+        if (it != cells_.end()) Erase(it->second, static_cast<int>(index));
+      }
+}
+
+}  // namespace engine
