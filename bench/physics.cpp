@@ -112,7 +112,7 @@ int main() {
               kBudgetMs);
   std::printf("ground probe after a fly-in and %d turned planes: %.2f us (%.4f%% of the budget)\n", kBlocks, moved,
               100.0 * moved / (kBudgetMs * 1000.0));
-  std::printf("brute force over every collider: %.2f us (%.1fx the grid's probe)\n", brute, brute / still);
+  std::printf("brute force over every collider: %.2f us (%.1fx the probe after moves)\n", brute, brute / moved);
   std::printf("physics probe_us=%.3f moved_probe_us=%.3f brute_force_us=%.3f budget_ms=%.2f ratio=%.5f\n", still, moved, brute,
               kBudgetMs, moved / (kBudgetMs * 1000.0));
   engine::World::Get().Clear();

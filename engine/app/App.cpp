@@ -190,6 +190,9 @@ void App::RunFrame(double realSeconds) {
   //    frame: nothing on the stack refers to it any more.
   world.RunDelayedDestroys(clock.Time());
   world.FreeDestroyed();
+  // 8. An unload of unused assets asked for this frame runs now, when the
+  //    objects destroyed during the frame have let go of theirs.
+  Resources::Get().RunPendingUnload();
 }
 
 bool App::TimeIsUp() const {

@@ -25,11 +25,13 @@ BoxCollider::~BoxCollider() { Physics::Get().Remove(this); }
 void BoxCollider::SetCenter(const glm::vec3& center) {
   center_ = center;
   shapeChanged_ = true;
+  if (slot_ >= 0) Physics::Get().ShapeChanged();
 }
 
 void BoxCollider::SetSize(const glm::vec3& size) {
   size_ = size;
   shapeChanged_ = true;
+  if (slot_ >= 0) Physics::Get().ShapeChanged();
 }
 
 OrientedBox BoxCollider::WorldBox() const {

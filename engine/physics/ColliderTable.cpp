@@ -63,6 +63,7 @@ void ColliderTable::Add(BoxCollider* collider) {
   entry.collider = collider;
   entries_.push_back(entry);
   Refresh(entries_.size() - 1);
+  shapeChanged_ = true;
 }
 
 void ColliderTable::Remove(BoxCollider* collider) {
@@ -102,6 +103,10 @@ void ColliderTable::SetCellSize(float worldUnits) {
 }
 
 void ColliderTable::Sync() {
+  std::uint64_t latest = Node::LatestTransformStamp();
+  if (latest == syncedStamp_ && !shapeChanged_) return;
+  syncedStamp_ = latest;
+  shapeChanged_ = false;
   for (std::size_t i = 0; i < entries_.size(); ++i) {
     const Entry& entry = entries_[i];
     const Node* node = entry.collider->GetNode();

@@ -38,6 +38,8 @@ public:
 
   /// Brings the box and cells of every moved or reshaped collider up to date.
   void Sync();
+  /// A collider's centre or size changed: the next Sync looks at every collider.
+  void ShapeChanged() { shapeChanged_ = true; }
 
   /// Calls `visit(entry)` once for every entry whose cells meet `bounds` (a
   /// superset of those whose boxes do); Sync first.
@@ -84,6 +86,9 @@ private:
   std::unordered_map<std::uint64_t, std::vector<int>> cells_;
   std::vector<int> large_;
   std::uint64_t queryStamp_ = 0;
+  // Sync skips its walk while no node has moved and no shape changed since the last one.
+  std::uint64_t syncedStamp_ = 0;
+  bool shapeChanged_ = true;
 };
 
 }  // namespace engine

@@ -25,6 +25,7 @@ std::size_t Physics::ColliderCount() const { return table_->Count(); }
 void Physics::SetCellSize(float worldUnits) { table_->SetCellSize(worldUnits); }
 void Physics::Add(BoxCollider* collider) { table_->Add(collider); }
 void Physics::Remove(BoxCollider* collider) { table_->Remove(collider); }
+void Physics::ShapeChanged() { table_->ShapeChanged(); }
 
 std::vector<BoxCollider*> Physics::OverlapCapsule(const glm::vec3& point0, const glm::vec3& point1, float radius,
                                                   unsigned layerMask) {

@@ -36,6 +36,7 @@ public:
   // --- used by BoxCollider ------------------------------------------------
   void Add(BoxCollider* collider);
   void Remove(BoxCollider* collider);
+  void ShapeChanged();
 
 private:
   Physics();

@@ -9,6 +9,7 @@
 #include <stb_truetype.h>
 
 #include "engine/render/Material.h"
+#include "engine/resources/Resources.h"
 
 namespace engine {
 
@@ -70,8 +71,17 @@ std::shared_ptr<Font> Font::FromBytes(std::string bytes) {
   return font;
 }
 
-std::shared_ptr<Font> Font::Load(const std::string& path) {
+namespace {
+std::map<std::string, std::shared_ptr<Font>>& FontCache() {
   static std::map<std::string, std::shared_ptr<Font>> cache;
+  static const bool swept = (Resources::Get().AddUnusedSweep([] { return EraseUnheld(cache); }), true);
+  (void)swept;
+  return cache;
+}
+}  // namespace
+
+std::shared_ptr<Font> Font::Load(const std::string& path) {
+  auto& cache = FontCache();
   if (auto it = cache.find(path); it != cache.end()) return it->second;
   std::ifstream in(ResourceFile(path, ".ttf"), std::ios::binary);
   std::shared_ptr<Font> font;

@@ -16,6 +16,8 @@ constexpr const char* kMaterialInvalid = "the material is not valid JSON: ";
 
 std::map<std::string, std::shared_ptr<Material>>& Cache() {
   static std::map<std::string, std::shared_ptr<Material>> cache;
+  static const bool swept = (Resources::Get().AddUnusedSweep([] { return EraseUnheld(cache); }), true);
+  (void)swept;
   return cache;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/render/Sprite.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
@@ -9,11 +10,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
+#include "engine/resources/Resources.h"
 
 namespace engine {
 namespace {
 std::map<std::string, std::shared_ptr<SpriteAtlas>>& Cache() {
   static std::map<std::string, std::shared_ptr<SpriteAtlas>> cache;
+  static const bool swept = (Resources::Get().AddUnusedSweep([] {
+    return EraseUnheld(cache, [](const SpriteAtlas& atlas) { return atlas.InUse(); });
+  }), true);
+  (void)swept;
   return cache;
 }
 }  // namespace
@@ -100,6 +106,12 @@ std::shared_ptr<Sprite> SpriteAtlas::LoadSprite(const std::string& path, const s
 }
 
 void SpriteAtlas::ClearCache() { Cache().clear(); }
+
+bool SpriteAtlas::InUse() const {
+  // The atlas holds its texture once and each of its sprites holds it once more.
+  if (texture_.use_count() > static_cast<long>(sprites_.size()) + 1) return true;
+  return std::any_of(sprites_.begin(), sprites_.end(), [](const auto& entry) { return entry.second.use_count() > 1; });
+}
 
 std::shared_ptr<Sprite> SpriteAtlas::GetSprite(const std::string& name) const {
   auto it = sprites_.find(name);

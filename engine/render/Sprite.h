@@ -48,6 +48,8 @@ public:
   static std::shared_ptr<SpriteAtlas> Parse(const std::string& json, std::shared_ptr<Texture> texture);
 
   std::shared_ptr<Sprite> GetSprite(const std::string& name) const;
+  /// True while one of its sprites, or its texture, is held outside the atlas.
+  bool InUse() const;
   std::vector<std::string> SpriteNames() const;
   const std::shared_ptr<Texture>& AtlasTexture() const { return texture_; }
 

@@ -247,6 +247,27 @@ Node* Resources::BuildTree(const nlohmann::json& entry, Node* parent, int depth)
   return node;
 }
 
+void Resources::AddUnusedSweep(std::function<std::size_t()> sweep) { sweeps_.push_back(std::move(sweep)); }
+
+std::size_t Resources::RunPendingUnload() {
+  if (!unloadPending_) return 0;
+  unloadPending_ = false;
+  return UnloadUnusedNow();
+}
+
+std::size_t Resources::UnloadUnusedNow() {
+  // Sweeps in the order they were added, twice over: letting go of an asset
+  // (a material) can leave another one (its atlas's texture) unheld.
+  std::size_t total = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::size_t freed = 0;
+    for (const auto& sweep : sweeps_) freed += sweep();
+    total += freed;
+    if (freed == 0) break;
+  }
+  return total;
+}
+
 bool Resources::LoadScene(const std::string& path) {
   auto file = Locate(path, {".scene"});
   std::optional<std::string> text = file ? ReadFile(*file) : std::nullopt;

@@ -4,6 +4,7 @@
 // scenes "<path>.scene", text assets "<path>.txt" / ".bytes" / ".csv" / ".json".
 // The file formats are written down in docs/content.md.
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -46,6 +47,25 @@ public:
 
   void ClearCache() { prefabs_.clear(); }
 
+  // --- unloading ----------------------------------------------------------
+  // Modules that keep loaded assets by name (materials, sprite atlases, fonts)
+  // add a sweep for their cache. Prefab descriptions are kept: they are small
+  // and handed out as plain pointers that stay valid for the process.
+
+  /// Adds `sweep`, which lets go of the cached assets nothing else holds any
+  /// more and returns how many it let go of.
+  void AddUnusedSweep(std::function<std::size_t()> sweep);
+  /// Asks for the assets nothing references to be unloaded at the end of this
+  /// frame, after the objects destroyed during it are freed (their references
+  /// go with them).
+  void UnloadUnusedAssets() { unloadPending_ = true; }
+  /// The frame loop's step: runs an unload asked for this frame; returns how
+  /// many assets were let go of.
+  std::size_t RunPendingUnload();
+  /// Unloads at once what nothing references now; returns how many assets
+  /// were let go of. Objects destroyed this frame still hold theirs.
+  std::size_t UnloadUnusedNow();
+
 private:
   Node* BuildTree(const nlohmann::json& entry, Node* parent, int depth);
   /// Build() of an entry whose numbers were already checked.
@@ -56,7 +76,31 @@ private:
   /// The prefabs being built right now, outermost first: a reference to one of
   /// them is a cycle.
   std::vector<std::string> building_;
+  std::vector<std::function<std::size_t()>> sweeps_;
+  bool unloadPending_ = false;
 };
+
+/// Erases the entries of `cache` (a map of names to shared pointers) whose
+/// asset only the cache holds; `held(asset)` may add other signs of use.
+/// Entries for missing assets (empty pointers) stay. Returns how many were erased.
+template <class Map, class Held>
+std::size_t EraseUnheld(Map& cache, Held held) {
+  std::size_t erased = 0;
+  for (auto it = cache.begin(); it != cache.end();) {
+    if (it->second && it->second.use_count() == 1 && !held(*it->second)) {
+      it = cache.erase(it);
+      ++erased;
+    } else {
+      ++it;
+    }
+  }
+  return erased;
+}
+
+template <class Map>
+std::size_t EraseUnheld(Map& cache) {
+  return EraseUnheld(cache, [](const auto&) { return false; });
+}
 
 /// A copy of `original` and everything below it, named after it plus "(Clone)",
 /// under `parent` (or a root of the active scene). Components are copied with
