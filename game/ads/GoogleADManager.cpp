@@ -4,11 +4,13 @@
 #include <cstdio>
 #include <exception>
 
-#include "data/download/TipNotice.h"
+#include "core/MessageManager.h"
 #include "engine/ads/MobileAds.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/timer/TimerService.h"
+#include "ui/PanelEnums.h"
+#include "ui/UIPanelManager.h"
 
 using engine::AdFormat;
 using engine::Log;
@@ -34,6 +36,7 @@ constexpr const char* kInspectorFailed = "ad Inspector failed to open with error
 constexpr const char* kInspectorOpened = "Ad Inspector opened successfully.";
 constexpr const char* kAppStateChanged = "App State changed to : ";
 constexpr const char* kContinuationFailed = "an ad continuation failed: ";
+constexpr const char* kTipMessage = "OnHandleTipMessage";
 
 constexpr const char* kBannerLoaded = "Banner view loaded an ad with response : ";
 constexpr const char* kBannerLoadFailed = "Banner view failed to load an ad with error : ";
@@ -463,7 +466,11 @@ void GoogleADManager::DestroyRewardAd() {
   EndShow(Showing::Rewarded);
 }
 
-void GoogleADManager::OpenTip(const std::string& text) { ShowTipMessage(text); }
+void GoogleADManager::OpenTip(const std::string& text) {
+  // The tip screen opens first, so that its listener is there for the text.
+  UIPanelManager::Instance().OpenPanel(PanelType::TipPanel);
+  MessageManager::BroadMessage(kTipMessage, text);
+}
 
 // --- app open and inspector ---------------------------------------------------------
 

@@ -5,7 +5,6 @@
 
 #include "ads/GoogleADManager.h"
 #include "core/MessageManager.h"
-#include "data/download/TipNotice.h"
 #include "engine/ads/MobileAds.h"
 #include "engine/ads/ScriptedAdNetwork.h"
 #include "engine/core/Clock.h"
@@ -13,6 +12,7 @@
 #include "engine/core/Settings.h"
 #include "engine/scene/World.h"
 #include "engine/timer/TimerService.h"
+#include "ui/UIPanelManager.h"
 
 namespace {
 
@@ -42,7 +42,6 @@ protected:
     engine::MobileAds::Shutdown();
     engine::TimerService::Get().CancelAll();
     MessageManager::ClearAllMessage();
-    SetTipPanelOpener({});
     engine::Settings::Get().Clear();
   }
 
@@ -177,10 +176,15 @@ TEST_F(GoogleADManagerTest, RewardRunsOnlyWhenEarnedAndOncePerShow) {
 
 TEST_F(GoogleADManagerTest, NoRewardedAdReadyOpensTheTipAndRunsOnlyTheFailure) {
   network->QueueLoad(AdFormat::Rewarded, ScriptedLoad::NoFill());
-  std::vector<std::string> order;
-  SetTipPanelOpener([&] { order.push_back("open TipPanel"); });
-  MessageManager::AddListener<std::string>("OnHandleTipMessage", [&](std::string text) { order.push_back(text); });
   GoogleADManager& ads = Make();
+  // The tip screen is asked for before its text goes out.
+  std::vector<std::string> order;
+  MessageManager::AddListener<std::string>("OnHandleTipMessage", [&](std::string text) {
+    for (const std::string& error : log.Errors()) {
+      if (error == std::string(UIPanelManager::kTypeNotExist) + "TipPanel") order.push_back("open TipPanel");
+    }
+    order.push_back(text);
+  });
   int rewards = 0;
   int fails = 0;
   ads.ShowRewardedAd([&] { ++rewards; }, [&] { ++fails; });
