@@ -234,10 +234,12 @@ TEST(Songwriter, EachVoiceIsMeasuredAloneAndItsOnsetsMoveByItsOwnDelay) {
   WriteTones(dir.Path() / "voices.wav", 44100 * 7, {sample(probe.notes[0], 0.009), sample(probe.notes[1], 0.002)});
   songwriter::Offsets offsets;
   offsets.renderSeconds = 0.004;
-  offsets.voiceSeconds = songwriter::MeasureVoiceDelays(dir.Path() / "voices.wav", score);
-  ASSERT_EQ(offsets.voiceSeconds.size(), 2u);
-  EXPECT_NEAR((offsets.voiceSeconds[{0, 36}]), 0.009, 5e-5);
-  EXPECT_NEAR((offsets.voiceSeconds[{0, 42}]), 0.002, 5e-5);
+  offsets.voices = songwriter::MeasureVoices(dir.Path() / "voices.wav", score);
+  ASSERT_EQ(offsets.voices.size(), 2u);
+  EXPECT_NEAR((offsets.voices[{0, 36}].delaySeconds), 0.009, 5e-5);
+  EXPECT_NEAR((offsets.voices[{0, 42}].delaySeconds), 0.002, 5e-5);
+  // The test tone reaches its peak within its first cycle (about 0.7 ms).
+  EXPECT_LT((offsets.voices[{0, 36}].attackSeconds), 0.001);
 
   // In the truth the hat of beat one now comes before the kick; beats keep the typical delay.
   const nlohmann::json truth = songwriter::TruthJson(score, offsets);
@@ -245,6 +247,7 @@ TEST(Songwriter, EachVoiceIsMeasuredAloneAndItsOnsetsMoveByItsOwnDelay) {
   EXPECT_DOUBLE_EQ(truth["onsets"][0]["t"].get<double>(), 0.502);
   EXPECT_EQ(truth["onsets"][1]["note"], 36);
   EXPECT_DOUBLE_EQ(truth["onsets"][1]["t"].get<double>(), 0.509);
+  EXPECT_TRUE(truth["onsets"][1].contains("attack"));
   EXPECT_DOUBLE_EQ(truth["beats"][0].get<double>(), 0.504);
 }
 

@@ -67,7 +67,7 @@ int Run(const std::vector<std::string>& args) {
     if (args.size() % 2 != 0 || midi.empty() || truth.empty()) throw std::runtime_error(kUsage);
     const songwriter::Score score = songwriter::ReadScore(args[1]);
     songwriter::Offsets offsets = delay.empty() ? songwriter::Offsets{} : ReadOffsets(delay);
-    if (!voices.empty()) offsets.voiceSeconds = songwriter::MeasureVoiceDelays(voices, score);
+    if (!voices.empty()) offsets.voices = songwriter::MeasureVoices(voices, score);
     WriteFile(midi, songwriter::MidiBytes(score));
     WriteFile(truth, songwriter::TruthJson(score, offsets).dump(1) + "\n");
     std::printf("%.4f\n", score.DurationSeconds());

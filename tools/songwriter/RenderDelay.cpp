@@ -115,16 +115,23 @@ Score ProbeScore(const Score& song) {
   return probe;
 }
 
-std::map<Voice, double> MeasureVoiceDelays(const std::filesystem::path& renderedWav, const Score& song) {
+std::map<Voice, VoiceTiming> MeasureVoices(const std::filesystem::path& renderedWav, const Score& song) {
   const Score probe = ProbeScore(song);
   const std::vector<float> audio = ReadMono(renderedWav);
-  std::map<Voice, double> delays;
+  std::map<Voice, VoiceTiming> voices;
   for (const Note& note : probe.notes) {
-    if (const std::optional<double> delay = SoundStartDelay(audio, probe.Seconds(note.start))) {
-      delays[{note.track, note.pitch}] = *delay;
-    }
+    const double seconds = probe.Seconds(note.start);
+    const std::optional<double> delay = SoundStartDelay(audio, seconds);
+    if (!delay) continue;
+    const long start = std::lround((seconds + *delay) * kRate);
+    const long to = std::min(std::lround(seconds * kRate) + kRate / 5, static_cast<long>(audio.size()));
+    float peak = 0.0f;
+    for (long i = start; i < to; ++i) peak = std::max(peak, std::fabs(audio[static_cast<std::size_t>(i)]));
+    long rise = start;
+    while (rise < to && std::fabs(audio[static_cast<std::size_t>(rise)]) < 0.9f * peak) ++rise;
+    voices[{note.track, note.pitch}] = VoiceTiming{*delay, static_cast<double>(rise - start) / kRate};
   }
-  return delays;
+  return voices;
 }
 
 }  // namespace songwriter

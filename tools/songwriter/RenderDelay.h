@@ -30,9 +30,14 @@ using Voice = std::pair<int, int>;
 /// typical velocity of that voice).
 Score ProbeScore(const Score& song);
 
-/// Seconds from note-on to sound of each voice of `song`, measured in
-/// `renderedWav`, the rendering of ProbeScore(song). Voices that make no
-/// sound there are left out.
-std::map<Voice, double> MeasureVoiceDelays(const std::filesystem::path& renderedWav, const Score& song);
+/// How a voice starts when it plays alone.
+struct VoiceTiming {
+  double delaySeconds = 0.0;   ///< from note-on to the start of its sound
+  double attackSeconds = 0.0;  ///< from the start of its sound to nine tenths of its peak in the first 200 ms
+};
+
+/// The timing of each voice of `song`, measured in `renderedWav`, the
+/// rendering of ProbeScore(song). Voices that make no sound there are left out.
+std::map<Voice, VoiceTiming> MeasureVoices(const std::filesystem::path& renderedWav, const Score& song);
 
 }  // namespace songwriter

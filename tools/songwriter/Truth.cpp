@@ -27,13 +27,16 @@ nlohmann::json TruthJson(const Score& score, const Offsets& offsets) {
   nlohmann::json onsets = nlohmann::json::array();
   for (const Note& note : score.notes) {
     const Track& track = score.tracks[static_cast<std::size_t>(note.track)];
-    const auto voice = offsets.voiceSeconds.find({note.track, note.pitch});
-    const double render = voice != offsets.voiceSeconds.end() ? voice->second : offsets.renderSeconds;
-    onsets.push_back({{"t", Round(score.Seconds(note.start) + offsets.encoderSeconds + render)},
-                      {"kind", KindName(track.kind)},
-                      {"track", track.name},
-                      {"note", note.pitch},
-                      {"velocity", note.velocity}});
+    const auto voice = offsets.voices.find({note.track, note.pitch});
+    const bool measured = voice != offsets.voices.end();
+    const double render = measured ? voice->second.delaySeconds : offsets.renderSeconds;
+    nlohmann::json onset = {{"t", Round(score.Seconds(note.start) + offsets.encoderSeconds + render)},
+                            {"kind", KindName(track.kind)},
+                            {"track", track.name},
+                            {"note", note.pitch},
+                            {"velocity", note.velocity}};
+    if (measured) onset["attack"] = Round(voice->second.attackSeconds);
+    onsets.push_back(onset);
   }
   // Voices start after different delays, so notes close together can swap.
   std::stable_sort(onsets.begin(), onsets.end(),
