@@ -69,7 +69,11 @@ public:
   void CountDrawCall() { ++drawCalls_; }
   /// Draw calls since the last ResetFrameStats.
   int DrawCalls() const { return drawCalls_; }
-  void ResetFrameStats() { drawCalls_ = 0; }
+  /// Counts `count` renderers a camera left out because they lie outside its view.
+  void CountCulled(int count) { culled_ += count; }
+  /// Renderers culled since the last ResetFrameStats (once per camera that left them out).
+  int Culled() const { return culled_; }
+  void ResetFrameStats() { drawCalls_ = culled_ = 0; }
 
   /// The line every shader source starts with for the context in use.
   const char* ShaderHeader() const;
@@ -83,6 +87,7 @@ private:
   bool es_ = false;
   unsigned generation_ = 0;
   int drawCalls_ = 0;
+  int culled_ = 0;
   std::unique_ptr<RenderTexture> frame_;
   std::optional<DriverAllocations> driverAllocations_;
 };
