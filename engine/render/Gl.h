@@ -70,7 +70,10 @@ namespace engine::gl {
   X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)               \
   X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                       \
   X(PFNGLDRAWARRAYSPROC, DrawArrays)                                 \
-  X(PFNGLDRAWELEMENTSPROC, DrawElements)
+  X(PFNGLDRAWELEMENTSPROC, DrawElements)                             \
+  X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)           \
+  X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor)               \
+  X(PFNGLDISABLEVERTEXATTRIBARRAYPROC, DisableVertexAttribArray)
 
 #define PULSETRACK_GL_DECLARE(type, name) extern type name;
 PULSETRACK_GL_FUNCTIONS(PULSETRACK_GL_DECLARE)

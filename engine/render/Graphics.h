@@ -69,6 +69,14 @@ public:
   void CountDrawCall() { ++drawCalls_; }
   /// Draw calls since the last ResetFrameStats.
   int DrawCalls() const { return drawCalls_; }
+  /// With batching (the default) cameras leave out renderers outside their
+  /// view, draw mesh renderers that share a mesh and material as instances of
+  /// one draw call, and UI runs of one texture are merged where nothing lies
+  /// between them. Without it every renderer and UI run is drawn on its own:
+  /// the reference that the batched picture must equal.
+  void SetBatching(bool batching) { batching_ = batching; }
+  bool Batching() const { return batching_; }
+
   /// Counts `count` renderers a camera left out because they lie outside its view.
   void CountCulled(int count) { culled_ += count; }
   /// Renderers culled since the last ResetFrameStats (once per camera that left them out).
@@ -88,6 +96,7 @@ private:
   unsigned generation_ = 0;
   int drawCalls_ = 0;
   int culled_ = 0;
+  bool batching_ = true;
   std::unique_ptr<RenderTexture> frame_;
   std::optional<DriverAllocations> driverAllocations_;
 };

@@ -64,6 +64,7 @@ Mesh::~Mesh() {
     gl::DeleteVertexArrays(1, &vao_);
     gl::DeleteBuffers(1, &vbo_);
     gl::DeleteBuffers(1, &ibo_);
+    if (instanceVbo_ != 0) gl::DeleteBuffers(1, &instanceVbo_);
   }
 }
 
@@ -100,6 +101,8 @@ void Mesh::Upload() {
     gl::GenBuffers(1, &ibo_);
     generation_ = graphics.Generation();
     vboCapacity_ = iboCapacity_ = 0;
+    instanceVbo_ = 0;
+    instanceCapacity_ = 0;
     gl::BindVertexArray(vao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
@@ -130,6 +133,45 @@ void Mesh::Upload() {
   }
   gl::BufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), indices.data());
   dirty_ = false;
+}
+
+const Bounds& Mesh::LocalBounds() const {
+  if (boundsDirty_) {
+    bounds_ = Bounds();
+    for (const Vertex& vertex : vertices) bounds_.Encapsulate(vertex.position);
+    boundsDirty_ = false;
+  }
+  return bounds_;
+}
+
+void Mesh::DrawInstanced(const std::vector<InstanceData>& instances) {
+  Graphics& graphics = Graphics::Get();
+  if (!graphics.IsOpen() || indices.empty() || instances.empty()) return;
+  Upload();
+  if (instanceVbo_ == 0) gl::GenBuffers(1, &instanceVbo_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  std::size_t bytes = instances.size() * sizeof(InstanceData);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = bytes * 2;
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+  // Locations 4–7 the MVP matrix's columns, 8–10 the model's 3 × 3, 11 colour, 12 emission.
+  auto stride = static_cast<GLsizei>(sizeof(InstanceData));
+  auto attribute = [stride](GLuint location, GLint size, std::size_t offset) {
+    gl::EnableVertexAttribArray(location);
+    gl::VertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    gl::VertexAttribDivisor(location, 1);
+  };
+  for (GLuint column = 0; column < 4; ++column) attribute(4 + column, 4, offsetof(InstanceData, mvp) + column * sizeof(glm::vec4));
+  for (GLuint column = 0; column < 3; ++column) attribute(8 + column, 3, offsetof(InstanceData, model) + column * sizeof(glm::vec3));
+  attribute(11, 4, offsetof(InstanceData, color));
+  attribute(12, 4, offsetof(InstanceData, emission));
+  gl::DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(instances.size()));
+  // Single draws of this mesh read no instance data.
+  for (GLuint location = 4; location <= 12; ++location) gl::DisableVertexAttribArray(location);
+  graphics.CountDrawCall();
 }
 
 void Mesh::Draw(int first, int count) {

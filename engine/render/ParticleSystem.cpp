@@ -161,6 +161,21 @@ void ParticleSystem::Draw(const RenderContext& context) {
   mesh.Draw();
 }
 
+bool ParticleSystem::WorldBounds(Bounds& bounds) const {
+  if (GetNode() == nullptr) return false;
+  bounds = Bounds();
+  if (particles_.empty()) return true;
+  glm::mat4 world = worldSpace ? glm::mat4(1.0f) : GetNode()->WorldMatrix();
+  float largest = 0.0f;
+  for (const Particle& p : particles_) {
+    bounds.Encapsulate(glm::vec3(world * glm::vec4(p.position, 1.0f)));
+    largest = std::max(largest, std::abs(p.size));
+  }
+  // A camera-facing quad reaches half its diagonal from its centre.
+  bounds.Expand(largest);
+  return true;
+}
+
 void ParticleSystem::Deserialize(const nlohmann::json& p) {
   duration = p.value("duration", duration);
   looping = p.value("looping", looping);

@@ -70,6 +70,7 @@ public:
   void Awake() override;
   void Update() override;
   void Draw(const RenderContext& context) override;
+  bool WorldBounds(Bounds& bounds) const override;
   void Deserialize(const nlohmann::json& properties) override;
   std::unique_ptr<Component> Clone() const override;
   std::string TypeName() const override { return "ParticleSystem"; }

@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +16,8 @@ std::vector<Renderer*>& Registry() {
   static std::vector<Renderer*> renderers;
   return renderers;
 }
+const std::string kColorProperty = "_Color";
+const std::string kEmissionProperty = "_EmisColor";
 }  // namespace
 
 Renderer::Renderer() { Registry().push_back(this); }
@@ -46,7 +49,7 @@ void Renderer::BindMaterial(const glm::mat4& mvp, const glm::mat4& model, const 
   ShaderProgram& program = ShaderProgram::Get(kind);
   program.Use();
   program.SetMatrices(mvp, model);
-  program.SetColors(EffectiveColor("_Color"), EffectiveColor("_EmisColor"));
+  program.SetColors(EffectiveColor(kColorProperty), EffectiveColor(kEmissionProperty));
   std::shared_ptr<Texture> texture = sharedMaterial_ ? sharedMaterial_->MainTexture() : nullptr;
   if (!texture) texture = fallbackTexture ? fallbackTexture : Texture::White();
   texture->Bind(0);
@@ -64,6 +67,38 @@ void MeshRenderer::Draw(const RenderContext& context) {
   glm::mat4 model = GetNode()->WorldMatrix();
   BindMaterial(context.viewProjection * model, model);
   mesh->Draw();
+}
+
+bool MeshRenderer::WorldBounds(Bounds& bounds) const {
+  if (!mesh || GetNode() == nullptr) return false;
+  bounds = mesh->LocalBounds().Transformed(GetNode()->WorldMatrix());
+  return true;
+}
+
+bool MeshRenderer::GetInstanceKey(InstanceKey& key) const {
+  if (!mesh || typeid(*this) != typeid(MeshRenderer)) return false;
+  key.mesh = mesh.get();
+  key.kind = sharedMaterial_ ? sharedMaterial_->Kind() : ShaderKind::Lit;
+  std::shared_ptr<Texture> texture = sharedMaterial_ ? sharedMaterial_->MainTexture() : nullptr;
+  key.texture = texture ? texture.get() : Texture::White().get();
+  return true;
+}
+
+InstanceData MeshRenderer::Instance(const RenderContext& context) const {
+  InstanceData data;
+  glm::mat4 model = GetNode()->WorldMatrix();
+  data.mvp = context.viewProjection * model;
+  for (int column = 0; column < 3; ++column) data.model[column] = glm::vec3(model[column]);
+  data.color = EffectiveColor(kColorProperty);
+  data.emission = EffectiveColor(kEmissionProperty);
+  return data;
+}
+
+void MeshRenderer::DrawInstances(const InstanceKey& key, const std::vector<InstanceData>& instances) {
+  ShaderProgram& program = ShaderProgram::Get(key.kind, true);
+  program.Use();
+  key.texture->Bind(0);
+  key.mesh->DrawInstanced(instances);
 }
 
 void MeshRenderer::Deserialize(const nlohmann::json& properties) {

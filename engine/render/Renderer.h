@@ -7,6 +7,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/render/Bounds.h"
 #include "engine/render/Material.h"
 #include "engine/scene/Component.h"
 
@@ -52,6 +53,9 @@ public:
   virtual bool Transparent() const { return sharedMaterial_ && sharedMaterial_->transparent; }
   /// Draws with the current camera's context. Needs a GL context.
   virtual void Draw(const RenderContext& context) = 0;
+  /// The box, in world units, around everything Draw would put on screen
+  /// now; false when the renderer cannot tell, and it is then never culled.
+  virtual bool WorldBounds(Bounds& bounds) const { return false; }
 
   /// Every renderer that exists.
   static const std::vector<Renderer*>& All();
@@ -68,13 +72,31 @@ protected:
 };
 
 class Mesh;
+struct InstanceData;
 
 class MeshRenderer : public Renderer {
 public:
   /// One of the primitives ("Cube", "Sphere", "Quad", "Plane") or any mesh.
   std::shared_ptr<Mesh> mesh;
 
+  /// Mesh renderers with equal keys can be drawn as instances of one draw
+  /// call: the colours and the matrices are per instance.
+  struct InstanceKey {
+    Mesh* mesh = nullptr;
+    ShaderKind kind = ShaderKind::Lit;
+    Texture* texture = nullptr;
+    bool operator==(const InstanceKey&) const = default;
+  };
+  /// This renderer's key; false when it draws on its own (no mesh, or a
+  /// class of its own that may draw differently).
+  bool GetInstanceKey(InstanceKey& key) const;
+  /// What Draw would set for this renderer under `context`, as instance data.
+  InstanceData Instance(const RenderContext& context) const;
+  /// Draws `instances` of the renderers that share `key`, as one draw call.
+  static void DrawInstances(const InstanceKey& key, const std::vector<InstanceData>& instances);
+
   void Draw(const RenderContext& context) override;
+  bool WorldBounds(Bounds& bounds) const override;
   void Deserialize(const nlohmann::json& properties) override;
   std::unique_ptr<Component> Clone() const override { return std::make_unique<MeshRenderer>(*this); }
   std::string TypeName() const override { return "MeshRenderer"; }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <numeric>
 #include <string>
+#include <unordered_map>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -11,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
 
@@ -22,6 +25,142 @@ bool IsInLoadedScene(const Node* node) {
 
 namespace {
 constexpr const char* kDrawFailed = "a renderer failed to draw: ";
+
+using InstanceKey = MeshRenderer::InstanceKey;
+
+struct InstanceKeyHash {
+  std::size_t operator()(const InstanceKey& key) const {
+    std::size_t h = std::hash<const void*>()(key.mesh);
+    h = h * 31 + std::hash<const void*>()(key.texture);
+    return h * 31 + static_cast<std::size_t>(key.kind);
+  }
+};
+
+// One camera's blended renderers of the last frame, where they stood, where
+// the camera stood, and their far-to-near order.
+struct SortMemo {
+  const Camera* camera = nullptr;
+  glm::vec3 eye{0.0f};
+  std::vector<Renderer*> input;
+  std::vector<glm::vec3> positions;
+  std::vector<Renderer*> sorted;
+};
+
+std::vector<SortMemo>& SortMemos() {
+  static std::vector<SortMemo> memos;
+  return memos;
+}
+
+// Far to near from `eye`, renderers at equal distances in their given order.
+// The same renderers at the same places seen from the same eye sort the same,
+// so the last frame's order is reused when nothing moved (`reuse`).
+void SortFarToNear(const Camera& camera, glm::vec3 eye, std::vector<Renderer*>& blended, bool reuse) {
+  std::vector<glm::vec3> positions;
+  positions.reserve(blended.size());
+  for (Renderer* renderer : blended) positions.push_back(renderer->GetNode()->Position());
+  auto& memos = SortMemos();
+  auto memo = std::find_if(memos.begin(), memos.end(), [&](const SortMemo& m) { return m.camera == &camera; });
+  if (memo == memos.end()) {
+    memos.push_back({&camera});
+    memo = memos.end() - 1;
+  } else if (reuse && memo->eye == eye && memo->input == blended && memo->positions == positions) {
+    blended = memo->sorted;
+    return;
+  }
+  std::vector<float> distance(blended.size());
+  for (std::size_t i = 0; i < blended.size(); ++i) distance[i] = glm::distance(positions[i], eye);
+  std::vector<std::size_t> order(blended.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return distance[a] > distance[b]; });
+  memo->eye = eye;
+  memo->input = blended;
+  memo->positions = std::move(positions);
+  for (std::size_t i = 0; i < order.size(); ++i) blended[i] = memo->input[order[i]];
+  memo->sorted = blended;
+}
+
+void DrawOne(Renderer* renderer, const RenderContext& context) {
+  try {
+    renderer->Draw(context);
+  } catch (const std::exception& e) {
+    Log::Error(std::string(kDrawFailed) + e.what());
+  }
+}
+
+// Draws `members` (all sharing `key`): a lone one as it draws itself, more as
+// instances of one draw call.
+void DrawGroup(const InstanceKey& key, const std::vector<MeshRenderer*>& members, const RenderContext& context,
+               std::vector<InstanceData>& scratch) {
+  if (members.size() == 1) {
+    DrawOne(members.front(), context);
+    return;
+  }
+  try {
+    scratch.clear();
+    for (MeshRenderer* member : members) scratch.push_back(member->Instance(context));
+    MeshRenderer::DrawInstances(key, scratch);
+  } catch (const std::exception& e) {
+    Log::Error(std::string(kDrawFailed) + e.what());
+  }
+}
+
+MeshRenderer* Instanceable(Renderer* renderer, InstanceKey& key) {
+  auto* mesh = dynamic_cast<MeshRenderer*>(renderer);
+  return mesh != nullptr && mesh->GetInstanceKey(key) ? mesh : nullptr;
+}
+
+// Opaque renderers: each group of equal keys is drawn where its first member
+// stands in the list. Depth testing makes the picture independent of the order
+// except where two surfaces meet at exactly the same depth.
+void DrawOpaque(const std::vector<Renderer*>& list, const RenderContext& context, std::vector<InstanceData>& scratch) {
+  struct Entry {
+    Renderer* single = nullptr;
+    InstanceKey key;
+    std::vector<MeshRenderer*> members;
+  };
+  std::vector<Entry> entries;
+  std::unordered_map<InstanceKey, std::size_t, InstanceKeyHash> groups;
+  for (Renderer* renderer : list) {
+    InstanceKey key;
+    MeshRenderer* mesh = Instanceable(renderer, key);
+    if (mesh == nullptr) {
+      entries.push_back({renderer});
+      continue;
+    }
+    auto [it, added] = groups.try_emplace(key, entries.size());
+    if (added) entries.push_back({nullptr, key});
+    entries[it->second].members.push_back(mesh);
+  }
+  for (const Entry& entry : entries) {
+    if (entry.single != nullptr) {
+      DrawOne(entry.single, context);
+    } else {
+      DrawGroup(entry.key, entry.members, context, scratch);
+    }
+  }
+}
+
+// Blended renderers in their far-to-near order: neighbours with equal keys
+// share one draw call, which draws its instances in order.
+void DrawBlended(const std::vector<Renderer*>& list, const RenderContext& context, std::vector<InstanceData>& scratch) {
+  std::vector<MeshRenderer*> run;
+  InstanceKey runKey;
+  for (Renderer* renderer : list) {
+    InstanceKey key;
+    MeshRenderer* mesh = Instanceable(renderer, key);
+    if (!run.empty() && (mesh == nullptr || !(key == runKey))) {
+      DrawGroup(runKey, run, context, scratch);
+      run.clear();
+    }
+    if (mesh == nullptr) {
+      DrawOne(renderer, context);
+    } else {
+      runKey = key;
+      run.push_back(mesh);
+    }
+  }
+  if (!run.empty()) DrawGroup(runKey, run, context, scratch);
+}
 
 void RenderCamera(Camera& camera, RenderTexture& screen) {
   RenderTexture& target = camera.targetTexture ? *camera.targetTexture : screen;
@@ -41,37 +180,44 @@ void RenderCamera(Camera& camera, RenderTexture& screen) {
   context.cameraRight = node->Right();
   context.cameraUp = node->Up();
 
+  Graphics& graphics = Graphics::Get();
+  const bool batching = graphics.Batching();
+  Frustum frustum(context.viewProjection);
   std::vector<Renderer*> opaque, blended;
+  int culled = 0;
   for (Renderer* renderer : Renderer::All()) {
     Node* owner = renderer->GetNode();
     if (renderer->IsDestroyed() || !renderer->Enabled() || !IsInLoadedScene(owner)) continue;
     if ((camera.cullingMask & (1u << owner->Layer())) == 0) continue;
+    Bounds bounds;
+    if (batching && renderer->WorldBounds(bounds) && frustum.Excludes(bounds)) {
+      ++culled;
+      continue;
+    }
     (renderer->Transparent() ? blended : opaque).push_back(renderer);
   }
-  glm::vec3 eye = context.cameraPosition;
-  std::stable_sort(blended.begin(), blended.end(), [&](Renderer* a, Renderer* b) {
-    return glm::distance(a->GetNode()->Position(), eye) > glm::distance(b->GetNode()->Position(), eye);
-  });
+  graphics.CountCulled(culled);
+  SortFarToNear(camera, context.cameraPosition, blended, batching);
 
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
   gl::Disable(GL_CULL_FACE);
   gl::Disable(GL_BLEND);
   gl::DepthMask(GL_TRUE);
-  auto drawAll = [&](const std::vector<Renderer*>& list) {
-    for (Renderer* renderer : list) {
-      try {
-        renderer->Draw(context);
-      } catch (const std::exception& e) {
-        Log::Error(std::string(kDrawFailed) + e.what());
-      }
-    }
-  };
-  drawAll(opaque);
+  static std::vector<InstanceData> scratch;
+  if (batching) {
+    DrawOpaque(opaque, context, scratch);
+  } else {
+    for (Renderer* renderer : opaque) DrawOne(renderer, context);
+  }
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   gl::DepthMask(GL_FALSE);
-  drawAll(blended);
+  if (batching) {
+    DrawBlended(blended, context, scratch);
+  } else {
+    for (Renderer* renderer : blended) DrawOne(renderer, context);
+  }
   gl::DepthMask(GL_TRUE);
   gl::Disable(GL_DEPTH_TEST);
   if (&target != &screen) screen.Bind();
@@ -85,6 +231,10 @@ void RenderCameras(RenderTexture& screen) {
   for (Camera* camera : Camera::All()) {
     if (!camera->IsDestroyed() && camera->Enabled() && IsInLoadedScene(camera->GetNode())) cameras.push_back(camera);
   }
+  // Sort orders are kept for the cameras drawing this frame only.
+  std::erase_if(SortMemos(), [&](const SortMemo& memo) {
+    return std::find(cameras.begin(), cameras.end(), memo.camera) == cameras.end();
+  });
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   for (Camera* camera : cameras) RenderCamera(*camera, screen);
   screen.Bind();

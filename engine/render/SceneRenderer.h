@@ -1,7 +1,11 @@
 #pragma once
 // Draws what the cameras see: every active, enabled camera in ascending depth,
 // opaque renderers first, then blended ones (trails, particles, transparent
-// materials) from far to near.
+// materials) from far to near. Renderers outside a camera's view are left
+// out; mesh renderers sharing a mesh and material are drawn as instances of
+// one draw call (opaque ones where the first of them would be drawn, blended
+// ones where they follow each other far to near); the far-to-near order is
+// kept from the last frame while neither the camera nor a blended renderer moved.
 #include "engine/render/RenderTexture.h"
 
 namespace engine {

@@ -18,16 +18,32 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+#ifdef INSTANCED
+layout(location = 4) in mat4 iMvp;
+layout(location = 8) in mat3 iModel;
+layout(location = 11) in vec4 iColor;
+layout(location = 12) in vec4 iEmission;
+flat out vec4 vTint;
+flat out vec4 vGlow;
+#else
 uniform mat4 uMvp;
 uniform mat4 uModel;
+#endif
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
+#ifdef INSTANCED
+  vNormal = iModel * aNormal;
+  vTint = iColor;
+  vGlow = iEmission;
+  gl_Position = iMvp * vec4(aPos, 1.0);
+#else
   vNormal = mat3(uModel) * aNormal;
+  gl_Position = uMvp * vec4(aPos, 1.0);
+#endif
   vUv = aUv;
   vColor = aColor;
-  gl_Position = uMvp * vec4(aPos, 1.0);
 }
 )";
 
@@ -36,8 +52,15 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
+#ifdef INSTANCED
+flat in vec4 vTint;
+flat in vec4 vGlow;
+#define uColor vTint
+#define uEmission vGlow
+#else
 uniform vec4 uColor;
 uniform vec4 uEmission;
+#endif
 out vec4 fragColor;
 void main() {
   vec4 base = texture(uTex, vUv) * uColor * vColor;
@@ -69,16 +92,16 @@ ShaderKind ShaderKindFromName(const std::string& name) {
   return name == "Standard" || name == "Lit" ? ShaderKind::Lit : ShaderKind::Unlit;
 }
 
-ShaderProgram& ShaderProgram::Get(ShaderKind kind) {
-  static std::array<ShaderProgram, 2> programs;
-  ShaderProgram& program = programs[static_cast<std::size_t>(kind)];
-  if (program.generation_ != Graphics::Get().Generation() && Graphics::Get().IsOpen()) program.Build(kind);
+ShaderProgram& ShaderProgram::Get(ShaderKind kind, bool instanced) {
+  static std::array<ShaderProgram, 4> programs;
+  ShaderProgram& program = programs[static_cast<std::size_t>(kind) * 2 + (instanced ? 1 : 0)];
+  if (program.generation_ != Graphics::Get().Generation() && Graphics::Get().IsOpen()) program.Build(kind, instanced);
   return program;
 }
 
-void ShaderProgram::Build(ShaderKind kind) {
+void ShaderProgram::Build(ShaderKind kind, bool instanced) {
   DriverAllocations driver;
-  std::string header = Graphics::Get().ShaderHeader();
+  std::string header = std::string(Graphics::Get().ShaderHeader()) + (instanced ? "#define INSTANCED 1\n" : "");
   std::string defines = kind == ShaderKind::Lit ? "#define LIT 1\n" : "";
   unsigned vs = Compile(GL_VERTEX_SHADER, header + kVertex);
   unsigned fs = Compile(GL_FRAGMENT_SHADER, header + defines + kFragment);

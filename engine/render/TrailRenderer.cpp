@@ -1,5 +1,8 @@
 #include "engine/render/TrailRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/geometric.hpp>
 #include <nlohmann/json.hpp>
 
@@ -64,6 +67,16 @@ void TrailRenderer::Draw(const RenderContext& context) {
   std::shared_ptr<Texture> texture = sharedMaterial_ ? sharedMaterial_->MainTexture() : nullptr;
   (texture ? texture : Texture::White())->Bind(0);
   mesh.Draw();
+}
+
+bool TrailRenderer::WorldBounds(Bounds& bounds) const {
+  if (GetNode() == nullptr) return false;
+  bounds = Bounds();
+  for (const Point& p : points_) bounds.Encapsulate(p.position);
+  bounds.Encapsulate(GetNode()->Position());
+  // The ribbon reaches half its width to either side of its line.
+  bounds.Expand(0.5f * std::max(std::abs(startWidth), std::abs(endWidth)));
+  return true;
 }
 
 void TrailRenderer::Deserialize(const nlohmann::json& p) {

@@ -30,6 +30,7 @@ public:
   bool Transparent() const override { return true; }
   void LateUpdate() override;
   void Draw(const RenderContext& context) override;
+  bool WorldBounds(Bounds& bounds) const override;
   void Deserialize(const nlohmann::json& properties) override;
   std::unique_ptr<Component> Clone() const override;
   std::string TypeName() const override { return "TrailRenderer"; }

@@ -16,44 +16,101 @@ void UiBatch::Clear() {
   mesh_.indices.clear();
   runs_.clear();
   clip_.reset();
+  lastRun_ = static_cast<std::size_t>(-1);
 }
 
-UiBatch::Run& UiBatch::RunFor(const std::shared_ptr<Texture>& texture) {
-  const std::shared_ptr<Texture>& tex = texture ? texture : Texture::White();
-  if (runs_.empty() || runs_.back().texture != tex || runs_.back().clip != clip_) {
-    runs_.push_back({tex, clip_, static_cast<std::uint32_t>(mesh_.indices.size()), 0});
+namespace {
+// Design pixels around a run's box that still count as overlapping, so that
+// triangles meeting at an edge keep their order.
+constexpr float kOverlapMargin = 1.0f;
+
+bool Overlaps(const glm::vec4& a, const glm::vec4& b) {
+  return a.x <= b.z + kOverlapMargin && b.x <= a.z + kOverlapMargin && a.y <= b.w + kOverlapMargin &&
+         b.y <= a.w + kOverlapMargin;
+}
+
+glm::vec4 Union(const glm::vec4& a, const glm::vec4& b) {
+  return {glm::min(glm::vec2(a), glm::vec2(b)), glm::max(glm::vec2(a.z, a.w), glm::vec2(b.z, b.w))};
+}
+
+bool LiesUnder(const UiBatch::Run& run, const glm::vec4& area) {
+  if (!Overlaps(run.area, area)) return false;
+  return std::any_of(run.pieces.begin(), run.pieces.end(), [&](const glm::vec4& piece) { return Overlaps(piece, area); });
+}
+
+// The box around the vertices from `first` on.
+glm::vec4 AreaOf(const std::vector<Vertex>& vertices, std::size_t first) {
+  glm::vec2 lo(vertices[first].position), hi = lo;
+  for (std::size_t i = first + 1; i < vertices.size(); ++i) {
+    lo = glm::min(lo, glm::vec2(vertices[i].position));
+    hi = glm::max(hi, glm::vec2(vertices[i].position));
   }
-  return runs_.back();
+  return {lo, hi};
+}
+}  // namespace
+
+UiBatch::Run& UiBatch::RunFor(const std::shared_ptr<Texture>& texture, const glm::vec4& area) {
+  const std::shared_ptr<Texture>& tex = texture ? texture : Texture::White();
+  auto fits = [&](const Run& run) { return run.texture == tex && run.clip == clip_; };
+  std::size_t found = runs_.size();
+  if (Graphics::Get().Batching()) {
+    // Back through the runs, as long as none of them lies under the new triangles.
+    for (std::size_t i = runs_.size(); i-- > 0;) {
+      if (fits(runs_[i])) {
+        found = i;
+        break;
+      }
+      if (LiesUnder(runs_[i], area)) break;
+    }
+  } else if (!runs_.empty() && fits(runs_.back())) {
+    found = runs_.size() - 1;
+  }
+  if (found == runs_.size()) {
+    runs_.push_back({tex, clip_, 0, 0, area, {area}});
+  } else {
+    Run& run = runs_[found];
+    run.area = Union(run.area, area);
+    if (found == lastRun_) {
+      run.pieces.back() = Union(run.pieces.back(), area);
+    } else {
+      run.pieces.push_back(area);
+    }
+  }
+  lastRun_ = found;
+  return runs_[found];
 }
 
 void UiBatch::AddQuad(const std::shared_ptr<Texture>& texture, const glm::mat4& matrix, const glm::vec2 corners[4],
                       const glm::vec2 uvs[4], const Color& color) {
-  Run& run = RunFor(texture);
   auto base = static_cast<std::uint32_t>(mesh_.vertices.size());
   for (int i = 0; i < 4; ++i) {
     mesh_.vertices.push_back({glm::vec3(matrix * glm::vec4(corners[i], 0.0f, 1.0f)), {0, 0, -1}, uvs[i], color});
   }
-  mesh_.indices.insert(mesh_.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-  run.count += 6;
+  Run& run = RunFor(texture, AreaOf(mesh_.vertices, base));
+  run.indices.insert(run.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
 }
 
 void UiBatch::AddFan(const std::shared_ptr<Texture>& texture, const glm::mat4& matrix, glm::vec2 centre, glm::vec2 centreUv,
                      const std::vector<glm::vec2>& rim, const std::vector<glm::vec2>& rimUvs, const Color& color) {
   if (rim.size() < 2) return;
-  Run& run = RunFor(texture);
   auto base = static_cast<std::uint32_t>(mesh_.vertices.size());
   mesh_.vertices.push_back({glm::vec3(matrix * glm::vec4(centre, 0.0f, 1.0f)), {0, 0, -1}, centreUv, color});
   for (std::size_t i = 0; i < rim.size(); ++i) {
     mesh_.vertices.push_back({glm::vec3(matrix * glm::vec4(rim[i], 0.0f, 1.0f)), {0, 0, -1}, rimUvs[i], color});
   }
-  for (std::uint32_t i = 1; i < rim.size(); ++i) {
-    mesh_.indices.insert(mesh_.indices.end(), {base, base + i, base + i + 1});
-    run.count += 3;
-  }
+  Run& run = RunFor(texture, AreaOf(mesh_.vertices, base));
+  for (std::uint32_t i = 1; i < rim.size(); ++i) run.indices.insert(run.indices.end(), {base, base + i, base + i + 1});
 }
 
 void UiBatch::Draw(glm::vec2 canvasSize, glm::ivec2 target) {
   if (!Graphics::Get().IsOpen() || runs_.empty()) return;
+  // The runs' triangles one after the other, each run one draw call.
+  mesh_.indices.clear();
+  for (Run& run : runs_) {
+    run.first = static_cast<std::uint32_t>(mesh_.indices.size());
+    run.count = static_cast<std::uint32_t>(run.indices.size());
+    mesh_.indices.insert(mesh_.indices.end(), run.indices.begin(), run.indices.end());
+  }
   mesh_.MarkChanged();
   glm::mat4 projection = glm::ortho(0.0f, canvasSize.x, 0.0f, canvasSize.y, -10000.0f, 10000.0f);
   ShaderProgram& program = ShaderProgram::Get(ShaderKind::Unlit);

@@ -1,7 +1,10 @@
 #pragma once
 // The triangles of one frame's UI, in canvas space, grouped into runs that
 // share a texture and a clipping rectangle so that a screen of many elements
-// takes a few draw calls.
+// takes a few draw calls. Triangles are drawn in the order they were added
+// wherever they overlap: one joins an earlier run of its texture and clip only
+// when nothing added after that run lies under it (with batching off, only the
+// last run).
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,8 +22,15 @@ public:
   struct Run {
     std::shared_ptr<Texture> texture;
     std::optional<glm::vec4> clip;
+    /// The run's place in the mesh's indices (set when drawn).
     std::uint32_t first = 0;
     std::uint32_t count = 0;
+    /// Canvas-space box around the run's triangles: (min x, min y, max x, max y).
+    glm::vec4 area{0.0f};
+    /// Boxes around the run's triangles, one per stretch added in a row (a
+    /// text's glyphs share one), for finding what lies under a new triangle.
+    std::vector<glm::vec4> pieces;
+    std::vector<std::uint32_t> indices;
   };
 
   /// Clipping for what is added next: a canvas-space rectangle (x, y, w, h) or none.
@@ -42,10 +52,12 @@ public:
   void Draw(glm::vec2 canvasSize, glm::ivec2 target);
 
 private:
-  Run& RunFor(const std::shared_ptr<Texture>& texture);
+  Run& RunFor(const std::shared_ptr<Texture>& texture, const glm::vec4& area);
   Mesh mesh_;
   std::vector<Run> runs_;
   std::optional<glm::vec4> clip_;
+  // The run that took the last triangles, so that the next ones extend its last piece.
+  std::size_t lastRun_ = 0;
 };
 
 }  // namespace engine
