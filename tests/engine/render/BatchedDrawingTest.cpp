@@ -32,7 +32,7 @@ protected:
   void SetUp() override {
     OffscreenFixture::SetUp();
     if (IsSkipped()) return;
-    AppFolders::Set(AppFolders::Discover(std::filesystem::temp_directory_path() / "pulsetrack-batched-drawing"));
+    AppFolders::Set(AppFolders::Discover(temp.Path() / "data"));
     Screen::SetSize(kWidth, kHeight);
     picture = std::make_unique<RenderTexture>(kWidth, kHeight);
   }
