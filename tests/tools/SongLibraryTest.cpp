@@ -3,6 +3,7 @@
 // and truth files whose times match what the engine's decoder hears.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <regex>
@@ -68,6 +69,12 @@ TEST(SongLibrary, EverySongOfTheTableHasAScoreAtItsTempoAndASensibleLength) {
   }
   EXPECT_GE(slowest, 90.0);
   EXPECT_LE(fastest, 170.0);
+  // Nothing else lives among the scores: every file there is the score of a song of the table.
+  for (const auto& entry : std::filesystem::directory_iterator(kSource / "content/songs")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const SongRow& row) { return name == std::to_string(row.id) + ".score"; }))
+        << name;
+  }
 }
 
 TEST(SongLibrary, PackagedSongsShipWithTheGameAndRemoteOnesOnlyOnTheSongServer) {
