@@ -66,18 +66,25 @@ List MakeList() {
   return list;
 }
 
-// Each event carries the content one item step further, so every event moves a node.
+// Each event carries the content one item step on, so every event moves a node.
 void RecyclingEvent(benchmark::State& state) {
   List list = MakeList();
   auto view = ScrollView::Create(list.window, kPadding, kNodes, 1 << 30, ScrollType::BottomToTop, [](engine::Node* content, int start) {
     for (std::size_t k = 0; k < content->ChildCount(); ++k) Fill(content->Child(k), start + static_cast<int>(k));
   });
   auto* rect = list.content->GetComponent<engine::RectTransform>();
+  // Down the list for 100 rows and back up, over and over, so positions stay small.
+  bool forward = true;
+  long moves = 0;
   for (auto _ : state) {
-    rect->anchoredPosition.y = kPadding * static_cast<float>(view->startIndex + 1) + 1.0f;
+    int before = view->startIndex;
+    if (forward && before == 100) forward = false;
+    if (!forward && before == 0) forward = true;
+    rect->anchoredPosition.y = kPadding * static_cast<float>(before) + (forward ? kPadding + 1.0f : -1.0f);
     list.scroll->onValueChanged.Invoke(glm::vec2(0.0f));
+    moves += view->startIndex != before ? 1 : 0;
   }
-  state.counters["moves"] = static_cast<double>(view->startIndex) / static_cast<double>(state.iterations());
+  state.counters["moves"] = static_cast<double>(moves) / static_cast<double>(state.iterations());
   engine::World::Get().Clear();
 }
 BENCHMARK(RecyclingEvent)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,9 @@
 // Screens for the panel manager's tests: a logic and a view half that write
 // every hook they run into one call list, optionally run a scripted action
 // in a hook, and listen on the bus and the frame hub like real screens do.
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
