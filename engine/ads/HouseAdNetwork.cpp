@@ -4,8 +4,6 @@
 #include <map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/ads/HouseAdView.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Settings.h"
@@ -19,19 +17,26 @@ namespace {
 
 class HouseAd;
 
+// Pixels of a creative's longer side at most (a full-screen picture is 600 × 900).
+constexpr std::uint32_t kMaxCreativeSide = 2048;
+
+// Whether `bytes` are a PNG file whose header gives both sides at most kMaxCreativeSide.
+bool PngSideFits(const std::vector<std::uint8_t>& bytes) {
+  static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin())) return false;
+  auto side = [&](std::size_t at) {
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 | bytes[at + 3];
+  };
+  // The first chunk is IHDR: width at byte 16, height at byte 20.
+  const std::uint32_t width = side(16);
+  const std::uint32_t height = side(20);
+  return width > 0 && height > 0 && width <= kMaxCreativeSide && height <= kMaxCreativeSide;
+}
+
 bool IsSafeUnitId(const std::string& id) {
   return !id.empty() && id.size() <= 128 && std::all_of(id.begin(), id.end(), [](unsigned char c) {
     return std::isalnum(c) || c == '-' || c == '_' || c == '.';
   }) && id.find("..") == std::string::npos;
-}
-
-// A creative's image is a relative path under the server's address: no
-// scheme, no host, no way out of the ads folder.
-bool IsSafeImagePath(const std::string& path) {
-  if (path.empty() || path.front() == '/' || path.find("..") != std::string::npos) return false;
-  return std::all_of(path.begin(), path.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '/';
-  });
 }
 
 std::string Join(std::string base, const std::string& path) {
@@ -44,27 +49,6 @@ LoadAdError MakeError(int code, std::string message) {
   error.code = code;
   error.message = std::move(message);
   return error;
-}
-
-HouseCreative ReadCreative(const nlohmann::json& ad) {
-  if (!ad.is_object()) throw std::runtime_error("an ad is not an object");
-  HouseCreative creative;
-  creative.id = ad.value("id", "");
-  creative.advertiser = ad.value("advertiser", "");
-  creative.title = ad.value("title", "");
-  creative.body = ad.value("body", "");
-  creative.url = ad.value("url", "");
-  creative.action = ad.value("action", creative.action);
-  creative.image = ad.value("image", "");
-  creative.paid.value = ad.value("value", std::int64_t{0});
-  creative.paid.currencyCode = ad.value("currency", creative.paid.currencyCode);
-  creative.seconds = std::clamp(ad.value("seconds", creative.seconds), 0.0, 60.0);
-  if (ad.contains("reward")) {
-    creative.reward.amount = ad["reward"].value("amount", creative.reward.amount);
-    creative.reward.type = ad["reward"].value("type", creative.reward.type);
-  }
-  if (!IsSafeImagePath(creative.image)) throw std::runtime_error("bad image path \"" + creative.image + "\"");
-  return creative;
 }
 
 }  // namespace
@@ -216,20 +200,14 @@ private:
 
 void HouseAdNetwork::State::OnResponse(Pending& load, WebRequest& request) {
   if (request.HasError()) return Fail(load, MakeError(AdError::kCodeNetwork, kNetworkError + request.Error()));
-  const std::string body = request.Text();
-  std::vector<HouseCreative> ads;
-  if (body.find_first_not_of(" \t\r\n") != std::string::npos) {
-    try {
-      const nlohmann::json answer = nlohmann::json::parse(body);
-      if (!answer.is_object()) throw std::runtime_error("the answer is not an object");
-      const nlohmann::json list = answer.value("ads", nlohmann::json::array());
-      if (!list.is_array()) throw std::runtime_error("\"ads\" is not a list");
-      for (const nlohmann::json& ad : list) ads.push_back(ReadCreative(ad));
-      load.latency = std::clamp(answer.value("latencySeconds", 0.0), 0.0, 30.0);
-    } catch (const std::exception& e) {
-      return Fail(load, MakeError(AdError::kCodeInternal, kBadResponse + std::string(e.what())));
-    }
+  HouseResponse response;
+  try {
+    response = ParseHouseResponse(request.Text());
+  } catch (const std::exception& e) {
+    return Fail(load, MakeError(AdError::kCodeInternal, kBadResponse + std::string(e.what())));
   }
+  std::vector<HouseCreative>& ads = response.ads;
+  load.latency = response.latencySeconds;
   if (ads.empty()) return Fail(load, MakeError(AdError::kCodeNoFill, NoAdNetwork::kNoFill));
   std::size_t& next = rotation[load.unitId];
   load.creative = ads[next % ads.size()];
@@ -240,9 +218,12 @@ void HouseAdNetwork::State::OnResponse(Pending& load, WebRequest& request) {
 
 void HouseAdNetwork::State::OnImage(Pending& load, WebRequest& request) {
   std::optional<PixelImage> pixels;
-  if (!request.HasError()) {
+  if (!request.HasError() && request.Bytes().size() <= kMaxHouseCreativeBytes) {
     const std::vector<std::uint8_t>& bytes = request.Bytes();
-    pixels = DecodePng(std::string(bytes.begin(), bytes.end()));
+    // The size is read from the header first: a small file may claim a huge picture.
+    if (PngSideFits(bytes)) {
+      pixels = DecodePng(std::string(bytes.begin(), bytes.end()));
+    }
   }
   if (!pixels) return Fail(load, MakeError(AdError::kCodeInternal, kBadCreative + load.creative.image));
   load.creative.sprite = Sprite::Whole(Texture::FromImage(*pixels), load.creative.id);

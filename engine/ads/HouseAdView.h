@@ -7,30 +7,13 @@
 #include <string>
 
 #include "engine/ads/AdTypes.h"
+#include "engine/ads/HouseResponse.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
 
 class Text;
-
-/// One ad of a house response.
-struct HouseCreative {
-  std::string id;
-  std::string advertiser;
-  std::string title;
-  std::string body;
-  /// The advertiser's address, opened by a tap on the ad.
-  std::string url;
-  /// The action button's label.
-  std::string action = "Learn more";
-  AdValue paid{0, "USD"};
-  /// Real seconds before the close button shows (rewarded: before the reward).
-  double seconds = 5.0;
-  Reward reward{1.0, "reward"};
-  std::string image;
-  std::shared_ptr<Sprite> sprite;
-};
 
 namespace house {
 
