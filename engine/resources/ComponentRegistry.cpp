@@ -1,5 +1,6 @@
 #include "engine/resources/ComponentRegistry.h"
 
+#include "engine/analysis/RhythmAnalyzer.h"
 #include "engine/audio/AudioResources.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/RectTransform.h"
@@ -27,6 +28,7 @@ void RegisterEngineComponents() {
   RegisterAudioComponents();
   RegisterRenderAndUiComponents();
   RegisterPhysicsComponents();
+  RegisterAnalysisComponents();
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "core/EventTriggerListener.h"
 #include "core/Game.h"
 #include "core/MonoUpdateManager.h"
+#include "data/chart/Convert2Song.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "screens/Screens.h"
 #include "ui/PanelContainer.h"
@@ -20,4 +21,5 @@ void RegisterGameComponents() {
   registry.Register<SuperScrollView>("SuperScrollView");
   registry.Register<Test>("Test");
   RegisterScreens();
+  registry.Register<Convert2Song>("Convert2Song");
 }

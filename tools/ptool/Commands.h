@@ -13,6 +13,9 @@ void CsvCommand(const Args& args);
 /// profile decode <file> | profile encode <json-file> <out-file>
 void ProfileCommand(const Args& args);
 
+/// chart <pack|generate|style> ...
+void ChartCommand(const Args& args);
+
 /// song fetch <id> [--data-dir DIR] [--set key=value ...]
 void SongCommand(const Args& args);
 

@@ -25,6 +25,9 @@ constexpr const char* kUsage =
     "  profile encode <json-file> <out-file>      JSON as a stored profile\n"
     "  song fetch <id> [--data-dir DIR] [--set key=value ...]   one song as the game gets it\n"
     "  draw [--offscreen] [--frames N]            the drawing board (Space writes 1.png)\n"
+    "  chart pack <out-asset> [<chart.csv|folder>...]   the chart asset from checked chart files\n"
+    "  chart generate [--songs DIR] [--out DIR] [--data-dir DIR]   raw charts of a folder of MP3 files\n"
+    "  chart style <raw.csv> (--truth FILE | --beats FILE.mp3) --out <id>.csv   a raw chart made playable\n"
     "  --help                                     this text";
 // Inputs are read whole; none of them is anywhere near this.
 constexpr std::uintmax_t kMaxInputBytes = 64 * 1024 * 1024;
@@ -58,6 +61,7 @@ int Run(Args args) {
   else if (command == "profile") ProfileCommand(args);
   else if (command == "draw") DrawCommand(args);
   else if (command == "song") SongCommand(args);
+  else if (command == "chart") ChartCommand(args);
   else throw std::runtime_error(kUsage);
   return 0;
 }

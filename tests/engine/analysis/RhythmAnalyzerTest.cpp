@@ -1,0 +1,96 @@
+// Onset analysis: the onsets of a clip with known clicks are found on time;
+// the first seconds are analysed at once and the rest in the background with
+// the same result as in one go; completion reaches the subscribers only
+// through the main thread's update.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/analysis/OnsetDetector.h"
+#include "engine/analysis/RhythmAnalyzer.h"
+#include "support/ClickTrack.h"
+
+namespace {
+
+const std::vector<double> kClicks = {0.25, 0.9, 1.5, 2.0, 3.1, 4.2, 4.97, 5.04, 5.6, 6.25, 7.0, 7.5};
+
+// Waits for the worker, delivering as the frame loop would.
+bool DeliverWithin(engine::RhythmAnalyzer& analyzer, double seconds) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < until) {
+    if (analyzer.Deliver()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return false;
+}
+
+TEST(OnsetDetector, FindsEveryClickWithinThreeMilliseconds) {
+  std::vector<double> found = engine::DetectOnsets(*testing_support::ClickClip(kClicks, 8.0));
+  ASSERT_EQ(found.size(), kClicks.size());
+  for (std::size_t i = 0; i < kClicks.size(); ++i) EXPECT_NEAR(found[i], kClicks[i], 0.003) << i;
+}
+
+TEST(OnsetDetector, RejectsAnUnknownMethod) {
+  engine::OnsetSettings settings;
+  settings.method = "nonsense";
+  EXPECT_THROW(engine::OnsetDetector(settings, 44100), std::invalid_argument);
+}
+
+TEST(RhythmAnalyzer, FirstSecondsAtOnceTheRestInTheBackgroundDoneOnTheMainThread) {
+  engine::ClipPtr clip = testing_support::ClickClip(kClicks, 8.0);
+  engine::RhythmAnalyzer analyzer;
+  int done = 0;
+  std::thread::id doneThread;
+  analyzer.OnAnalysisDone([&] {
+    ++done;
+    doneThread = std::this_thread::get_id();
+  });
+  std::shared_ptr<engine::RhythmData> data = analyzer.Analyze(clip, 5.0f);
+  // On return the first 5 s are analysed: the clicks before 5 s (but the one
+  // just at its end, whose peak is not yet confirmed) are there.
+  EXPECT_DOUBLE_EQ(data->AnalysedSeconds(), 5.0);
+  EXPECT_GE(data->OnsetTrack().size(), 6u);
+  for (const engine::Onset& onset : data->OnsetTrack()) EXPECT_LT(onset.timestamp, 5.0f);
+  EXPECT_EQ(done, 0);
+  EXPECT_FALSE(data->IsComplete());
+
+  ASSERT_TRUE(DeliverWithin(analyzer, 30.0));
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(doneThread, std::this_thread::get_id());
+  EXPECT_TRUE(data->IsComplete());
+  std::vector<double> whole = engine::DetectOnsets(*clip);
+  ASSERT_EQ(data->OnsetTrack().size(), whole.size());
+  for (std::size_t i = 0; i < whole.size(); ++i) EXPECT_FLOAT_EQ(data->OnsetTrack()[i].timestamp, static_cast<float>(whole[i]));
+  EXPECT_FALSE(analyzer.Deliver());
+  EXPECT_EQ(done, 1);
+}
+
+TEST(RhythmAnalyzer, AClipShorterThanTheFirstSecondsAndAnEmptyOneStillComplete) {
+  engine::RhythmAnalyzer analyzer;
+  int done = 0;
+  analyzer.OnAnalysisDone([&] { ++done; });
+  std::shared_ptr<engine::RhythmData> shortData = analyzer.Analyze(testing_support::ClickClip({0.3, 1.0}, 2.0));
+  ASSERT_TRUE(DeliverWithin(analyzer, 30.0));
+  EXPECT_EQ(shortData->OnsetTrack().size(), 2u);
+
+  std::shared_ptr<engine::RhythmData> empty = analyzer.Analyze(engine::AudioClip::FromInt16("none", 2, 44100, {}));
+  ASSERT_TRUE(DeliverWithin(analyzer, 30.0));
+  EXPECT_TRUE(empty->IsComplete());
+  EXPECT_TRUE(empty->OnsetTrack().empty());
+  EXPECT_EQ(done, 2);
+}
+
+TEST(RhythmAnalyzer, AnAnalysisDroppedForANewOneIsNeverReported) {
+  engine::RhythmAnalyzer analyzer;
+  int done = 0;
+  analyzer.OnAnalysisDone([&] { ++done; });
+  std::shared_ptr<engine::RhythmData> first = analyzer.Analyze(testing_support::ClickClip(kClicks, 60.0), 0.5f);
+  std::shared_ptr<engine::RhythmData> second = analyzer.Analyze(testing_support::ClickClip({1.0}, 2.0), 0.5f);
+  ASSERT_TRUE(DeliverWithin(analyzer, 30.0));
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(first->IsComplete());
+  EXPECT_TRUE(second->IsComplete());
+}
+
+}  // namespace

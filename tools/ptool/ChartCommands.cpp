@@ -1,0 +1,33 @@
+// ptool chart: packing chart files into the chart asset, generating raw
+// charts from songs, styling raw charts into playable ones.
+#include <cstdio>
+#include <stdexcept>
+
+#include "ChartCommands.h"
+#include "Commands.h"
+#include "gameplay/SongConfigAsset.h"
+#include "tools/chart/ChartFiles.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: ptool chart pack <out-asset> [<chart.csv|folder>...]\n"
+    "       ptool chart generate [--songs DIR] [--out DIR] [--data-dir DIR]";
+
+void Pack(const Args& args) {
+  if (args.empty()) throw std::runtime_error(kUsage);
+  std::vector<std::filesystem::path> inputs(args.begin() + 1, args.end());
+  std::vector<SongConfigArr> charts = ReadChartFiles(inputs);
+  WriteWholeFile(args[0], WriteSongConfigAsset(charts));
+  std::printf("packed %zu charts into %s\n", charts.size(), args[0].c_str());
+}
+
+}  // namespace
+
+void ChartCommand(const Args& args) {
+  if (args.empty()) throw std::runtime_error(kUsage);
+  Args rest(args.begin() + 1, args.end());
+  if (args[0] == "pack") Pack(rest);
+  else if (args[0] == "generate") ChartGenerate(rest);
+  else throw std::runtime_error(kUsage);
+}
