@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sys/wait.h>
 
+#include <nlohmann/json.hpp>
+
 #include "gameplay/SongConfigAsset.h"
 #include "support/GameHarness.h"
 
@@ -96,6 +98,45 @@ TEST(ChartPack, TwoFilesOfOneSongFail) {
   EXPECT_NE(result.out.find("01009.csv:0: song id 1009 is also charted by " + (dir.Path() / "a/1009.csv").string()),
             std::string::npos)
       << result.out;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ChartStyle, ARawChartAndATruthFileBecomeAPlayableChartThatPacks) {
+  testing_support::TempDir dir;
+  std::string raw = std::string(kHeader) + "1,0,11,0,0\n";
+  nlohmann::json truth = {{"bpm", 120}, {"beatsPerBar", 4}, {"duration", 20.0}};
+  nlohmann::json beats = nlohmann::json::array(), onsets = nlohmann::json::array();
+  int id = 2;
+  for (double t = 0.5; t < 20.0; t += 0.5) {
+    beats.push_back(t);
+    onsets.push_back({{"t", t}, {"kind", "drum"}, {"velocity", 120}});
+    raw += std::to_string(id++) + "," + std::to_string(t + 0.004) + ",11,0,0\n";
+  }
+  truth["beats"] = beats;
+  truth["onsets"] = onsets;
+  truth["sections"] = nlohmann::json::array({{{"t", 0.5}}, {{"t", 8.5}}});
+  std::ofstream(dir.Path() / "raw.csv") << raw;
+  std::ofstream(dir.Path() / "truth.json") << truth.dump();
+  const std::string out = (dir.Path() / "4001.csv").string();
+  Result styled = RunPtool("chart style " + (dir.Path() / "raw.csv").string() + " --truth " +
+                           (dir.Path() / "truth.json").string() + " --out " + out);
+  ASSERT_EQ(styled.status, 0) << styled.out;
+  std::ifstream in(out);
+  std::string chart((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(chart.rfind(std::string(kHeader) + "1,0,11,0,0\n2,0.5,", 0), 0u) << chart;
+  EXPECT_NE(chart.find(",8.5,22,"), std::string::npos) << chart;
+  Result packed = RunPtool("chart pack " + (dir.Path() / "asset.json").string() + " " + out);
+  EXPECT_EQ(packed.status, 0) << packed.out;
+
+  for (const std::string& bad : {std::string("chart style ") + out, "chart style " + out + " --out x.csv",
+                                 "chart style missing.csv --truth " + (dir.Path() / "truth.json").string() + " --out " +
+                                     (dir.Path() / "5.csv").string()}) {
+    Result result = RunPtool(bad);
+    EXPECT_EQ(result.status, 1) << bad << "\n" << result.out;
+  }
 }
 
 }  // namespace

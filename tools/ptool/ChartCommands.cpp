@@ -12,7 +12,8 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: ptool chart pack <out-asset> [<chart.csv|folder>...]\n"
-    "       ptool chart generate [--songs DIR] [--out DIR] [--data-dir DIR]";
+    "       ptool chart generate [--songs DIR] [--out DIR] [--data-dir DIR]\n"
+    "       ptool chart style <raw.csv> (--truth <truth.json> | --beats <song.mp3>) --out <id>.csv [--seed N]";
 
 void Pack(const Args& args) {
   if (args.empty()) throw std::runtime_error(kUsage);
@@ -29,5 +30,6 @@ void ChartCommand(const Args& args) {
   Args rest(args.begin() + 1, args.end());
   if (args[0] == "pack") Pack(rest);
   else if (args[0] == "generate") ChartGenerate(rest);
+  else if (args[0] == "style") ChartStyle(rest);
   else throw std::runtime_error(kUsage);
 }

@@ -4,3 +4,5 @@
 
 /// chart generate [--songs DIR] [--out DIR]: runs the generator scene headless.
 void ChartGenerate(const Args& args);
+/// chart style <raw.csv> (--truth FILE | --beats FILE.mp3) --out <id>.csv [--seed N]
+void ChartStyle(const Args& args);
