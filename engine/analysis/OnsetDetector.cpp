@@ -7,28 +7,74 @@
 
 namespace engine {
 
+// One aubio detector per detection function; their onsets are merged.
 struct OnsetDetector::Aubio {
-  aubio_onset_t* onset = nullptr;
+  struct Function {
+    aubio_onset_t* onset = nullptr;
+    double correction = 0.0;  // seconds added to this function's onsets
+  };
+  std::vector<Function> functions;
   fvec_t* in = nullptr;
   fvec_t* out = nullptr;
   ~Aubio() {
-    if (onset) del_aubio_onset(onset);
+    for (Function& f : functions) del_aubio_onset(f.onset);
     if (in) del_fvec(in);
     if (out) del_fvec(out);
   }
 };
+
+namespace {
+
+// "hfc" or "hfc:0.3" or "hfc:0.3:0.002", joined by "+".
+struct MethodSpec {
+  std::string name;
+  float threshold;
+  double correction;
+};
+
+std::vector<MethodSpec> ParseMethods(const OnsetSettings& settings) {
+  std::vector<MethodSpec> specs;
+  std::size_t from = 0;
+  while (from <= settings.method.size()) {
+    std::size_t plus = settings.method.find('+', from);
+    std::string part = settings.method.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
+    MethodSpec spec{part, settings.threshold, 0.0};
+    if (std::size_t colon = part.find(':'); colon != std::string::npos) {
+      spec.name = part.substr(0, colon);
+      std::string rest = part.substr(colon + 1);
+      std::size_t second = rest.find(':');
+      spec.threshold = std::stof(rest.substr(0, second));
+      if (second != std::string::npos) spec.correction = std::stod(rest.substr(second + 1));
+    }
+    specs.push_back(spec);
+    if (plus == std::string::npos) break;
+    from = plus + 1;
+  }
+  return specs;
+}
+
+}  // namespace
 
 OnsetDetector::OnsetDetector(const OnsetSettings& settings, int sampleRate)
     : aubio_(std::make_unique<Aubio>()), settings_(settings), sampleRate_(sampleRate) {
   if (sampleRate <= 0 || settings.hopSize <= 0 || settings.bufferSize < settings.hopSize) {
     throw std::invalid_argument("onset analysis needs a rate > 0 and a window at least one step long");
   }
-  aubio_->onset = new_aubio_onset(settings.method.c_str(), static_cast<uint_t>(settings.bufferSize),
-                                  static_cast<uint_t>(settings.hopSize), static_cast<uint_t>(sampleRate));
-  if (aubio_->onset == nullptr) throw std::invalid_argument("aubio has no onset method \"" + settings.method + "\"");
-  aubio_onset_set_threshold(aubio_->onset, settings.threshold);
-  aubio_onset_set_silence(aubio_->onset, settings.silenceDb);
-  aubio_onset_set_minioi_s(aubio_->onset, settings.minIoiSeconds);
+  std::vector<MethodSpec> specs;
+  try {
+    specs = ParseMethods(settings);
+  } catch (const std::exception&) {
+    throw std::invalid_argument("onset methods \"" + settings.method + "\" do not read as name[:threshold[:correction]]+...");
+  }
+  for (const MethodSpec& spec : specs) {
+    aubio_onset_t* onset = new_aubio_onset(spec.name.c_str(), static_cast<uint_t>(settings.bufferSize),
+                                           static_cast<uint_t>(settings.hopSize), static_cast<uint_t>(sampleRate));
+    if (onset == nullptr) throw std::invalid_argument("aubio has no onset method \"" + spec.name + "\"");
+    aubio_onset_set_threshold(onset, spec.threshold);
+    aubio_onset_set_silence(onset, settings.silenceDb);
+    aubio_onset_set_minioi_s(onset, settings.minIoiSeconds);
+    aubio_->functions.push_back({onset, spec.correction});
+  }
   aubio_->in = new_fvec(static_cast<uint_t>(settings.hopSize));
   aubio_->out = new_fvec(1);
 }
@@ -42,13 +88,23 @@ void OnsetDetector::Process(const float* samples, std::size_t count, std::vector
   std::size_t used = 0;
   for (; used + hop <= pending_.size(); used += hop) {
     std::copy_n(pending_.data() + used, hop, aubio_->in->data);
-    aubio_onset_do(aubio_->onset, aubio_->in, aubio_->out);
-    if (aubio_->out->data[0] != 0.0f) {
+    // The earliest of the functions' onsets in this step stands for them all;
+    // one closer than the shortest gap to the last onset is the same sound.
+    double earliest = -1.0;
+    for (Aubio::Function& f : aubio_->functions) {
+      aubio_onset_do(f.onset, aubio_->in, aubio_->out);
+      if (aubio_->out->data[0] == 0.0f) continue;
       // aubio reports the onset already moved back by its own delay estimate.
-      double seconds = static_cast<double>(aubio_onset_get_last(aubio_->onset)) / sampleRate_ +
+      double seconds = static_cast<double>(aubio_onset_get_last(f.onset)) / sampleRate_ + f.correction +
                        settings_.timingCorrectionSeconds;
-      seconds = std::max(seconds, 0.0);
-      if (onsets.empty() || seconds >= onsets.back()) onsets.push_back(seconds);
+      if (earliest < 0.0 || seconds < earliest) earliest = seconds;
+    }
+    if (earliest < 0.0) continue;
+    earliest = std::max(earliest, 0.0);
+    if (onsets.empty() || earliest - onsets.back() >= settings_.minIoiSeconds) {
+      onsets.push_back(earliest);
+    } else if (earliest < onsets.back()) {
+      onsets.back() = earliest;
     }
   }
   pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(used));

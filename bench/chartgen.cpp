@@ -1,0 +1,260 @@
+// Onset accuracy and speed of the chart generator's analysis on every song of
+// the library, against each song's score (its truth file), beside the
+// `aubioonset` command line with its default settings on the same files.
+//
+// Scored: onsets of instruments with a sharp attack (drum, pluck, piano,
+// bass), notes closer than 25 ms merged into one event. A detection within
+// ±50 ms of a scored event matches it (each event at most once); a detection
+// left over that lies within ±50 ms of a note of a soft-attack instrument
+// (lead, pad, strings) is not counted against precision. Slow-attack recall
+// (pads, strings) is reported on its own. Bias is the mean signed error of
+// the matches (positive: detected late), p95 the 95th percentile of |error|.
+//
+//   chartgen [--songs DIR]... [--truth DIR] [--method M] [--threshold T]
+//            [--silence DB] [--minioi S] [--hop N] [--buffer N] [--correction S] [--dump DIR]
+// Without folders it takes the build's packaged songs, the song server's
+// songs and the build's truth files.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/analysis/OnsetDetector.h"
+#include "engine/audio/ClipDecoding.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kWindow = 0.050;
+constexpr double kMerge = 0.025;
+
+struct Truth {
+  std::vector<double> sharp, soft, slow;  // merged event times
+};
+
+struct Score {
+  int detections = 0, matchedSharp = 0, excused = 0, sharp = 0, slow = 0, matchedSlow = 0;
+  std::vector<double> errors;
+  void Add(const Score& o) {
+    detections += o.detections;
+    matchedSharp += o.matchedSharp;
+    excused += o.excused;
+    sharp += o.sharp;
+    slow += o.slow;
+    matchedSlow += o.matchedSlow;
+    errors.insert(errors.end(), o.errors.begin(), o.errors.end());
+  }
+  double Precision() const { return detections > 0 ? double(matchedSharp) / (detections - excused) : 0.0; }
+  double Recall() const { return sharp > 0 ? double(matchedSharp) / sharp : 0.0; }
+  double F() const {
+    double p = Precision(), r = Recall();
+    return p + r > 0 ? 2 * p * r / (p + r) : 0.0;
+  }
+  double BiasMs() const {
+    double sum = 0;
+    for (double e : errors) sum += e;
+    return errors.empty() ? 0.0 : 1000.0 * sum / errors.size();
+  }
+  double P95Ms() const {
+    std::vector<double> a;
+    for (double e : errors) a.push_back(std::abs(e));
+    if (a.empty()) return 0.0;
+    std::sort(a.begin(), a.end());
+    return 1000.0 * a[std::min(a.size() - 1, a.size() * 95 / 100)];
+  }
+  double SlowRecall() const { return slow > 0 ? double(matchedSlow) / slow : 0.0; }
+};
+
+std::vector<double> Merge(std::vector<double> times) {
+  std::sort(times.begin(), times.end());
+  std::vector<double> out;
+  for (double t : times) {
+    if (out.empty() || t - out.back() >= kMerge) out.push_back(t);
+  }
+  return out;
+}
+
+Truth ReadTruth(const fs::path& file) {
+  std::ifstream in(file);
+  nlohmann::json json = nlohmann::json::parse(in);
+  std::vector<double> sharp, soft, slow;
+  for (const auto& onset : json.at("onsets")) {
+    const std::string kind = onset.at("kind");
+    const double t = onset.at("t");
+    if (kind == "drum" || kind == "pluck" || kind == "piano" || kind == "bass") sharp.push_back(t);
+    else soft.push_back(t);
+    if (kind == "pad" || kind == "strings") slow.push_back(t);
+  }
+  return {Merge(sharp), Merge(soft), Merge(slow)};
+}
+
+// One-to-one matching of two ascending lists within the window; marks the
+// detections used and returns the signed errors of the matches.
+std::vector<double> Match(const std::vector<double>& events, const std::vector<double>& detections,
+                          std::vector<bool>& used) {
+  std::vector<double> errors;
+  std::size_t j = 0;
+  for (double e : events) {
+    while (j < detections.size() && detections[j] < e - kWindow) ++j;
+    for (std::size_t k = j; k < detections.size() && detections[k] <= e + kWindow; ++k) {
+      if (!used[k]) {
+        // The nearest free detection of this event.
+        std::size_t best = k;
+        for (std::size_t m = k + 1; m < detections.size() && detections[m] <= e + kWindow; ++m) {
+          if (!used[m] && std::abs(detections[m] - e) < std::abs(detections[best] - e)) best = m;
+        }
+        used[best] = true;
+        errors.push_back(detections[best] - e);
+        break;
+      }
+    }
+  }
+  return errors;
+}
+
+Score Evaluate(const Truth& truth, const std::vector<double>& detections) {
+  Score s;
+  s.detections = static_cast<int>(detections.size());
+  s.sharp = static_cast<int>(truth.sharp.size());
+  std::vector<bool> used(detections.size(), false);
+  s.errors = Match(truth.sharp, detections, used);
+  s.matchedSharp = static_cast<int>(s.errors.size());
+  std::vector<bool> excusedUsed = used;
+  s.excused = static_cast<int>(Match(truth.soft, detections, excusedUsed).size());
+  std::vector<bool> slowUsed(detections.size(), false);
+  s.slow = static_cast<int>(truth.slow.size());
+  s.matchedSlow = static_cast<int>(Match(truth.slow, detections, slowUsed).size());
+  return s;
+}
+
+std::vector<double> AubioOnsetCli(const fs::path& mp3) {
+  std::vector<double> times;
+  std::string command = "aubioonset -i '" + mp3.string() + "' 2>/dev/null";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) return times;
+  double t;
+  while (std::fscanf(pipe, "%lf", &t) == 1) times.push_back(t);
+  ::pclose(pipe);
+  return times;
+}
+
+double Now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct Song {
+  std::string id;
+  fs::path mp3;
+  Truth truth;
+  double seconds = 0;
+};
+
+// Decode and analyse one song as the generator does.
+std::vector<double> Analyse(const Song& song, const engine::OnsetSettings& settings, double* audioSeconds) {
+  engine::ClipPtr clip = engine::DecodeAudioFile(song.mp3, song.id);
+  if (audioSeconds) *audioSeconds = clip->Length();
+  return engine::DetectOnsets(*clip, settings);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const fs::path build = fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+  std::vector<fs::path> songFolders;
+  fs::path truthFolder = build / "content/truth";
+  engine::OnsetSettings settings;
+  fs::path dump;  // writes <id>.txt with the generator's onsets, one a line
+  for (int i = 1; i + 1 < argc; i += 2) {
+    std::string flag = argv[i], value = argv[i + 1];
+    if (flag == "--songs") songFolders.push_back(value);
+    else if (flag == "--truth") truthFolder = value;
+    else if (flag == "--method") settings.method = value;
+    else if (flag == "--threshold") settings.threshold = std::stof(value);
+    else if (flag == "--silence") settings.silenceDb = std::stof(value);
+    else if (flag == "--minioi") settings.minIoiSeconds = std::stof(value);
+    else if (flag == "--hop") settings.hopSize = std::stoi(value);
+    else if (flag == "--buffer") settings.bufferSize = std::stoi(value);
+    else if (flag == "--correction") settings.timingCorrectionSeconds = std::stod(value);
+    else if (flag == "--dump") dump = value;
+    else {
+      std::fprintf(stderr, "chartgen: unknown flag %s\n", flag.c_str());
+      return 2;
+    }
+  }
+  if (songFolders.empty()) songFolders = {build / "content/packaged/Song", build / "song-server/quavira"};
+
+  std::vector<Song> songs;
+  for (const fs::path& folder : songFolders) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+      if (entry.path().extension() != ".mp3") continue;
+      fs::path truth = truthFolder / (entry.path().stem().string() + ".json");
+      if (!fs::exists(truth)) continue;
+      songs.push_back({entry.path().stem().string(), entry.path(), ReadTruth(truth)});
+    }
+  }
+  std::sort(songs.begin(), songs.end(), [](const Song& a, const Song& b) { return a.id < b.id; });
+  if (songs.empty()) {
+    std::fprintf(stderr, "chartgen: no song with a truth file (build the content first)\n");
+    return 1;
+  }
+
+  // Accuracy and one-song speed, song by song.
+  Score ours, theirs;
+  double ourWall = 0, theirWall = 0, audio = 0;
+  std::printf("%-6s %7s | %-44s | %s\n", "song", "length", "generator", "aubioonset (defaults)");
+  for (Song& song : songs) {
+    double start = Now();
+    std::vector<double> found = Analyse(song, settings, &song.seconds);
+    ourWall += Now() - start;
+    if (!dump.empty()) {
+      std::ofstream out(dump / (song.id + ".txt"));
+      for (double t : found) out << t << "\n";
+    }
+    start = Now();
+    std::vector<double> cli = AubioOnsetCli(song.mp3);
+    theirWall += Now() - start;
+    audio += song.seconds;
+    Score a = Evaluate(song.truth, found), b = Evaluate(song.truth, cli);
+    ours.Add(a);
+    theirs.Add(b);
+    std::printf("%-6s %6.1fs | F %.3f P %.3f R %.3f bias %+5.1f ms p95 %4.1f ms | F %.3f bias %+5.1f ms p95 %4.1f ms\n",
+                song.id.c_str(), song.seconds, a.F(), a.Precision(), a.Recall(), a.BiasMs(), a.P95Ms(), b.F(),
+                b.BiasMs(), b.P95Ms());
+  }
+
+  // The whole library at once, one song per core.
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  std::atomic<std::size_t> next{0};
+  double start = Now();
+  std::vector<std::thread> workers;
+  for (unsigned w = 0; w < std::min<std::size_t>(cores, songs.size()); ++w) {
+    workers.emplace_back([&] {
+      for (std::size_t i; (i = next++) < songs.size();) Analyse(songs[i], settings, nullptr);
+    });
+  }
+  for (std::thread& worker : workers) worker.join();
+  const double libraryWall = Now() - start;
+
+  std::printf("songs %zu, %.0f s of audio; sharp events %d, slow-attack events %d\n", songs.size(), audio, ours.sharp,
+              ours.slow);
+  std::printf("slow-attack recall (pads, strings): generator %.3f | aubioonset %.3f\n", ours.SlowRecall(),
+              theirs.SlowRecall());
+  std::printf("precision %.3f recall %.3f | aubioonset precision %.3f recall %.3f\n", ours.Precision(), ours.Recall(),
+              theirs.Precision(), theirs.Recall());
+  std::printf("analysis %.0fx realtime, library %.0fx on %u cores | aubioonset %.0fx\n", audio / ourWall,
+              audio / libraryWall, std::min<unsigned>(cores, static_cast<unsigned>(songs.size())), audio / theirWall);
+  std::printf("onsets F %.3f bias %+.1f ms p95 %.0f ms | aubioonset F %.3f bias %+.1f ms p95 %.0f ms\n", ours.F(),
+              ours.BiasMs(), ours.P95Ms(), theirs.F(), theirs.BiasMs(), theirs.P95Ms());
+  return 0;
+}
