@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 #include <aubio/aubio.h>
 
@@ -73,6 +74,8 @@ OnsetDetector::OnsetDetector(const OnsetSettings& settings, int sampleRate)
     aubio_onset_set_threshold(onset, spec.threshold);
     aubio_onset_set_silence(onset, settings.silenceDb);
     aubio_onset_set_minioi_s(onset, settings.minIoiSeconds);
+    aubio_onset_set_awhitening(onset, settings.whitening ? 1 : 0);
+    aubio_onset_set_compression(onset, settings.compression);
     aubio_->functions.push_back({onset, spec.correction});
   }
   aubio_->in = new_fvec(static_cast<uint_t>(settings.hopSize));
@@ -135,15 +138,72 @@ std::vector<float> MonoSamples(const AudioClip& clip, std::size_t from, std::siz
   return mono;
 }
 
-std::vector<double> DetectOnsets(const AudioClip& clip, const OnsetSettings& settings) {
-  OnsetDetector detector(settings, clip.Frequency());
-  std::vector<double> onsets;
-  constexpr std::size_t kPiece = 1 << 16;
-  for (std::size_t from = 0; from < clip.Samples(); from += kPiece) {
-    std::vector<float> mono = MonoSamples(clip, from, from + kPiece);
+namespace {
+
+// Feeds frames [from, to) of `clip` to `detector` in pieces.
+void Feed(OnsetDetector& detector, const AudioClip& clip, std::size_t from, std::size_t to, std::vector<double>& onsets) {
+  constexpr std::size_t kPiece = 1 << 15;
+  for (std::size_t at = from; at < to; at += kPiece) {
+    std::vector<float> mono = MonoSamples(clip, at, std::min(to, at + kPiece));
     detector.Process(mono.data(), mono.size(), onsets);
   }
+}
+
+// Joins onsets of neighbouring pieces: one closer than the shortest gap to
+// the one before is the same sound, and the earlier time stands.
+void Append(std::vector<double>& onsets, const std::vector<double>& more, double minIoi) {
+  for (double t : more) {
+    if (onsets.empty() || t - onsets.back() >= minIoi) onsets.push_back(t);
+  }
+}
+
+}  // namespace
+
+std::vector<double> DetectOnsetsIn(const AudioClip& clip, const OnsetSettings& settings, std::size_t fromFrame,
+                                   std::size_t toFrame, int threads, const std::atomic<bool>* cancel) {
+  toFrame = std::min(toFrame, clip.Samples());
+  std::vector<double> onsets;
+  if (fromFrame >= toFrame) return onsets;
+  const double rate = clip.Frequency();
+  const std::size_t warmUp = static_cast<std::size_t>(kWarmUpSeconds * rate);
+  const std::size_t tail = static_cast<std::size_t>(kTailSeconds * rate);
+  const std::size_t minPiece = static_cast<std::size_t>(kMinPieceSeconds * rate);
+  const std::size_t length = toFrame - fromFrame;
+  const std::size_t pieces =
+      std::clamp<std::size_t>(length / std::max<std::size_t>(1, minPiece), 1, static_cast<std::size_t>(std::max(1, threads)));
+  std::vector<std::vector<double>> found(pieces);
+  auto analyse = [&](std::size_t p) {
+    const std::size_t start = fromFrame + length * p / pieces;
+    const std::size_t end = fromFrame + length * (p + 1) / pieces;
+    // Fed from a little before the piece (the detector settles on what it
+    // hears) to a little after (an onset is told a few steps after it starts).
+    // On the same step grid as one detector from the clip's start would be.
+    const std::size_t hop = static_cast<std::size_t>(settings.hopSize);
+    const std::size_t feedFrom = (start > warmUp ? start - warmUp : 0) / hop * hop;
+    const std::size_t feedTo = std::min(clip.Samples(), end + tail);
+    OnsetDetector detector(settings, clip.Frequency());
+    std::vector<double> local;
+    for (std::size_t at = feedFrom; at < feedTo && !(cancel && cancel->load()); at += 1 << 15) {
+      Feed(detector, clip, at, std::min(feedTo, at + (1 << 15)), local);
+    }
+    const double offset = static_cast<double>(feedFrom) / rate;
+    for (double t : local) {
+      double absolute = t + offset;
+      if (absolute >= start / rate && absolute < end / rate) found[p].push_back(absolute);
+    }
+  };
+  std::vector<std::thread> workers;
+  for (std::size_t p = 1; p < pieces; ++p) workers.emplace_back(analyse, p);
+  analyse(0);
+  for (std::thread& worker : workers) worker.join();
+  for (const std::vector<double>& piece : found) Append(onsets, piece, settings.minIoiSeconds);
   return onsets;
 }
+
+std::vector<double> DetectOnsets(const AudioClip& clip, const OnsetSettings& settings) {
+  return DetectOnsetsIn(clip, settings, 0, clip.Samples(), DefaultAnalysisThreads());
+}
+
+int DefaultAnalysisThreads() { return static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
 
 }  // namespace engine

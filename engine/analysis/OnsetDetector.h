@@ -3,6 +3,7 @@
 // keeps its state between calls, so a clip may be fed in pieces (the first
 // seconds now, the rest later on another thread) with the same result as in
 // one piece. One detector is used by one thread at a time.
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -15,18 +16,26 @@ namespace engine {
 /// How onsets are found. The defaults are tuned on the game's song library
 /// (docs/charts.md says how); aubio's own defaults differ.
 struct OnsetSettings {
-  /// aubio's onset detection function ("hfc", "energy", "complex", "phase",
-  /// "specdiff", "kl", "mkl", "specflux").
-  std::string method = "hfc";
+  /// aubio's onset detection functions, joined by "+", each with its own
+  /// peak-picking threshold after a ":" ("hfc", "energy", "complex", "phase",
+  /// "specdiff", "kl", "mkl", "specflux"); a function's onsets in the same
+  /// step stand for one sound. Percussive hits show best in "hfc", notes of
+  /// plucked and struck instruments in "complex", soft ones in "specflux".
+  std::string method = "hfc:0.05+complex:0.05+specflux:0.6";
   /// Analysis window and step, in samples at the clip's rate.
-  int bufferSize = 512;
-  int hopSize = 128;
-  /// Peak-picking threshold of the detection function (aubio units; larger finds fewer onsets).
-  float threshold = 0.3f;
+  int bufferSize = 1024;
+  int hopSize = 256;
+  /// Peak-picking threshold of a function given without one (aubio units;
+  /// larger finds fewer onsets).
+  float threshold = 0.05f;
   /// Frames quieter than this, in dB full scale, never start an onset.
   float silenceDb = -70.0f;
   /// Shortest time between two onsets, seconds.
-  float minIoiSeconds = 0.03f;
+  float minIoiSeconds = 0.04f;
+  /// aubio's adaptive spectral whitening (helps soft onsets in a dense mix).
+  bool whitening = false;
+  /// Logarithmic compression of the spectrum, lambda (0: none).
+  float compression = 0.0f;
   /// Added to every onset time, seconds: corrects the detector's lag behind
   /// the sound it reports (positive moves onsets later).
   double timingCorrectionSeconds = 0.0;
@@ -44,6 +53,7 @@ public:
   /// appends the onsets found to `onsets`, as seconds from the first sample
   /// ever fed, in time order, never below 0.
   void Process(const float* samples, std::size_t count, std::vector<double>& onsets);
+  const OnsetSettings& Settings() const { return settings_; }
   /// Samples fed so far.
   std::size_t SamplesFed() const { return fed_; }
 
@@ -59,7 +69,25 @@ private:
 /// Frames [`from`, `to`) of `clip` mixed down to mono (the mean of the channels).
 std::vector<float> MonoSamples(const AudioClip& clip, std::size_t from, std::size_t to);
 
+/// The onsets of frames [`fromFrame`, `toFrame`) of `clip`, in seconds from
+/// the clip's start, in time order. The frames are cut into up to `threads`
+/// pieces analysed at once, each by its own detector fed from kWarmUpSeconds
+/// before its piece to kTailSeconds after it, so that it finds what one
+/// detector over the whole clip finds. Stops early when `cancel` turns true.
+std::vector<double> DetectOnsetsIn(const AudioClip& clip, const OnsetSettings& settings, std::size_t fromFrame,
+                                   std::size_t toFrame, int threads, const std::atomic<bool>* cancel = nullptr);
+
 /// Every onset of a whole clip, in seconds, in time order.
 std::vector<double> DetectOnsets(const AudioClip& clip, const OnsetSettings& settings = {});
+
+/// Threads one analysis uses: the machine's cores, at most 8.
+int DefaultAnalysisThreads();
+
+/// Audio a piece's detector hears before its piece, seconds.
+inline constexpr double kWarmUpSeconds = 1.0;
+/// Audio a piece's detector hears after its piece, seconds.
+inline constexpr double kTailSeconds = 0.5;
+/// Pieces are no shorter than this, seconds.
+inline constexpr double kMinPieceSeconds = 10.0;
 
 }  // namespace engine

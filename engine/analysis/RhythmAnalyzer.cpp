@@ -49,9 +49,21 @@ std::shared_ptr<RhythmData> RhythmAnalyzer::Analyze(ClipPtr clip, float initialS
 }
 
 void RhythmAnalyzer::AnalyseRest(Job& job) {
-  const std::size_t end = job.clip->Samples();
-  for (std::size_t at = job.nextFrame; at < end && !job.cancelled; at += kPieceFrames) {
-    Feed(*job.detector, *job.clip, at, std::min(end, at + kPieceFrames), job.onsets);
+  const AudioClip& clip = *job.clip;
+  const double rate = clip.Frequency();
+  // The first detector hears a little more, to tell the onsets that began
+  // just before the first seconds ended; the rest is analysed in pieces.
+  std::vector<double> first;
+  const std::size_t tail = std::min(clip.Samples(), job.nextFrame + static_cast<std::size_t>(kTailSeconds * rate));
+  Feed(*job.detector, clip, job.nextFrame, tail, first);
+  std::vector<double> rest =
+      DetectOnsetsIn(clip, job.detector->Settings(), job.nextFrame, clip.Samples(), DefaultAnalysisThreads(), &job.cancelled);
+  const double split = static_cast<double>(job.nextFrame) / rate;
+  for (double t : first) {
+    if (t < split) job.onsets.push_back(t);
+  }
+  for (double t : rest) {
+    if (job.onsets.empty() || t - job.onsets.back() >= job.detector->Settings().minIoiSeconds) job.onsets.push_back(t);
   }
   job.finished.store(true, std::memory_order_release);
 }

@@ -34,6 +34,10 @@ constexpr SettingSpec kSettings[] = {
     {"ads.interstitialId", SettingType::Text, R"("pt-interstitial-main")", 1, 256, false, "the interstitial ad unit"},
     {"ads.rewardedId", SettingType::Text, R"("pt-rewarded-main")", 1, 256, false, "the rewarded ad unit"},
     {"ads.appOpenId", SettingType::Text, R"("pt-appopen-main")", 1, 256, false, "the app-open ad unit"},
+    {"chartSongFolder", SettingType::Text, R"("")", 0, kMaxTextLength, false,
+     "folder whose MP3 files the chart generator charts (the packaged data's Song folder when empty)"},
+    {"chartOutputFolder", SettingType::Text, R"("")", 0, kMaxTextLength, false,
+     "folder the chart generator writes its chart files to (SongConfigs beside the data folder when empty)"},
 };
 
 std::string Number(double value) {

@@ -46,12 +46,15 @@ void Convert2Song::Start() { DownLoadSong(); }
 
 void Convert2Song::InitSongPath() {
   const engine::Settings& settings = engine::Settings::Get();
-  songPath = WithSlash(settings.String(kSongFolderSetting, AppConstant::StreamingAsset() + "Song/"));
+  // An empty setting means the folder of the application's own layout.
+  std::string songFolder = settings.String(kSongFolderSetting);
+  songPath = WithSlash(songFolder.empty() ? AppConstant::StreamingAsset() + "Song/" : songFolder);
   EnsureFolder(songPath);
   // Beside the application's data folder: its path up to its last "/", then "SongConfigs/".
   std::string dataPath = engine::AppFolders::Get().installData.string();
   std::string besideData = dataPath.substr(0, dataPath.find_last_of('/') + 1);
-  songConfigPath = WithSlash(settings.String(kOutputFolderSetting, besideData + "SongConfigs/"));
+  std::string outputFolder = settings.String(kOutputFolderSetting);
+  songConfigPath = WithSlash(outputFolder.empty() ? besideData + "SongConfigs/" : outputFolder);
   EnsureFolder(songConfigPath);
   fileArr.clear();
   std::error_code ec;

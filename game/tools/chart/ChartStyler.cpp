@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 
 #include "gameplay/SongConfigAsset.h"
@@ -26,6 +27,8 @@ constexpr double kGapMargin = 0.002;
 constexpr int kBarsPerSection = 8;
 // Beats longer than this, seconds, are split in four rather than two.
 constexpr double kSlowBeat = 0.75;
+// Outside the busiest bars blocks keep at least this many beats apart.
+constexpr double kCalmGap = 0.6;
 // Entries per sideways pattern when no section start cuts the phrase first.
 constexpr int kPhraseLength = 8;
 
@@ -129,20 +132,36 @@ int NearestPoint(const std::vector<GridPoint>& grid, double time, double share) 
 }
 
 // Keeps the strongest grid points with onsets such that no two are closer
-// than the minimum gap (nor closer than that to the fixed block at 0).
-std::vector<Entry> ThinnedEntries(std::vector<GridPoint> points, double minGap) {
+// than the minimum gap (nor closer than that to the fixed block at 0). Bars
+// busier than most of the song may go down to the minimum; elsewhere blocks
+// keep at least kCalmGap beats apart, so quiet parts breathe.
+std::vector<Entry> ThinnedEntries(std::vector<GridPoint> points, double minGap, double beat) {
+  std::map<int, int> onsetsPerBar;
+  for (const GridPoint& p : points) onsetsPerBar[p.bar] += p.onsets;
+  std::vector<int> counts;
+  for (const auto& [bar, count] : onsetsPerBar) counts.push_back(count);
+  std::sort(counts.begin(), counts.end());
+  const int busy = counts.empty() ? 0 : counts[counts.size() * 3 / 4];
+  const int median = counts.empty() ? 0 : counts[counts.size() / 2];
+  auto gapAt = [&](const GridPoint& p) {
+    const bool busyBar = onsetsPerBar[p.bar] >= busy && onsetsPerBar[p.bar] > median;
+    return (busyBar ? minGap : std::max(minGap, kCalmGap * beat)) + kGapMargin;
+  };
   auto priority = [](const GridPoint& p) { return p.level * 2 + std::min(p.onsets, 2) + (p.accent ? 3 : 0); };
   std::stable_sort(points.begin(), points.end(), [&](const GridPoint& a, const GridPoint& b) {
     return priority(a) != priority(b) ? priority(a) > priority(b) : a.time < b.time;
   });
-  const double gap = minGap + kGapMargin;
-  std::set<double> taken = {0.0};
+  std::map<double, double> taken = {{0.0, minGap + kGapMargin}};  // time -> the gap it asks for
   std::vector<Entry> entries;
   for (const GridPoint& p : points) {
+    const double gap = gapAt(p);
     auto next = taken.lower_bound(p.time);
-    if (next != taken.end() && *next - p.time < gap) continue;
-    if (next != taken.begin() && p.time - *std::prev(next) < gap) continue;
-    taken.insert(p.time);
+    if (next != taken.end() && next->first - p.time < std::max(gap, next->second)) continue;
+    if (next != taken.begin()) {
+      auto before = std::prev(next);
+      if (p.time - before->first < std::max(gap, before->second)) continue;
+    }
+    taken.emplace(p.time, gap);
     entries.push_back({p.time, p.level, p.bar, p.accent});
   }
   std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
@@ -172,8 +191,8 @@ void MarkAccents(std::vector<Entry>& entries, bool musicHasAccents) {
   for (Entry& entry : entries) {
     ++sinceLast;
     if (entry.type != kOrdinary) continue;
-    const bool strong = musicHasAccents ? entry.accent && entry.level >= 2 : entry.level == 3 && entry.bar % 2 == 0;
-    if (strong && sinceLast >= 4) {
+    const bool strong = musicHasAccents ? entry.accent && entry.level == 3 : entry.level == 3 && entry.bar % 2 == 0;
+    if (strong && sinceLast >= 6) {
       entry.type = kBreakable;
       sinceLast = 0;
     }
@@ -191,10 +210,11 @@ void MarkDensePassages(std::vector<Entry>& entries, Sequence& random) {
   }
   std::vector<double> sorted = rate;
   std::sort(sorted.begin(), sorted.end());
-  const double threshold = sorted.empty() ? 0.0 : std::max(2.0, sorted[sorted.size() * 6 / 10]);
+  const double threshold = sorted.empty() ? 0.0 : std::max(1.2, sorted[sorted.size() * 6 / 10]);
   int counter = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    if (rate[i] < threshold || entries[i].type != kOrdinary) continue;
+    // The opening phrase eases the player in with plain blocks.
+    if (i < kPhraseLength || rate[i] < threshold || entries[i].type != kOrdinary) continue;
     ++counter;
     if (counter % 8 == 3) {
       entries[i].type = kMoving;
@@ -282,7 +302,9 @@ std::vector<SongConfig> StyleChart(const ChartMusic& music, const ChartLimits& l
       if (p.onsets > 0 && p.time > 0.0) points.push_back(p);
     }
   }
-  std::vector<Entry> entries = ThinnedEntries(points, limits.minGap);
+  double beat = 0.5;
+  if (music.beats.size() > 1) beat = (music.beats.back() - music.beats.front()) / (music.beats.size() - 1);
+  std::vector<Entry> entries = ThinnedEntries(points, limits.minGap, beat);
   MarkSectionStarts(entries, music);
   MarkAccents(entries, !music.accents.empty());
   MarkDensePassages(entries, random);

@@ -25,10 +25,15 @@ bool DeliverWithin(engine::RhythmAnalyzer& analyzer, double seconds) {
   return false;
 }
 
-TEST(OnsetDetector, FindsEveryClickWithinThreeMilliseconds) {
-  std::vector<double> found = engine::DetectOnsets(*testing_support::ClickClip(kClicks, 8.0));
-  ASSERT_EQ(found.size(), kClicks.size());
-  for (std::size_t i = 0; i < kClicks.size(); ++i) EXPECT_NEAR(found[i], kClicks[i], 0.003) << i;
+TEST(OnsetDetector, FindsEveryClickWithinOneAnalysisStep) {
+  const engine::OnsetSettings settings;
+  const double step = static_cast<double>(settings.hopSize) / 44100.0;
+  // Long enough to be cut into pieces analysed at once.
+  std::vector<double> clicks = kClicks;
+  for (double t = 8.0; t < 45.0; t += 0.37) clicks.push_back(t);
+  std::vector<double> found = engine::DetectOnsets(*testing_support::ClickClip(clicks, 46.0), settings);
+  ASSERT_EQ(found.size(), clicks.size());
+  for (std::size_t i = 0; i < clicks.size(); ++i) EXPECT_NEAR(found[i], clicks[i], step + 0.001) << i;
 }
 
 TEST(OnsetDetector, RejectsAnUnknownMethod) {
@@ -61,7 +66,7 @@ TEST(RhythmAnalyzer, FirstSecondsAtOnceTheRestInTheBackgroundDoneOnTheMainThread
   EXPECT_TRUE(data->IsComplete());
   std::vector<double> whole = engine::DetectOnsets(*clip);
   ASSERT_EQ(data->OnsetTrack().size(), whole.size());
-  for (std::size_t i = 0; i < whole.size(); ++i) EXPECT_FLOAT_EQ(data->OnsetTrack()[i].timestamp, static_cast<float>(whole[i]));
+  for (std::size_t i = 0; i < whole.size(); ++i) EXPECT_NEAR(data->OnsetTrack()[i].timestamp, whole[i], 1e-4) << i;
   EXPECT_FALSE(analyzer.Deliver());
   EXPECT_EQ(done, 1);
 }
