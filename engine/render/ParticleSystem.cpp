@@ -176,6 +176,31 @@ bool ParticleSystem::WorldBounds(Bounds& bounds) const {
   return true;
 }
 
+std::shared_ptr<Texture> ParticleSystem::ParticleTexture() const {
+  std::shared_ptr<Texture> texture = sharedMaterial_ ? sharedMaterial_->MainTexture() : nullptr;
+  return texture ? texture : DotTexture();
+}
+
+void ParticleSystem::ForEachParticle(
+    const std::function<void(const glm::vec3& centre, float size, const Color& color)>& visit) const {
+  if (particles_.empty() || GetNode() == nullptr) return;
+  glm::mat4 toLocal(1.0f);
+  float sizeScale = 1.0f;
+  if (worldSpace) {
+    toLocal = glm::inverse(GetNode()->WorldMatrix());
+    glm::vec3 scale = glm::abs(GetNode()->LossyScale());
+    float largest = std::max({scale.x, scale.y, scale.z});
+    sizeScale = largest > 0.0f ? 1.0f / largest : 0.0f;
+  }
+  Color tint = EffectiveColor("_Color");
+  for (const Particle& p : particles_) {
+    Color color = p.color * tint;
+    if (fadeOut) color.a *= 1.0f - p.age / p.lifetime;
+    glm::vec3 centre = worldSpace ? glm::vec3(toLocal * glm::vec4(p.position, 1.0f)) : p.position;
+    visit(centre, p.size * sizeScale, color);
+  }
+}
+
 void ParticleSystem::Deserialize(const nlohmann::json& p) {
   duration = p.value("duration", duration);
   looping = p.value("looping", looping);

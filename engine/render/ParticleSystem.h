@@ -3,6 +3,7 @@
 // sphere or point, living a set time, falling under gravity, drawn as
 // camera-facing quads in their start colour. Simulated in game time.
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <vector>
 
@@ -66,6 +67,14 @@ public:
   /// Advances the simulation by `seconds` (Update does it with the frame's game time).
   void Simulate(float seconds);
 
+  /// The texture particles are drawn with: the material's main texture, else a soft round dot.
+  std::shared_ptr<Texture> ParticleTexture() const;
+  /// Every live particle as drawn: its centre in the node's local space
+  /// (world-space particles are brought into it), its size in the node's
+  /// local units and its colour (fade-out and the material's "_Color" applied).
+  /// A UI canvas draws its particle systems from this.
+  void ForEachParticle(const std::function<void(const glm::vec3& centre, float size, const Color& color)>& visit) const;
+
   bool Transparent() const override { return true; }
   void Awake() override;
   void Update() override;
@@ -74,6 +83,9 @@ public:
   void Deserialize(const nlohmann::json& properties) override;
   std::unique_ptr<Component> Clone() const override;
   std::string TypeName() const override { return "ParticleSystem"; }
+
+protected:
+  bool CanDrawInCanvas() const override { return true; }
 
 private:
   struct Particle {

@@ -18,6 +18,7 @@ std::vector<Renderer*>& Registry() {
 }
 const std::string kColorProperty = "_Color";
 const std::string kEmissionProperty = "_EmisColor";
+bool (*canvasMembership)(const Node&) = nullptr;
 }  // namespace
 
 Renderer::Renderer() { Registry().push_back(this); }
@@ -29,6 +30,12 @@ Renderer::Renderer(const Renderer& other)
 Renderer::~Renderer() { std::erase(Registry(), this); }
 
 const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+
+void Renderer::SetCanvasMembership(bool (*inCanvas)(const Node& node)) { canvasMembership = inCanvas; }
+
+bool Renderer::DrawnByCanvas() const {
+  return CanDrawInCanvas() && canvasMembership != nullptr && GetNode() != nullptr && canvasMembership(*GetNode());
+}
 
 Material* Renderer::GetMaterial() {
   if (!ownsMaterial_) {

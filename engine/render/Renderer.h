@@ -60,7 +60,17 @@ public:
   /// Every renderer that exists.
   static const std::vector<Renderer*>& All();
 
+  /// Whether a UI canvas draws this renderer, in its place among the UI
+  /// elements, instead of the cameras (a particle system in a canvas tree).
+  bool DrawnByCanvas() const;
+  /// How the UI tells whether a node is in a canvas tree (set when the UI
+  /// components are registered).
+  static void SetCanvasMembership(bool (*inCanvas)(const Node& node));
+
 protected:
+  /// Renderers a canvas knows how to draw say so.
+  virtual bool CanDrawInCanvas() const { return false; }
+
   /// Binds the material's program, texture and colours (overrides applied).
   void BindMaterial(const glm::mat4& mvp, const glm::mat4& model, const std::shared_ptr<Texture>& fallbackTexture = nullptr);
   /// Reads "material" (a resource path or an inline material object).

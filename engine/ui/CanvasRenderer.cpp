@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -36,6 +37,21 @@ glm::vec4 Intersect(const glm::vec4& a, const glm::vec4& b) {
   return {x0, y0, std::max(x1 - x0, 0.0f), std::max(y1 - y0, 0.0f)};
 }
 
+// A particle system in a canvas draws its particles as squares facing the
+// screen, centred where the node's local-to-canvas matrix puts them and sized
+// by that matrix's scale, so they sit among the UI elements in sibling order.
+void AddParticles(const ParticleSystem& system, const UiVisit& visit, UiBatch& batch) {
+  std::shared_ptr<Texture> texture = system.ParticleTexture();
+  float scale = glm::length(glm::vec3(visit.matrix[0]));
+  static const glm::vec2 uvs[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  system.ForEachParticle([&](const glm::vec3& centre, float size, const Color& color) {
+    glm::vec2 c(visit.matrix * glm::vec4(centre, 1.0f));
+    float h = 0.5f * size * scale;
+    const glm::vec2 corners[4] = {c + glm::vec2(-h, -h), c + glm::vec2(h, -h), c + glm::vec2(h, h), c + glm::vec2(-h, h)};
+    batch.AddQuad(texture, glm::mat4(1.0f), corners, uvs, color);
+  });
+}
+
 bool Inside(const UiVisit& visit, glm::vec2 canvasPoint) {
   glm::vec2 p(glm::inverse(visit.matrix) * glm::vec4(canvasPoint, 0.0f, 1.0f));
   const glm::vec4& r = visit.localRect;
@@ -57,8 +73,13 @@ void BuildCanvasBatch(Canvas& canvas, UiBatch& batch) {
       [&](const UiVisit& visit) {
         batch.SetClip(clips.back());
         for (const auto& component : visit.node->Components()) {
+          if (component->IsDestroyed() || !component->Enabled()) continue;
+          if (auto* particles = dynamic_cast<ParticleSystem*>(component.get())) {
+            AddParticles(*particles, visit, batch);
+            continue;
+          }
           auto* graphic = dynamic_cast<Graphic*>(component.get());
-          if (graphic == nullptr || graphic->IsDestroyed() || !graphic->Enabled()) continue;
+          if (graphic == nullptr) continue;
           try {
             graphic->Populate(batch, visit.matrix, visit.localRect);
           } catch (const std::exception& e) {

@@ -54,6 +54,8 @@ void RegisterRenderAndUiComponents() {
   registry.Register<Slider>("Slider");
   registry.Register<ScrollRect>("ScrollRect");
   registry.Register<RectMask>("RectMask");
+  // Particle systems in a canvas tree are drawn by the canvas, not the cameras.
+  Renderer::SetCanvasMembership([](const Node& node) { return CanvasOf(node) != nullptr; });
 }
 
 }  // namespace engine

@@ -4,7 +4,10 @@
 
 #include "engine/core/AppFolders.h"
 #include "engine/render/Capture.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Font.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasRenderer.h"
@@ -116,6 +119,58 @@ TEST_F(UiRenderTest, AScreenCaptureWritesTheFramesPixelsAsRgbPng) {
   EXPECT_EQ(png->rgba[0], 255);
   EXPECT_EQ(png->rgba[1], 0);
   EXPECT_EQ(PendingCaptures(), 0);
+}
+
+// One motionless square particle of `size` design pixels in `colour`, on a node of its own.
+ParticleSystem* AddSquareParticle(Node* node, float size, Color colour) {
+  auto* system = node->AddComponent<ParticleSystem>();
+  system->shape = ParticleShape::Point;
+  system->startSpeed = 0.0f;
+  system->startSize = size;
+  system->startColor = colour;
+  system->rateOverTime = 0.0f;
+  system->bursts = {{0.0f, 1}};
+  auto material = std::make_shared<Material>("Particle");
+  material->SetTexture("_MainTex", Texture::White());
+  system->SetSharedMaterial(material);
+  system->Play();
+  system->Simulate(0.1f);
+  return system;
+}
+
+TEST_F(UiRenderTest, AParticleSystemInACanvasDrawsBetweenItsSiblingsInTheirOrder) {
+  AddBox("Under", {360, 780}, {400, 400})->AddComponent<Image>()->color = {1, 0, 0, 1};
+  Node* effect = AddBox("EffectTrans", {360, 780}, {0, 0});
+  effect->SetLocalScale(glm::vec3(0.5f));  // the particle's 400 design pixels shrink with its node
+  AddSquareParticle(effect, 400.0f, {0, 1, 0, 1});
+  AddBox("Over", {460, 780}, {100, 200})->AddComponent<Image>()->color = {0, 0, 1, 1};
+  Render();
+  // Target pixels: the red box x 16..56, the 200-pixel square x 26..46, the blue box x 41..51, y 68..88.
+  EXPECT_TRUE(Near(Pixel(20, 78), {1, 0, 0, 1})) << "the box under the particle";
+  EXPECT_TRUE(Near(Pixel(30, 78), {0, 1, 0, 1})) << "the particle over the box before it";
+  EXPECT_TRUE(Near(Pixel(44, 78), {0, 0, 1, 1})) << "the box after it over the particle";
+  EXPECT_TRUE(Near(Pixel(30, 90), {1, 0, 0, 1})) << "above the particle's square";
+}
+
+TEST_F(UiRenderTest, CamerasLeaveParticleSystemsInACanvasToTheCanvas) {
+  RegisterRenderAndUiComponents();
+  // A camera looking straight at where the particle node is in the world.
+  Node* eye = World::Get().CreateNode("Camera");
+  eye->SetPosition({360, 780, -500});
+  auto* camera = eye->AddComponent<Camera>();
+  camera->backgroundColor = {0, 0, 0, 1};
+  Node* effect = AddBox("EffectTrans", {360, 780}, {0, 0});
+  LayoutAllCanvases();
+  AddSquareParticle(effect, 400.0f, {0, 1, 0, 1});
+  auto drawnByCameras = [&] {
+    target->Clear({0, 0, 0, 1});
+    RenderCameras(*target);
+    target->ReadBack();
+    return Near(Pixel(36, 78), {0, 1, 0, 1});
+  };
+  EXPECT_FALSE(drawnByCameras());
+  effect->SetParent(nullptr, true);  // out of the canvas: a world particle again
+  EXPECT_TRUE(drawnByCameras());
 }
 
 }  // namespace
