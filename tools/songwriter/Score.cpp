@@ -1,5 +1,7 @@
 #include "Score.h"
 
+#include "Harmony.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -11,36 +13,8 @@ namespace songwriter {
 
 namespace {
 
-// General MIDI percussion keys (channel 10) by the names scores use.
-const std::map<std::string, int, std::less<>> kDrums = {
-    {"kick", 36},    {"kick2", 35},    {"snare", 38},   {"snare2", 40},   {"rim", 37},      {"clap", 39},
-    {"hat", 42},     {"phat", 44},     {"ohat", 46},    {"crash", 49},    {"crash2", 57},   {"ride", 51},
-    {"bell", 53},    {"tamb", 54},     {"cowbell", 56}, {"tomhi", 50},    {"tommid", 47},   {"tomlo", 45},
-    {"tomfloor", 41}, {"conga", 63},   {"congalo", 64}, {"conga_mute", 62}, {"bongo", 60},  {"bongolo", 61},
-    {"shaker", 70},  {"cabasa", 69},   {"claves", 75},  {"block", 76},    {"blocklo", 77},  {"triangle", 81},
-    {"guiro", 73},   {"timbale", 65},  {"agogo", 67},   {"splash", 55},   {"china", 52},
-};
-
-// Intervals above the root, in semitones, of each chord quality.
-const std::map<std::string, std::vector<int>, std::less<>> kQualities = {
-    {"", {0, 4, 7}},          {"m", {0, 3, 7}},         {"7", {0, 4, 7, 10}},    {"m7", {0, 3, 7, 10}},
-    {"maj7", {0, 4, 7, 11}},  {"sus2", {0, 2, 7}},      {"sus4", {0, 5, 7}},     {"dim", {0, 3, 6}},
-    {"add9", {0, 4, 7, 14}},  {"madd9", {0, 3, 7, 14}}, {"m9", {0, 3, 7, 10, 14}}, {"6", {0, 4, 7, 9}},
-    {"m6", {0, 3, 7, 9}},     {"aug", {0, 4, 8}},       {"7sus4", {0, 5, 7, 10}},
-};
-
-struct Chord {
-  int root = 0;  // pitch class 0-11
-  std::vector<int> intervals;
-};
-
 // One bar of a progression: one or more chords sharing the bar equally.
 using ChordBar = std::vector<Chord>;
-
-struct PatternLine {
-  std::string text;
-  int line = 0;
-};
 
 struct Step {
   enum class What { Rest, Hold, Play } what = What::Rest;
@@ -253,19 +227,11 @@ private:
   }
 
   Chord ParseChord(const std::string& text) const {
-    static const int kLetters[] = {9, 11, 0, 2, 4, 5, 7};  // a b c d e f g
-    if (text.empty() || text[0] < 'A' || text[0] > 'G') Fail("a chord starts with A-G: '" + text + "'");
-    Chord chord;
-    chord.root = kLetters[text[0] - 'A'];
-    std::size_t at = 1;
-    if (at < text.size() && (text[at] == '#' || text[at] == 'b')) {
-      chord.root = (chord.root + (text[at] == '#' ? 1 : 11)) % 12;
-      ++at;
+    try {
+      return ChordByName(text);
+    } catch (const std::invalid_argument& e) {
+      Fail(e.what());
     }
-    const auto quality = kQualities.find(std::string_view(text).substr(at));
-    if (quality == kQualities.end()) Fail("unknown chord '" + text + "'");
-    chord.intervals = quality->second;
-    return chord;
   }
 
   void ChordsLine(const std::vector<std::string>& words) {
@@ -349,8 +315,8 @@ private:
   }
 
   std::vector<Step> DrumRow(const std::vector<std::string>& body) const {
-    const auto drum = kDrums.find(body[0]);
-    if (drum == kDrums.end()) Fail("unknown drum '" + body[0] + "'");
+    const std::optional<int> drum = DrumKey(body[0]);
+    if (!drum) Fail("unknown drum '" + body[0] + "'");
     std::vector<Step> row;
     for (std::size_t i = 1; i < body.size(); ++i) {
       for (const char c : body[i]) {
@@ -359,7 +325,7 @@ private:
         step.line = static_cast<int>(lineIndex_) + 1;
         if (c == 'x' || c == 'X' || c == 'o') {
           step.what = Step::What::Play;
-          step.drumKeys.push_back(drum->second);
+          step.drumKeys.push_back(*drum);
           step.velocity = c == 'X' ? 120 : c == 'x' ? 98 : 58;
         } else if (c != '.') {
           Fail(std::string("unknown drum step '") + c + "' (use x X o .)");
@@ -393,7 +359,7 @@ private:
       const bool relative = !(part[0] >= 'a' && part[0] <= 'g') || part == "c" || part[1] == '\'' || part[1] == ',';
       const bool relativeWord = std::string_view("r35789c").find(part[0]) != std::string_view::npos &&
                                 part.find_first_not_of("',", 1) == std::string::npos;
-      if (relative ? !relativeWord : !Absolute(part)) {
+      if (relative ? !relativeWord : !AbsolutePitch(part)) {
         Fail("unknown note '" + token + "'");
       }
       step.pitches.push_back(part);
@@ -402,51 +368,11 @@ private:
     return step;
   }
 
-  // "c4" = 60, "f#5", "bb3"; nullopt when the word is not an absolute pitch.
-  static std::optional<int> Absolute(std::string_view word) {
-    static const int kLetters[] = {9, 11, 0, 2, 4, 5, 7};
-    if (word.size() < 2 || word[0] < 'a' || word[0] > 'g') return std::nullopt;
-    int pitch = kLetters[word[0] - 'a'];
-    std::size_t at = 1;
-    if (word[at] == '#' || (word[at] == 'b' && word.size() > 2)) {
-      pitch += word[at] == '#' ? 1 : -1;
-      ++at;
-    }
-    if (at + 1 != word.size() || word[at] < '0' || word[at] > '8') return std::nullopt;
-    return pitch + 12 * (word[at] - '0' + 1);
-  }
-
   // The MIDI notes a pitch word means under `chord` for `track`.
   std::vector<int> Resolve(const std::string& word, const Chord* chord, const Track& track, int line) const {
-    if (const auto absolute = Absolute(word)) return {*absolute};
+    if (const auto absolute = AbsolutePitch(word)) return {*absolute};
     if (chord == nullptr) Fail("chord-relative note '" + word + "' in a section without chords", line);
-    int shift = 0;
-    for (char c : word.substr(1)) shift += c == '\'' ? 12 : -12;
-    const int base = 12 * (track.octave + 1);
-    if (word[0] == 'c') {
-      // Close voicing kept around the track's octave (C..B of octave+ a fifth),
-      // so consecutive chords move by small steps.
-      std::vector<int> notes;
-      const int low = base + 5;
-      for (int interval : chord->intervals) {
-        int pitch = (chord->root + interval) % 12;
-        while (pitch < low) pitch += 12;
-        notes.push_back(pitch + shift);
-      }
-      return notes;
-    }
-    const int root = base + chord->root;
-    const auto& tones = chord->intervals;
-    int interval = 0;
-    switch (word[0]) {
-      case 'r': interval = 0; break;
-      case '3': interval = tones[1]; break;
-      case '5': interval = tones[2]; break;
-      case '7': interval = tones.size() > 3 && tones[3] < 12 ? tones[3] : 12; break;
-      case '8': interval = 12; break;
-      case '9': interval = 14; break;
-    }
-    return {root + interval + shift};
+    return ChordNotes(word, *chord, track.octave);
   }
 
   const Pattern& FindPattern(const std::string& name) const {
