@@ -57,6 +57,8 @@ public:
   virtual void Update(float unscaledSeconds) {}
   /// The application went to the background (true) or came back (false).
   virtual void OnApplicationPause(bool paused) {}
+  /// Whether an ad of the network covers the screen now (and so takes its touches).
+  virtual bool CoversScreen() const { return false; }
 };
 
 /// The network that never fills (offline play).

@@ -260,6 +260,8 @@ void HouseAdNetwork::OpenInspector(std::function<void(std::optional<AdError>)> d
   done(error);
 }
 
+bool HouseAdNetwork::CoversScreen() const { return state_->showing != nullptr; }
+
 void HouseAdNetwork::Update(float unscaledSeconds) {
   if (state_->showing != nullptr) static_cast<HouseAd*>(state_->showing)->Tick(unscaledSeconds);
   // Filled loads are answered once their latency passed; finished ones are

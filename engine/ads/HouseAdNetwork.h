@@ -42,6 +42,7 @@ public:
             AdLoadDone done) override;
   void OpenInspector(std::function<void(std::optional<AdError>)> done) override;
   void Update(float unscaledSeconds) override;
+  bool CoversScreen() const override;
 
   struct State;
 

@@ -91,6 +91,8 @@ AdNetwork& MobileAds::Network() {
 
 void MobileAds::InstallNetwork(std::unique_ptr<AdNetwork> network) { State().network = std::move(network); }
 
+bool MobileAds::CoversScreen() { return State().network && State().network->CoversScreen(); }
+
 void MobileAds::Update(float unscaledSeconds) {
   if (State().network) State().network->Update(unscaledSeconds);
   ads_detail::Deliver();

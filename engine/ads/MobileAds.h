@@ -46,6 +46,9 @@ public:
   /// Replaces the network (tests); nullptr goes back to the setting.
   static void InstallNetwork(std::unique_ptr<AdNetwork> network);
 
+  /// Whether an ad covers the screen now (a full-screen ad is up).
+  static bool CoversScreen();
+
   // --- the frame loop ---------------------------------------------------------
   /// Advances the network by `unscaledSeconds` of real time, then delivers
   /// the events and callbacks queued so far.

@@ -125,6 +125,8 @@ void App::RunFrame(double realSeconds) {
   input.BeginFrame();
   if (!input.PollPlatformEvents()) Quit();
   if (std::optional<bool> paused = input.TakePauseChange()) SetPaused(*paused);
+  // A full-screen ad takes every touch: only its own UI sees the pointer.
+  input.SetCovered(MobileAds::CoversScreen());
   // 2. UI pointer dispatch: buttons, listeners, scroll areas and sliders react
   //    before the update sees the frame.
   DispatchUiPointerEvents();

@@ -67,21 +67,30 @@ public:
 
   // --- queries --------------------------------------------------------------
   /// Button 0 is the left (primary) button.
-  bool GetMouseButton(int button) const { return button == 0 && held_; }
-  bool GetMouseButtonDown(int button) const { return button == 0 && down_; }
-  bool GetMouseButtonUp(int button) const { return button == 0 && up_; }
+  bool GetMouseButton(int button) const { return button == 0 && PointerHeld(); }
+  bool GetMouseButtonDown(int button) const { return button == 0 && PointerDown(); }
+  bool GetMouseButtonUp(int button) const { return button == 0 && PointerUp(); }
   glm::vec2 MousePosition() const { return position_; }
   /// Fingers on the screen this frame (a held mouse counts as one).
-  int TouchCount() const { return static_cast<int>(touches_.size()); }
+  int TouchCount() const { return covered_ ? 0 : static_cast<int>(touches_.size()); }
   Touch GetTouch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
   bool GetKey(KeyCode key) const { return keysHeld_.contains(key); }
   bool GetKeyDown(KeyCode key) const { return keysDown_.contains(key); }
   bool GetKeyUp(KeyCode key) const { return keysUp_.contains(key); }
 
   /// The primary pointer: the first finger, or the mouse.
-  bool PointerHeld() const { return held_; }
-  bool PointerDown() const { return down_; }
-  bool PointerUp() const { return up_; }
+  bool PointerHeld() const { return held_ && !covered_; }
+  bool PointerDown() const { return down_ && !covered_; }
+  bool PointerUp() const { return up_ && !covered_; }
+
+  /// While the screen is covered (a full-screen ad is up), the queries above
+  /// read as if no finger touched it: the touches belong to the cover, whose
+  /// UI still gets them through the Ui* queries below.
+  void SetCovered(bool covered) { covered_ = covered; }
+  bool Covered() const { return covered_; }
+  /// The primary pointer whether or not the screen is covered (UI dispatch).
+  bool UiPointerDown() const { return down_; }
+  bool UiPointerUp() const { return up_; }
   glm::vec2 PointerPosition() const { return position_; }
   /// Where the pointer was pressed this frame (a press and release in one frame keep both).
   glm::vec2 PointerDownPosition() const { return downPosition_; }
@@ -101,6 +110,7 @@ private:
   glm::vec2 downPosition_{0.0f};
   std::set<KeyCode> keysHeld_, keysDown_, keysUp_;
   std::optional<bool> pauseChange_;
+  bool covered_ = false;
 };
 
 }  // namespace engine

@@ -58,10 +58,11 @@ void EventSystem::Reset() {
 
 void EventSystem::Process() {
   const Input& input = Input::Get();
-  if (input.PointerDown()) Press(Canvas::ScreenToCanvas(input.PointerDownPosition()));
+  // The UI sees the pointer also while the screen is covered: the cover is UI.
+  if (input.UiPointerDown()) Press(Canvas::ScreenToCanvas(input.PointerDownPosition()));
   glm::vec2 now = Canvas::ScreenToCanvas(input.PointerPosition());
   if (pressed_ && now != last_) Move(now);
-  if (input.PointerUp() && pressed_) Release(now);
+  if (input.UiPointerUp() && pressed_) Release(now);
 }
 
 void EventSystem::Press(glm::vec2 p) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ads/GoogleADManager.h"
+#include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/OpenUrl.h"
 #include "support/GameHarness.h"
@@ -99,6 +100,29 @@ TEST_F(HouseAds, AWatchedRewardedAdGrantsOnceAndTheInterstitialContinuesTheGameO
   game->Step(2);
   EXPECT_EQ(continued, 1);
   EXPECT_TRUE(game->Log().HasInfo("Interstitial ad paid 24000 USD."));
+}
+
+TEST_F(HouseAds, WhileAFullScreenAdIsUpTheGameSeesNoTouch) {
+  engine::Input& input = engine::Input::Get();
+  engine::ScriptedInput::Tap({360, 300});
+  game->Step();
+  EXPECT_TRUE(input.PointerDown()) << "the game's own touch, before any ad";
+  ads->ShowInterstitialAd({});
+  game->Step(2);
+  engine::ScriptedInput::Press({360, 300});
+  game->Step();
+  EXPECT_FALSE(input.PointerDown());
+  EXPECT_FALSE(input.PointerHeld());
+  EXPECT_EQ(input.TouchCount(), 0);
+  engine::ScriptedInput::Release({360, 300});
+  game->RunFor(5.5);
+  ASSERT_TRUE(engine::ScriptedInput::TapNode("HouseAdClose")) << "the ad's own button still gets the touch";
+  game->Step();
+  EXPECT_FALSE(input.PointerUp()) << "the closing tap stays with the ad";
+  game->Step();
+  engine::ScriptedInput::Tap({360, 300});
+  game->Step();
+  EXPECT_TRUE(input.PointerDown());
 }
 
 }  // namespace
