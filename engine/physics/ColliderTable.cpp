@@ -39,8 +39,8 @@ glm::ivec3 ColliderTable::CellOf(const glm::vec3& point) const {
   for (int i = 0; i < 3; ++i) {
     float c = std::floor(point[i] / cellSize_);
     cell[i] = c >= static_cast<float>(kCellLimit) ? kCellLimit
-              : c <= static_cast<float>(-kCellLimit) ? -kCellLimit
-                                                      : static_cast<int>(c);
+              : c > static_cast<float>(-kCellLimit) ? static_cast<int>(c)
+                                                     : -kCellLimit;  // NaN too: never cast
   }
   return cell;
 }

@@ -52,8 +52,9 @@ public:
       entry.stamp = stamp;
       visit(static_cast<const Entry&>(entry));
     };
-    glm::ivec3 lo = CellOf(bounds.min), hi = CellOf(bounds.max);
+    // Bounds with a NaN in them meet nothing.
     if (!(bounds.min.x <= bounds.max.x && bounds.min.y <= bounds.max.y && bounds.min.z <= bounds.max.z)) return;
+    glm::ivec3 lo = CellOf(bounds.min), hi = CellOf(bounds.max);
     if (CellCount(lo, hi) > entries_.size()) {
       // A query wider than the table: looking at every entry is cheaper.
       for (std::size_t i = 0; i < entries_.size(); ++i) {

@@ -67,6 +67,10 @@ TEST_F(PhysicsTest, GroundProbeFindsBlocksUnderTheBallOnlyOnTheBlockLayer) {
       {"on an obstacle", {1.5f, 1.2f, 16}, false},
   };
   for (const Case& c : cases) EXPECT_EQ(Grounded(c.ball), c.grounded) << c.name;
+  const float nan = std::nanf("");
+  EXPECT_FALSE(Grounded({nan, 1.2f, 8})) << "a ball at no position stands on nothing";
+  EXPECT_FALSE(Physics::Get().CheckCapsule({0, 1.2f, 8}, {0, -0.8f, 8}, nan, kBlockMask));
+  EXPECT_FALSE(Physics::Get().CheckCapsule({0, 1.2f, 8}, {0, -0.8f, 8}, -1.0f, kBlockMask));
   EXPECT_TRUE(Physics::Get().CheckCapsule({1.5f, 1.2f, 16}, glm::vec3{1.5f, -0.8f, 16}, kProbeRadius,
                                           kBlockMask | engine::LayerMask(engine::layers::kObstacle)))
       << "the obstacle is found when its layer is in the mask";
