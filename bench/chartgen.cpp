@@ -186,8 +186,7 @@ int main(int argc, char** argv) {
     else if (flag == "--buffer") settings.bufferSize = std::stoi(value);
     else if (flag == "--correction") settings.timingCorrectionSeconds = std::stod(value);
     else if (flag == "--dump") dump = value;
-    else if (flag == "--whitening") settings.whitening = value == "1";
-    else if (flag == "--compression") settings.compression = std::stof(value);
+
     else {
       std::fprintf(stderr, "chartgen: unknown flag %s\n", flag.c_str());
       return 2;

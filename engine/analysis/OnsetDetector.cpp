@@ -1,26 +1,45 @@
 #include "engine/analysis/OnsetDetector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <thread>
 
+// The peak picker is part of the interface aubio calls unstable; it has not
+// changed within the 0.4 series the build is pinned to.
+#define AUBIO_UNSTABLE 1
 #include <aubio/aubio.h>
 
 namespace engine {
 
-// One aubio detector per detection function; their onsets are merged.
+// One spectrum per step, shared by every detection function; each function
+// has its own peak picker. This is what aubio's onset object does for one
+// function, done once for all of them.
 struct OnsetDetector::Aubio {
   struct Function {
-    aubio_onset_t* onset = nullptr;
+    aubio_specdesc_t* descriptor = nullptr;
+    aubio_peakpicker_t* picker = nullptr;
+    fvec_t* value = nullptr;
+    fvec_t* peak = nullptr;
     double correction = 0.0;  // seconds added to this function's onsets
+    std::size_t lastOnset = 0;  // frames, before the delay is taken off
+    bool any = false;
   };
-  std::vector<Function> functions;
+  aubio_pvoc_t* phaseVocoder = nullptr;
+  cvec_t* spectrum = nullptr;
   fvec_t* in = nullptr;
-  fvec_t* out = nullptr;
+  std::vector<Function> functions;
+  std::size_t frames = 0;  // frames fed to the phase vocoder
   ~Aubio() {
-    for (Function& f : functions) del_aubio_onset(f.onset);
+    for (Function& f : functions) {
+      if (f.descriptor) del_aubio_specdesc(f.descriptor);
+      if (f.picker) del_aubio_peakpicker(f.picker);
+      if (f.value) del_fvec(f.value);
+      if (f.peak) del_fvec(f.peak);
+    }
+    if (phaseVocoder) del_aubio_pvoc(phaseVocoder);
+    if (spectrum) del_cvec(spectrum);
     if (in) del_fvec(in);
-    if (out) del_fvec(out);
   }
 };
 
@@ -67,19 +86,26 @@ OnsetDetector::OnsetDetector(const OnsetSettings& settings, int sampleRate)
   } catch (const std::exception&) {
     throw std::invalid_argument("onset methods \"" + settings.method + "\" do not read as name[:threshold[:correction]]+...");
   }
+  const uint_t window = static_cast<uint_t>(settings.bufferSize);
+  const uint_t hop = static_cast<uint_t>(settings.hopSize);
+  aubio_->phaseVocoder = new_aubio_pvoc(window, hop);
+  if (aubio_->phaseVocoder == nullptr) throw std::invalid_argument("aubio cannot analyse with this window and step");
+  aubio_->spectrum = new_cvec(window);
+  aubio_->in = new_fvec(hop);
   for (const MethodSpec& spec : specs) {
-    aubio_onset_t* onset = new_aubio_onset(spec.name.c_str(), static_cast<uint_t>(settings.bufferSize),
-                                           static_cast<uint_t>(settings.hopSize), static_cast<uint_t>(sampleRate));
-    if (onset == nullptr) throw std::invalid_argument("aubio has no onset method \"" + spec.name + "\"");
-    aubio_onset_set_threshold(onset, spec.threshold);
-    aubio_onset_set_silence(onset, settings.silenceDb);
-    aubio_onset_set_minioi_s(onset, settings.minIoiSeconds);
-    aubio_onset_set_awhitening(onset, settings.whitening ? 1 : 0);
-    aubio_onset_set_compression(onset, settings.compression);
-    aubio_->functions.push_back({onset, spec.correction});
+    Aubio::Function f;
+    f.descriptor = new_aubio_specdesc(spec.name.c_str(), window);
+    if (f.descriptor == nullptr) throw std::invalid_argument("aubio has no onset method \"" + spec.name + "\"");
+    f.picker = new_aubio_peakpicker();
+    aubio_peakpicker_set_threshold(f.picker, spec.threshold);
+    f.value = new_fvec(1);
+    f.peak = new_fvec(1);
+    f.correction = spec.correction;
+    aubio_->functions.push_back(f);
   }
-  aubio_->in = new_fvec(static_cast<uint_t>(settings.hopSize));
-  aubio_->out = new_fvec(1);
+  // aubio's estimate of how far a detection lags its sound: 4.3 steps.
+  delayFrames_ = static_cast<std::size_t>(4.3 * settings.hopSize);
+  minIoiFrames_ = static_cast<std::size_t>(std::lround(settings.minIoiSeconds * sampleRate));
 }
 
 OnsetDetector::~OnsetDetector() = default;
@@ -91,17 +117,25 @@ void OnsetDetector::Process(const float* samples, std::size_t count, std::vector
   std::size_t used = 0;
   for (; used + hop <= pending_.size(); used += hop) {
     std::copy_n(pending_.data() + used, hop, aubio_->in->data);
+    aubio_pvoc_do(aubio_->phaseVocoder, aubio_->in, aubio_->spectrum);
+    const bool silent = aubio_silence_detection(aubio_->in, settings_.silenceDb) == 1;
     // The earliest of the functions' onsets in this step stands for them all;
     // one closer than the shortest gap to the last onset is the same sound.
     double earliest = -1.0;
     for (Aubio::Function& f : aubio_->functions) {
-      aubio_onset_do(f.onset, aubio_->in, aubio_->out);
-      if (aubio_->out->data[0] == 0.0f) continue;
-      // aubio reports the onset already moved back by its own delay estimate.
-      double seconds = static_cast<double>(aubio_onset_get_last(f.onset)) / sampleRate_ + f.correction +
+      aubio_specdesc_do(f.descriptor, aubio_->spectrum, f.value);
+      aubio_peakpicker_do(f.picker, f.value, f.peak);
+      const double position = f.peak->data[0];
+      if (position <= 0.0 || silent) continue;
+      const std::size_t onset = aubio_->frames + static_cast<std::size_t>(std::lround(position * settings_.hopSize));
+      if (f.any && onset <= f.lastOnset + minIoiFrames_) continue;
+      f.lastOnset = onset;
+      f.any = true;
+      double seconds = (static_cast<double>(onset) - static_cast<double>(delayFrames_)) / sampleRate_ + f.correction +
                        settings_.timingCorrectionSeconds;
       if (earliest < 0.0 || seconds < earliest) earliest = seconds;
     }
+    aubio_->frames += hop;
     if (earliest < 0.0) continue;
     earliest = std::max(earliest, 0.0);
     if (onsets.empty() || earliest - onsets.back() >= settings_.minIoiSeconds) {

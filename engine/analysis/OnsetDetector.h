@@ -32,10 +32,6 @@ struct OnsetSettings {
   float silenceDb = -70.0f;
   /// Shortest time between two onsets, seconds.
   float minIoiSeconds = 0.04f;
-  /// aubio's adaptive spectral whitening (helps soft onsets in a dense mix).
-  bool whitening = false;
-  /// Logarithmic compression of the spectrum, lambda (0: none).
-  float compression = 0.0f;
   /// Added to every onset time, seconds: corrects the detector's lag behind
   /// the sound it reports (positive moves onsets later).
   double timingCorrectionSeconds = 0.0;
@@ -62,6 +58,8 @@ private:
   std::unique_ptr<Aubio> aubio_;
   OnsetSettings settings_;
   int sampleRate_;
+  std::size_t delayFrames_ = 0;
+  std::size_t minIoiFrames_ = 0;
   std::size_t fed_ = 0;
   std::vector<float> pending_;  // samples waiting for a whole hop
 };
