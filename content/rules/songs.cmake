@@ -9,7 +9,9 @@
 # Included by content/CMakeLists.txt it adds the build rules; run with
 # `cmake -P` it builds one song (the variables below given with -D).
 set(PULSETRACK_LAME_FLAGS --quiet --noreplaygain -b 128)
-set(PULSETRACK_FLUIDSYNTH_FLAGS -ni -q -g 0.5 -r 44100 -T wav -O s16)
+# A low gain leaves headroom in the 16-bit render of the densest songs; sox
+# normalises each song afterwards.
+set(PULSETRACK_FLUIDSYNTH_FLAGS -ni -q -g 0.25 -r 44100 -T wav -O s16)
 
 if(CMAKE_SCRIPT_MODE_FILE)
   function(run what)
@@ -47,6 +49,14 @@ if(CMAKE_SCRIPT_MODE_FILE)
   # The renderer stops a little after the file's end: cut to the song's
   # length with a short fade so every build gives the same length.
   run("rendering" ${FLUIDSYNTH} ${PULSETRACK_FLUIDSYNTH_FLAGS} -F ${WAV}.raw.wav ${FONT} ${MIDI})
+  execute_process(COMMAND ${SOX} ${WAV}.raw.wav -n stat ERROR_VARIABLE stat OUTPUT_QUIET)
+  string(REGEX MATCH "Maximum amplitude: +([0-9.]+)" unused "${stat}")
+  set(peak ${CMAKE_MATCH_1})
+  string(REGEX MATCH "Minimum amplitude: +-?([0-9.]+)" unused "${stat}")
+  if(peak GREATER_EQUAL 0.999 OR CMAKE_MATCH_1 GREATER_EQUAL 0.999)
+    file(REMOVE ${WAV}.raw.wav)
+    message(FATAL_ERROR "song ${SCORE}: the render clips; turn its track volumes down")
+  endif()
   run("normalising" ${SOX} -D ${WAV}.raw.wav ${WAV} trim 0 ${duration} fade t 0 ${duration} 0.5 norm -1)
   file(REMOVE ${WAV}.raw.wav)
   run("encoding" ${LAME} ${PULSETRACK_LAME_FLAGS} ${WAV} ${MP3}.part)
