@@ -2,10 +2,18 @@
 
 #include "screens/achievement/AchievementLogic.h"
 #include "screens/achievement/AchievementPanel.h"
+#include "screens/download/DownLoadLogic.h"
+#include "screens/download/DownLoadPanel.h"
+#include "screens/tip/TipLogic.h"
+#include "screens/tip/TipPanel.h"
 #include "ui/UiClassRegistry.h"
 
 void RegisterScreens() {
   UiClassRegistry& registry = UiClassRegistry::Get();
   registry.Register<AchievementLogic>("AchievementLogic");
   registry.Register<AchievementPanel>("AchievementPanel");
+  registry.Register<TipLogic>("TipLogic");
+  registry.Register<TipPanel>("TipPanel");
+  registry.Register<DownLoadLogic>("DownLoadLogic");
+  registry.Register<DownLoadPanel>("DownLoadPanel");
 }

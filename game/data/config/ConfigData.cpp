@@ -23,19 +23,31 @@ void FillTable(const TableMap<Record>& table, std::map<int, Record>& dic, std::v
 
 void ConfigData::Init() {
   Singleton::Init();
-  ConfigManager& manager = ConfigManager::Instance();
-  manager.RegisterConfigCallBack<SongConfigure>([this](const auto& table) { OnSongConfig(table); });
-  manager.RegisterConfigCallBack<PlayerConfigure>([this](const auto& table) { OnPlayerConfig(table); });
-  manager.RegisterConfigCallBack<ColorConfig>([this](const auto& table) {
+  RetryMissingTables();
+}
+
+template <class T>
+bool ConfigData::RequestTable(bool loaded, ConfigManager::TableCallBack<T> onTable) {
+  if (loaded || AssetBundleManager::Instance().IsRegistered(ConfigManager::TableAddress(T::excelInfo.Sheet))) return false;
+  ConfigManager::Instance().RegisterConfigCallBack<T>(std::move(onTable));
+  return true;
+}
+
+int ConfigData::RetryMissingTables() {
+  int asked = 0;
+  asked += RequestTable<SongConfigure>(songLoaded, [this](const auto& table) { OnSongConfig(table); });
+  asked += RequestTable<PlayerConfigure>(playerLoaded, [this](const auto& table) { OnPlayerConfig(table); });
+  asked += RequestTable<ColorConfig>(colorLoaded, [this](const auto& table) {
     OnColors(table, colorDic, ColorArr);
     colorLoaded = true;
   });
-  manager.RegisterConfigCallBack<SceneConfig>([this](const auto& table) { OnSceneConfig(table); });
-  manager.RegisterConfigCallBack<SceneColorConfig>([this](const auto& table) {
+  asked += RequestTable<SceneConfig>(sceneLoaded, [this](const auto& table) { OnSceneConfig(table); });
+  asked += RequestTable<SceneColorConfig>(sceneColorLoaded, [this](const auto& table) {
     OnColors(table, sceneColorDic, SceneColorArr);
     sceneColorLoaded = true;
   });
-  manager.RegisterConfigCallBack<ShopConfig>([this](const auto& table) { OnShopConfig(table); });
+  asked += RequestTable<ShopConfig>(shopLoaded, [this](const auto& table) { OnShopConfig(table); });
+  return asked;
 }
 
 void ConfigData::OnSongConfig(const TableMap<SongConfigure>& table) {
@@ -50,7 +62,10 @@ void ConfigData::OnSceneConfig(const TableMap<SceneConfig>& table) {
   FillTable(table, sceneDic, SceneArr);
   sceneLoaded = true;
 }
-void ConfigData::OnShopConfig(const TableMap<ShopConfig>& table) { FillTable(table, shopDic, ShopConfigArr); }
+void ConfigData::OnShopConfig(const TableMap<ShopConfig>& table) {
+  FillTable(table, shopDic, ShopConfigArr);
+  shopLoaded = true;
+}
 
 template <class T>
 void ConfigData::OnColors(const TableMap<T>& table, std::map<int, engine::Color>& dic, std::vector<engine::Color>& arr) {

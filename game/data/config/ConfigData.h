@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/Singleton.h"
+#include "data/config/ConfigManager.h"
 #include "data/record/ColorConfig.h"
 #include "data/record/OrderedMap.h"
 #include "data/record/PlayerConfigure.h"
@@ -39,6 +40,14 @@ public:
   engine::Color GetColorByID(int id);
   engine::Color GetSceneColorByID(int id);
 
+  /// Whether all six tables have arrived.
+  bool AllTablesLoaded() const {
+    return songLoaded && playerLoaded && sceneLoaded && colorLoaded && sceneColorLoaded && shopLoaded;
+  }
+  /// Asks again for every table that has not arrived and has no load under
+  /// way (its load failed); returns how many it asked for.
+  int RetryMissingTables();
+
   std::vector<SongConfigure> SongDataArr;
   std::vector<PlayerConfigure> PlayerDataArr;
   std::vector<SceneConfig> SceneArr;
@@ -58,6 +67,9 @@ private:
   friend class Singleton<ConfigData>;
   ConfigData() = default;
 
+  /// Registers for T's table with `onTable` unless it has arrived or is on its way.
+  template <class T>
+  bool RequestTable(bool loaded, ConfigManager::TableCallBack<T> onTable);
   void OnSongConfig(const TableMap<SongConfigure>& table);
   void OnPlayerConfig(const TableMap<PlayerConfigure>& table);
   void OnSceneConfig(const TableMap<SceneConfig>& table);
@@ -74,5 +86,5 @@ private:
   std::map<int, engine::Color> colorDic;
   std::map<int, engine::Color> sceneColorDic;
   std::map<int, ShopConfig> shopDic;
-  bool songLoaded = false, playerLoaded = false, sceneLoaded = false, colorLoaded = false, sceneColorLoaded = false;
+  bool songLoaded = false, playerLoaded = false, sceneLoaded = false, colorLoaded = false, sceneColorLoaded = false, shopLoaded = false;
 };

@@ -18,6 +18,7 @@
 namespace {
 constexpr const char* kFileScheme = "file://";
 constexpr const char* kRequestFailed = "a load handler failed: ";
+constexpr const char* kSongNotSent = "the song server sent no song: ";
 
 std::string FormatId(std::string pattern, int id) {
   const std::size_t at = pattern.find("{0}");
@@ -99,14 +100,37 @@ void AssetBundleManager::OnUpdaten() {
     httpList.erase(httpList.begin(), httpList.begin() + static_cast<std::ptrdiff_t>(cancelled));
     return;
   }
+  // Waiters of a song that ended without it are told once the queue is
+  // consistent again: their handlers may queue new requests.
+  std::vector<std::vector<SongWaiter>> unanswered;
+  std::vector<std::string> unansweredText;
   while (!removeStack.empty()) {
     const std::size_t position = removeStack.top();
     removeStack.pop();
-    ForgetSongDownload(httpList[position].get());
+    std::vector<SongWaiter> waiters = ForgetSongDownload(httpList[position].get());
+    if (!waiters.empty()) {
+      unanswered.push_back(std::move(waiters));
+      unansweredText.push_back(kSongNotSent + httpList[position]->AssetName());
+    }
     Forget(httpList[position].get());
     httpList[position]->Release();
     httpList.erase(httpList.begin() + static_cast<std::ptrdiff_t>(position));
   }
+  for (std::size_t i = 0; i < unanswered.size(); ++i) {
+    engine::Log::Error(unansweredText[i]);
+    FailSongWaiters(unanswered[i], unansweredText[i]);
+  }
+}
+
+void AssetBundleManager::FailSongWaiters(const std::vector<SongWaiter>& waiters, const std::string& text) {
+  bool told = false;
+  for (const SongWaiter& waiter : waiters) {
+    if (waiter.fail) {
+      waiter.fail(text);
+      told = true;
+    }
+  }
+  if (!told) ShowTipMessage(text);
 }
 
 void AssetBundleManager::Forget(AssetBundleLoadOperation* operation) {
@@ -256,10 +280,7 @@ void AssetBundleManager::DownloadSong(int songId, ObjectCallBack callBack, Float
           if (waiter.progress) waiter.progress(value);
         }
       }),
-      StringCallBack([this, songId, url](std::string text) {
-        EndSongDownload(songId, url);
-        ShowTipMessage(text);
-      }));
+      StringCallBack([this, songId, url](std::string text) { FailSongWaiters(EndSongDownload(songId, url), text); }));
   songDownloadOperations[songId] = operation.get();
   Queue(std::move(operation));
 }
@@ -272,13 +293,11 @@ std::vector<AssetBundleManager::SongWaiter> AssetBundleManager::EndSongDownload(
   return waiters;
 }
 
-void AssetBundleManager::ForgetSongDownload(const AssetBundleLoadOperation* operation) {
+std::vector<AssetBundleManager::SongWaiter> AssetBundleManager::ForgetSongDownload(const AssetBundleLoadOperation* operation) {
   for (const auto& [songId, running] : songDownloadOperations) {
-    if (running == operation) {
-      EndSongDownload(songId, operation->AssetName());
-      return;
-    }
+    if (running == operation) return EndSongDownload(songId, operation->AssetName());
   }
+  return {};
 }
 
 std::shared_ptr<AssetBundle> AssetBundleManager::LoadBundleFile(const std::string& assetName) {

@@ -82,8 +82,12 @@ private:
   /// Ends the download of a song: gives back the use of `url` and hands over its waiters.
   std::vector<SongWaiter> EndSongDownload(int songId, const std::string& url);
   /// A song download leaving the queue without having answered (a status
-  /// other than 200) is ended too, so the next play of the song starts afresh.
-  void ForgetSongDownload(const AssetBundleLoadOperation* operation);
+  /// other than 200) is ended too, so the next play of the song starts afresh;
+  /// its waiters are handed back to be told of the failure.
+  std::vector<SongWaiter> ForgetSongDownload(const AssetBundleLoadOperation* operation);
+  /// Every waiter's failure handler gets `text`; when none has one, the tip
+  /// screen shows it.
+  static void FailSongWaiters(const std::vector<SongWaiter>& waiters, const std::string& text);
   std::shared_ptr<AssetBundle> LoadBundleFile(const std::string& assetName);
 
   std::vector<std::unique_ptr<AssetBundleLoadOperation>> httpList;

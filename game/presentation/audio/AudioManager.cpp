@@ -1,7 +1,13 @@
 #include "presentation/audio/AudioManager.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+
 #include "core/Common.h"
 #include "core/MessageManager.h"
+#include "data/config/ConfigData.h"
+#include "data/config/ConfigManager.h"
 #include "data/download/AssetBundleManager.h"
 #include "data/download/TipNotice.h"
 #include "data/profile/UserDataManager.h"
@@ -13,6 +19,35 @@ namespace {
 constexpr const char* kNotAClip = "the song is not an audio clip: ";
 
 engine::AudioSource* SourceOf(engine::Node* node) { return node != nullptr ? node->GetComponent<engine::AudioSource>() : nullptr; }
+
+// A song fetched from the server reports its transfer and then its reading,
+// each from 0 to 1; a packaged or cached song only its reading. The bar the
+// player watches rises once from 0 to 1 over all of it: each stage is its
+// share of the bar, and the bar never moves back.
+class LoadProgress {
+public:
+  explicit LoadProgress(int stages) : stages_(stages) {}
+  float Next(float progress) {
+    progress = std::clamp(progress, 0.0f, 1.0f);
+    if (progress < last_ && stage_ + 1 < stages_) ++stage_;
+    last_ = progress;
+    shown_ = std::max(shown_, (static_cast<float>(stage_) + progress) / static_cast<float>(stages_));
+    return shown_;
+  }
+
+private:
+  int stages_;
+  int stage_ = 0;
+  float last_ = 0.0f;
+  float shown_ = 0.0f;
+};
+
+int LoadStages(int songId) {
+  // Before the song table arrives the download cannot start anyway.
+  if (ConfigManager::Instance().GetTable<SongConfigure>() == nullptr || ConfigData::Instance().InLocal(songId)) return 1;
+  std::error_code ec;
+  return std::filesystem::exists(AssetBundleManager::SongCachePath(songId), ec) ? 1 : 2;
+}
 
 }  // namespace
 
@@ -58,7 +93,9 @@ void AudioManager::LoadAudio(int _id, engine::Callback<int> _success) {
         if (_success) _success(_id);
         UIPanelManager::Instance().ClosePanel(PanelType::DownLoadPanel);
       },
-      [](float p) { MessageManager::BroadMessage(kDownLoadMessage, p); },
+      [progress = std::make_shared<LoadProgress>(LoadStages(_id))](float p) {
+        MessageManager::BroadMessage(kDownLoadMessage, progress->Next(p));
+      },
       [](const std::string& t) {
         UIPanelManager::Instance().ClosePanel(PanelType::DownLoadPanel);
         ShowTip(t);

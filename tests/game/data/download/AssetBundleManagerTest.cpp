@@ -82,7 +82,7 @@ TEST_F(AssetBundleManagerTest, TwoPlaysInOneFrameShareOneTransferAndFreeTheAddre
   EXPECT_EQ(AssetBundleManager::Instance().UseCount(packagedAddress), 0);
 }
 
-TEST_F(AssetBundleManagerTest, AFailedDownloadShowsItsTextOnceAndLeavesNoCacheFile) {
+TEST_F(AssetBundleManagerTest, AFailedDownloadGivesItsTextToTheCallerOnceAndLeavesNoCacheFile) {
   using testing_support::ScriptedSocketServer;
   const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n";
   ScriptedSocketServer cut(header + std::string(3000, 'x'), ScriptedSocketServer::Ending::Close);
@@ -113,12 +113,13 @@ TEST_F(AssetBundleManagerTest, AFailedDownloadShowsItsTextOnceAndLeavesNoCacheFi
     if (!c.setting.empty()) engine::Settings::Get().Set(c.setting, c.value);
     SongResult result;
     Play(1001, result);
-    ASSERT_TRUE(RunUntil([&] { return !tips_.empty(); })) << c.name;
+    ASSERT_TRUE(RunUntil([&] { return !result.fails.empty(); })) << c.name;
     for (int i = 0; i < 5; ++i) Frame();
-    ASSERT_EQ(tips_.size(), 1u) << c.name;
-    EXPECT_NE(tips_[0].find(c.tipPart), std::string::npos) << c.name << ": " << tips_[0];
+    // The caller hears of the failure (and shows it): the screen waiting for the song can close.
+    ASSERT_EQ(result.fails.size(), 1u) << c.name;
+    EXPECT_NE(result.fails[0].find(c.tipPart), std::string::npos) << c.name << ": " << result.fails[0];
+    EXPECT_TRUE(tips_.empty()) << c.name;
     EXPECT_TRUE(result.clips.empty()) << c.name;
-    EXPECT_TRUE(result.fails.empty()) << c.name << ": the caller's own handler is not used for the download";
     EXPECT_FALSE(std::filesystem::exists(CacheFile(1001))) << c.name;
     EXPECT_FALSE(std::filesystem::exists(PartFile(1001))) << c.name;
   }
@@ -159,7 +160,7 @@ TEST_F(AssetBundleManagerTest, CancellingMidDownloadCallsNoHandlerWritesNoFileAn
   EXPECT_TRUE(again.clips[0] == song_);
 }
 
-TEST_F(AssetBundleManagerTest, ASongServerAnswerOtherThan200AnswersNoHandlerAndTheNextPlayDownloadsAfresh) {
+TEST_F(AssetBundleManagerTest, ASongServerAnswerOtherThan200IsAFailureAndTheNextPlayDownloadsAfresh) {
   using testing_support::ScriptedSocketServer;
   ScriptedSocketServer noContent("HTTP/1.1 204 No Content\r\nConnection: close\r\n\r\n", ScriptedSocketServer::Ending::Close);
   LoadTables();
@@ -168,7 +169,8 @@ TEST_F(AssetBundleManagerTest, ASongServerAnswerOtherThan200AnswersNoHandlerAndT
   Play(1001, unanswered);
   ASSERT_TRUE(RunUntil([] { return AssetBundleManager::Instance().QueueCount() == 0; }));
   EXPECT_TRUE(unanswered.clips.empty());
-  EXPECT_TRUE(unanswered.fails.empty());
+  ASSERT_EQ(unanswered.fails.size(), 1u);
+  EXPECT_EQ(unanswered.fails[0], "the song server sent no song: " + AssetBundleManager::SongServerUrl(1001));
   EXPECT_TRUE(tips_.empty());
   EXPECT_FALSE(std::filesystem::exists(CacheFile(1001)));
   EXPECT_EQ(AssetBundleManager::Instance().UseCount(AssetBundleManager::SongServerUrl(1001)), 0);

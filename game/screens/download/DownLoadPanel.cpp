@@ -1,0 +1,46 @@
+#include "screens/download/DownLoadPanel.h"
+
+#include "data/download/AssetBundleManager.h"
+#include "engine/timer/TimerService.h"
+#include "presentation/audio/AudioManager.h"
+
+void DownLoadPanel::OnAwaken() {
+  closeBtn = GetItem<engine::Button>("CloseBtn");
+  progressImage = GetItem<engine::Image>("ProgressImage");
+  hooks.AddListener<float>(kDownLoadMessage, [this](float progress) { OnHandleDownLoad(progress); });
+  if (engine::Button* button = closeBtn.Get()) {
+    button->onClick.AddListener(engine::Callback<>(this, &DownLoadPanel::OnHandleCloseBtn));
+  }
+}
+
+void DownLoadPanel::RefreshPanel() {
+  BasePanel::RefreshPanel();
+  if (engine::Image* bar = progressImage.Get()) bar->SetFillAmount(0.0f);
+  ShowCloseBtn(false);
+  timer.Cancel();
+  timer = engine::TimerService::Get().Start(kCloseBtnDelay, [this] { ShowCloseBtn(true); });
+}
+
+void DownLoadPanel::OnHandleDownLoad(float progress) {
+  if (engine::Image* bar = progressImage.Get()) bar->SetFillAmount(progress);
+}
+
+void DownLoadPanel::OnHandleCloseBtn() {
+  AudioManager::Instance().PlayAudio("btn");
+  AssetBundleManager::Instance().DisposeDownRequest();
+  ClosePanel();
+}
+
+void DownLoadPanel::ClosePanel() {
+  BasePanel::ClosePanel();
+  timer.Cancel();
+}
+
+void DownLoadPanel::Dispose() {
+  timer.Cancel();
+  BasePanel::Dispose();
+}
+
+void DownLoadPanel::ShowCloseBtn(bool show) {
+  if (engine::Button* button = closeBtn.Get()) button->GetNode()->SetActive(show);
+}
