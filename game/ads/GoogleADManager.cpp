@@ -5,14 +5,31 @@
 #include "ads/AdManagerTexts.h"
 #include "engine/ads/MobileAds.h"
 #include "engine/core/Settings.h"
+#include "engine/scene/World.h"
 #include "engine/timer/TimerService.h"
 
 using engine::AdFormat;
 using engine::Log;
 using namespace ad_manager;
 
+GoogleADManager* GoogleADManager::Instance() {
+  if (GoogleADManager* existing = instance.Get()) return existing;
+  if (everSet) return nullptr;
+  engine::World& world = engine::World::Get();
+  if (GoogleADManager* found = world.FindObjectOfType<GoogleADManager>(true)) return found;
+  engine::Node* node = world.CreateNode("GoogleADManager");
+  world.DontDestroyOnLoad(node);
+  return node->AddComponent<GoogleADManager>();
+}
+
 void GoogleADManager::Awake() {
+  if (instance && instance.Get() != this) {
+    // A second manager (the start scene loaded again) leaves the first in charge.
+    engine::World::Get().Destroy(this);
+    return;
+  }
   instance = this;
+  everSet = true;
   const engine::Settings& settings = engine::Settings::Get();
   appID = settings.String("ads.appId");
   bannerID = settings.String("ads.bannerId");

@@ -35,8 +35,10 @@ public:
   static constexpr const char* kShowRefused = "A full screen ad is already showing.";
   static constexpr std::chrono::hours APPOPEN_TIMEOUT{4};
 
-  /// The one manager (set when its node is created), or nullptr.
-  static GoogleADManager* Instance() { return instance.Get(); }
+  /// The one manager: the one on the start scene's node (set when that node
+  /// is created), else one made on a node of its own that survives scene
+  /// loads. nullptr once it was destroyed (the application is ending).
+  static GoogleADManager* Instance();
 
   std::string appID;
   std::string bannerID;
@@ -126,6 +128,7 @@ private:
   void OpenTip(const std::string& text);
 
   static inline engine::Handle<GoogleADManager> instance;
+  static inline bool everSet = false;
 
   std::shared_ptr<engine::AppOpenAd> _appOpenAd;
   std::unique_ptr<engine::BannerView> _bannerView;

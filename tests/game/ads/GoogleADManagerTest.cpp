@@ -93,6 +93,18 @@ TEST_F(GoogleADManagerTest, StartLoadsBannerThenRewardedThenInterstitialOneSecon
   EXPECT_TRUE(ads.HasInterstitial());
 }
 
+TEST_F(GoogleADManagerTest, InstanceMakesTheManagerWhenNoSceneHasOneAndASecondLeavesTheFirstInCharge) {
+  GoogleADManager* made = GoogleADManager::Instance();
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(GoogleADManager::Instance(), made);
+  RunFor(2.5);
+  EXPECT_EQ(network->LoadCount(AdFormat::Banner), 1);
+  engine::World::Get().CreateNode("Second")->AddComponent<GoogleADManager>();
+  RunFor(2.5);
+  EXPECT_EQ(GoogleADManager::Instance(), made);
+  EXPECT_EQ(network->LoadCount(AdFormat::Banner), 1) << "the second one loads nothing";
+}
+
 TEST_F(GoogleADManagerTest, LoadFailuresAreLoggedWithTheirKindsText) {
   network->QueueLoad(AdFormat::Rewarded, ScriptedLoad::NoAnswer());
   network->QueueLoad(AdFormat::Interstitial, ScriptedLoad::Fail("Network error: refused"));
