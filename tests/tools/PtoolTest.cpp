@@ -88,6 +88,8 @@ TEST(Ptool, ErrorsExitWithOneAndNameTheFileLineAndColumn) {
       {"profile decode " + cut, cut + ": "},
       {"profile encode " + json + " " + folder + "/out", json + ": [json.exception.parse_error.101] parse error at line 3, column 1"},
       {"draw --frames soon", "usage: ptool draw"},
+      {"--set requestTimeoutSeconds=soon table dump song " + cut, "--set requestTimeoutSeconds=soon: expected a number from 1 to 3600"},
+      {"--settings " + (dir.Path() / "none.json").string() + " table dump song " + cut, (dir.Path() / "none.json").string() + ": no such file"},
       {"nonsense", "usage: ptool"},
       {"", "usage: ptool"},
   };

@@ -13,6 +13,7 @@
 #include "engine/core/AppFolders.h"
 #include "engine/core/FileRead.h"
 #include "engine/core/Settings.h"
+#include "engine/core/SettingsSchema.h"
 
 namespace {
 
@@ -42,10 +43,17 @@ int Run(Args args) {
   while (args.size() >= 2 && (args[0] == "--settings" || args[0] == "--set")) {
     if (args[0] == "--settings") {
       settingsFile = args[1];
+      // A settings file asked for by name must be there and readable.
+      ReadWholeFile(settingsFile.string());
     } else {
       auto eq = args[1].find('=');
-      if (eq == std::string::npos) throw std::runtime_error("--set needs key=value");
-      overrides[args[1].substr(0, eq)] = args[1].substr(eq + 1);
+      if (eq == std::string::npos || eq == 0) throw std::runtime_error("--set needs key=value, got \"" + args[1] + "\"");
+      const std::string key = args[1].substr(0, eq), value = args[1].substr(eq + 1);
+      std::string problem;
+      if (const engine::SettingSpec* spec = engine::FindSetting(key); spec && !engine::ParseSettingText(*spec, value, problem)) {
+        throw std::runtime_error("--set " + key + (spec->secret ? "" : "=" + value) + ": expected " + problem);
+      }
+      overrides[key] = value;
     }
     args.erase(args.begin(), args.begin() + 2);
   }
