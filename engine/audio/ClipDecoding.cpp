@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <mutex>
 #include <vector>
 
 #include <SDL.h>
 #include <mpg123.h>
+
+#include "engine/core/FileRead.h"
 
 namespace engine {
 namespace {
@@ -150,10 +151,10 @@ ClipPtr DecodeAudio(std::string_view bytes, const std::string& name) {
 }
 
 ClipPtr DecodeAudioFile(const std::filesystem::path& file, const std::string& name) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) Fail(name, kAudioUnreadable);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) Fail(name, kAudioUnreadable);
+  // An hour of 320 kbit/s MP3 is about 150 MB.
+  FileRead read = ReadFileChecked(file, 512 * 1024 * 1024);
+  if (!read.Ok()) Fail(name, kAudioUnreadable);
+  const std::string& bytes = read.bytes;
   // The extension says what the file should be; only an unknown one is sniffed.
   const std::string extension = file.extension().string();
   if (extension == ".wav") return DecodeWav(bytes, name);

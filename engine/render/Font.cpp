@@ -1,7 +1,6 @@
 #include "engine/render/Font.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 #define STBTT_STATIC
@@ -9,6 +8,7 @@
 #include <stb_truetype.h>
 
 #include "engine/render/Material.h"
+#include "engine/core/FileRead.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -83,9 +83,10 @@ std::map<std::string, std::shared_ptr<Font>>& FontCache() {
 std::shared_ptr<Font> Font::Load(const std::string& path) {
   auto& cache = FontCache();
   if (auto it = cache.find(path); it != cache.end()) return it->second;
-  std::ifstream in(ResourceFile(path, ".ttf"), std::ios::binary);
+  // A font file is a few megabytes at most.
+  FileRead file = ReadFileChecked(ResourceFile(path, ".ttf"), 64 * 1024 * 1024);
   std::shared_ptr<Font> font;
-  if (in) font = FromBytes(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+  if (file.Ok()) font = FromBytes(std::move(file.bytes));
   return cache[path] = font;
 }
 

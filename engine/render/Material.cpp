@@ -1,10 +1,10 @@
 #include "engine/render/Material.h"
 
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/AppFolders.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/render/Sprite.h"
 #include "engine/resources/Resources.h"
@@ -12,6 +12,7 @@
 namespace engine {
 namespace {
 constexpr const char* kMaterialMissing = "the material is missing: ";
+constexpr std::uintmax_t kMaxMaterialBytes = 1024 * 1024;
 constexpr const char* kMaterialInvalid = "the material is not valid JSON: ";
 
 std::map<std::string, std::shared_ptr<Material>>& Cache() {
@@ -44,12 +45,12 @@ Material::Material(std::string shader) : shader_(std::move(shader)), kind_(Shade
 std::shared_ptr<Material> Material::Load(const std::string& path) {
   auto& cache = Cache();
   if (auto it = cache.find(path); it != cache.end()) return it->second;
-  std::ifstream in(ResourceFile(path, ".material"));
-  if (!in) {
-    Log::Error(kMaterialMissing + path);
+  FileRead file = ReadFileChecked(ResourceFile(path, ".material"), kMaxMaterialBytes);
+  if (!file.Ok()) {
+    Log::Error(kMaterialMissing + path + (file.Failed() ? ": " + file.reason : std::string()));
     return cache[path] = nullptr;
   }
-  nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
+  nlohmann::json json = nlohmann::json::parse(file.bytes, nullptr, false);
   if (json.is_discarded() || !json.is_object()) {
     Log::Error(kMaterialInvalid + path);
     return cache[path] = nullptr;

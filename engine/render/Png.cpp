@@ -1,9 +1,9 @@
 #include "engine/render/Png.h"
 
-#include <fstream>
 #include <iterator>
 
 #include "engine/core/AppFolders.h"
+#include "engine/core/FileRead.h"
 
 // The decoders are compiled into this file only, as static functions, so no
 // other module's copy of the same single-file library can clash with them.
@@ -28,10 +28,10 @@ std::optional<PixelImage> DecodePng(const std::string& bytes) {
 }
 
 std::optional<PixelImage> ReadPng(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return DecodePng(bytes);
+  // Far beyond any texture a GL device takes.
+  FileRead read = ReadFileChecked(file, 256 * 1024 * 1024);
+  if (!read.Ok()) return std::nullopt;
+  return DecodePng(read.bytes);
 }
 
 namespace {

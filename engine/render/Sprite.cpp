@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/FileRead.h"
 #include "engine/render/Material.h"
 #include "engine/resources/Resources.h"
 
@@ -80,18 +80,19 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Parse(const std::string& text, std::sh
 
 namespace {
 constexpr const char* kAtlasUnreadable = "the atlas description is not valid: ";
+constexpr std::uintmax_t kMaxAtlasBytes = 16 * 1024 * 1024;
 }  // namespace
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& path) {
   auto& cache = Cache();
   if (auto it = cache.find(path); it != cache.end()) return it->second;
   std::shared_ptr<SpriteAtlas> atlas;
-  std::ifstream in(ResourceFile(path, ".json"));
+  FileRead description = ReadFileChecked(ResourceFile(path, ".json"), kMaxAtlasBytes);
+  if (description.Failed()) Log::Error(kAtlasUnreadable + path + ": " + description.reason);
   auto texture = Texture::Load(ResourceFile(path, ".png"));
-  if (in && texture) {
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (description.Ok() && texture) {
     try {
-      atlas = Parse(text, texture);
+      atlas = Parse(description.bytes, texture);
     } catch (const std::exception& e) {
       Log::Error(kAtlasUnreadable + path + ": " + e.what());
       atlas = nullptr;

@@ -1,12 +1,12 @@
 #include "core/GameTools.h"
 
-#include <fstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/ClipDump.h"
 #include "engine/core/Log.h"
+#include "engine/core/FileRead.h"
 #include "engine/render/Capture.h"
 #include "engine/core/Random.h"
 #include "engine/resources/Resources.h"
@@ -20,6 +20,8 @@
 namespace {
 constexpr std::size_t kCloneSuffixLength = 7;
 constexpr float kClearChildDelay = 0.3f;
+// A bundle's prefab is read whole; none is anywhere near this.
+constexpr std::uintmax_t kMaxBundlePrefabBytes = 32 * 1024 * 1024;
 }  // namespace
 
 engine::Node* ResourceLoader<engine::Node*>::Load(const std::string& path) {
@@ -71,9 +73,9 @@ engine::Node* GameTools::AssetLoad(const std::string& bundleName, const std::str
   // The bundle is handed to the callback before LoadAssetBundle returns.
   AssetBundleManager::Instance().LoadAssetBundle(bundleName, [&](std::shared_ptr<AssetBundle> bundle) {
     if (!bundle) return;
-    std::ifstream in(bundle->folder / (assetName + ".prefab"), std::ios::binary);
-    if (!in) return;
-    nlohmann::json prefab = nlohmann::json::parse(in, nullptr, false);
+    engine::FileRead file = engine::ReadFileChecked(bundle->folder / (assetName + ".prefab"), kMaxBundlePrefabBytes);
+    if (!file.Ok()) return;
+    nlohmann::json prefab = nlohmann::json::parse(file.bytes, nullptr, false);
     if (prefab.is_discarded() || !prefab.is_object()) return;
     copy = engine::Resources::Get().Build(prefab, nullptr);
     if (copy != nullptr) copy->SetName(copy->Name() + "(Clone)");

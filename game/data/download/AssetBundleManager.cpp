@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +11,7 @@
 #include "data/config/ConfigData.h"
 #include "data/download/TipNotice.h"
 #include "engine/core/AppFolders.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 
@@ -315,9 +315,10 @@ void AssetBundleManager::Initialize() {
   if (!std::filesystem::is_regular_file(manifestFile)) {
     manifestFile = AppConstant::StreamingAsset() + "AssetBundles/" + platform + "/" + platform;
   }
-  std::ifstream in(manifestFile);
-  nlohmann::json manifest = nlohmann::json::parse(in, nullptr, false);
-  if (platform.empty() || !in || manifest.is_discarded() || !manifest.contains("bundles") ||
+  // A folder, an unreadable or oversized file is no manifest, as a missing one is not.
+  engine::FileRead file = engine::ReadFileChecked(manifestFile, 4 * 1024 * 1024);
+  nlohmann::json manifest = nlohmann::json::parse(file.bytes, nullptr, false);
+  if (platform.empty() || !file.Ok() || manifest.is_discarded() || !manifest.contains("bundles") ||
       !manifest["bundles"].is_object()) {
     engine::Log::Error(kManifestNone);
     return;

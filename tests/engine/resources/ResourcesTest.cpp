@@ -4,7 +4,12 @@
 
 #include <fstream>
 
+#include "engine/audio/ClipDecoding.h"
 #include "engine/core/Log.h"
+#include "engine/render/Font.h"
+#include "engine/render/Material.h"
+#include "engine/render/Png.h"
+#include "engine/render/Sprite.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/World.h"
@@ -120,6 +125,24 @@ TEST_F(ResourcesTest, NumbersNoFieldCanHoldAreLoggedAndTakenOutBeforeComponentsR
                               "the prefab holds a number out of range: Prefabs/Huge at /layer",
                               "the prefab holds a number out of range: Prefabs/Huge at /position/1",
                           }));
+}
+
+// A resource whose file is a folder (a broken install, a bad unpack) reads as
+// missing, the way every reader of it already handles: never an exception.
+TEST_F(ResourcesTest, EveryKindOfResourceFileThatIsAFolderReadsAsMissing) {
+  for (const char* folder : {"Prefabs/F.prefab", "Scenes/F.scene", "Configs/F.txt", "Materials/F.material", "Fonts/F.ttf",
+                             "Atlas/F.json", "Atlas/F.png", "Audio/F.mp3"}) {
+    std::filesystem::create_directories(dir.Path() / folder);
+  }
+  EXPECT_EQ(Resources::Get().Instantiate("Prefabs/F"), nullptr);
+  EXPECT_FALSE(Resources::Get().LoadScene("Scenes/F"));
+  EXPECT_FALSE(Resources::Get().Text("Configs/F").has_value());
+  EXPECT_EQ(engine::Material::Load("Materials/F"), nullptr);
+  EXPECT_EQ(engine::Font::Load("Fonts/F"), nullptr);
+  EXPECT_EQ(engine::SpriteAtlas::Load("Atlas/F"), nullptr);
+  EXPECT_FALSE(engine::ReadPng(dir.Path() / "Atlas/F.png").has_value());
+  EXPECT_THROW(engine::DecodeAudioFile(dir.Path() / "Audio/F.mp3", "F"), engine::AudioDecodeError);
+  EXPECT_TRUE(log.HasError("the scene does not exist: Scenes/F"));
 }
 
 TEST_F(ResourcesTest, TooDeepANestingIsNamedByTheEntryOrItsPrefab) {
