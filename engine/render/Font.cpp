@@ -7,8 +7,8 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
-#include "engine/render/Material.h"
 #include "engine/core/FileRead.h"
+#include "engine/render/Material.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
