@@ -120,6 +120,7 @@ public:
     if (Expired()) return Fail(AdError::kCodeExpired, HouseAdNetwork::kExpired);
     if (state->showing != nullptr) return Fail(AdError::kCodeAnotherShowing, HouseAdNetwork::kAnotherShowing);
     shown_ = true;
+    if (creative_.failsToOpen) return Fail(AdError::kCodeInternal, HouseAdNetwork::kCannotDisplay);
     showing_ = true;
     state->showing = this;
     secondsLeft_ = creative_.seconds;

@@ -5,7 +5,8 @@
 //   {"ads": [{"id": "...", "advertiser": "...", "title": "...", "body": "...",
 //             "image": "creatives/x.png", "url": "https://...", "action": "Play now",
 //             "value": 12000, "currency": "USD", "seconds": 5,
-//             "reward": {"amount": 10, "type": "gems"}, "latencySeconds": 0.5}]}
+//             "reward": {"amount": 10, "type": "gems"}, "failsToOpen": false}],
+//    "latencySeconds": 0.5}
 // and then the creative image (a path under the server's address). Each load
 // of a unit takes the next ad of its list in turn; an empty list is a no-fill.
 // Banners draw at the bottom of the screen over every screen layer;
@@ -29,6 +30,7 @@ public:
   static constexpr const char* kAlreadyShown = "The ad has already been shown.";
   static constexpr const char* kExpired = "The ad has expired.";
   static constexpr const char* kAnotherShowing = "Another full screen ad is showing.";
+  static constexpr const char* kCannotDisplay = "The ad creative could not be displayed.";
   static constexpr const char* kNoInspector = "The house network has no ad inspector.";
   /// Real seconds a loaded full-screen ad may wait before it expires.
   static constexpr double kExpirySeconds = 3600.0;

@@ -41,6 +41,10 @@ HouseCreative ReadCreative(const nlohmann::json& ad) {
   // Millionths of the currency unit; whole numbers up to 10^12.
   creative.paid.value = static_cast<std::int64_t>(NumberField(ad, "value", 0.0, 0.0, 1e12));
   creative.seconds = NumberField(ad, "seconds", creative.seconds, 0.0, 60.0);
+  if (ad.contains("failsToOpen")) {
+    if (!ad["failsToOpen"].is_boolean()) throw std::runtime_error("\"failsToOpen\" is not true or false");
+    creative.failsToOpen = ad["failsToOpen"].get<bool>();
+  }
   if (ad.contains("reward")) {
     const nlohmann::json& reward = ad["reward"];
     if (!reward.is_object()) throw std::runtime_error("\"reward\" is not an object");

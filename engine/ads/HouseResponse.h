@@ -27,6 +27,9 @@ struct HouseCreative {
   /// Real seconds before the close button shows (rewarded: before the reward), 0–60.
   double seconds = 5.0;
   Reward reward{1.0, "reward"};
+  /// A creative that cannot be displayed: its show fails to open (for trying
+  /// out what the game does then).
+  bool failsToOpen = false;
   /// The picture's path under the server's address.
   std::string image;
   std::shared_ptr<Sprite> sprite;

@@ -232,6 +232,20 @@ TEST_F(HouseAdNetworkTest, AServerThatIsDownIsALoadFailure) {
   EXPECT_GT(error.size(), std::string(HouseAdNetwork::kNetworkError).size()) << "with the transport's own text";
 }
 
+TEST_F(HouseAdNetworkTest, AnAdThatCannotBeDisplayedFailsToOpenAndNothingCoversTheScreen) {
+  std::shared_ptr<RewardedAd> ad = LoadFrom<RewardedAd>("pt-fails-to-open");
+  ASSERT_NE(ad, nullptr);
+  Recorder recorder;
+  recorder.Listen(*ad);
+  int rewards = 0;
+  ad->Show([&](Reward) { ++rewards; });
+  Frames(2);
+  EXPECT_EQ(recorder.events, std::vector<std::string>{std::string("failed ") + HouseAdNetwork::kCannotDisplay});
+  EXPECT_FALSE(MobileAds::CoversScreen());
+  EXPECT_EQ(World::Get().Find("HouseAdFullScreenCanvas"), nullptr);
+  EXPECT_EQ(rewards, 0);
+}
+
 TEST_F(HouseAdNetworkTest, ALateAnswerFillsOnlyAfterItsLatency) {
   bool answered = false;
   InterstitialAd::Load("pt-late", {}, [&](std::shared_ptr<InterstitialAd> ad, const LoadAdError*) { answered = ad != nullptr; });
