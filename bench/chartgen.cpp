@@ -159,12 +159,17 @@ struct Song {
   double seconds = 0;
 };
 
-// Decode and analyse one song as the generator does.
-std::vector<double> Analyse(const Song& song, const engine::OnsetSettings& settings, double* audioSeconds) {
+// Decode and analyse one song as the generator does (its analysis cut into
+// pieces on `threads` threads).
+std::vector<double> Analyse(const Song& song, const engine::OnsetSettings& settings, int threads,
+                            double* audioSeconds = nullptr) {
   engine::ClipPtr clip = engine::DecodeAudioFile(song.mp3, song.id);
   if (audioSeconds) *audioSeconds = clip->Length();
-  return engine::DetectOnsets(*clip, settings);
+  return engine::DetectOnsetsIn(*clip, settings, 0, clip->Samples(), threads);
 }
+
+// Best of a few runs: the machine may be busy with other work.
+constexpr int kSpeedRuns = 3;
 
 }  // namespace
 
@@ -210,21 +215,17 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // Accuracy and one-song speed, song by song.
+  // Accuracy, song by song.
   Score ours, theirs;
-  double ourWall = 0, theirWall = 0, audio = 0;
+  double audio = 0;
   std::printf("%-6s %7s | %-44s | %s\n", "song", "length", "generator", "aubioonset (defaults)");
   for (Song& song : songs) {
-    double start = Now();
-    std::vector<double> found = Analyse(song, settings, &song.seconds);
-    ourWall += Now() - start;
+    std::vector<double> found = Analyse(song, settings, engine::DefaultAnalysisThreads(), &song.seconds);
     if (!dump.empty()) {
       std::ofstream out(dump / (song.id + ".txt"));
       for (double t : found) out << t << "\n";
     }
-    start = Now();
     std::vector<double> cli = AubioOnsetCli(song.mp3);
-    theirWall += Now() - start;
     audio += song.seconds;
     Score a = Evaluate(song.truth, found), b = Evaluate(song.truth, cli);
     ours.Add(a);
@@ -234,18 +235,32 @@ int main(int argc, char** argv) {
                 b.BiasMs(), b.P95Ms());
   }
 
+  // One song at a time (decoding included, as the command line decodes too).
+  double ourWall = 1e9, theirWall = 1e9;
+  for (int run = 0; run < kSpeedRuns; ++run) {
+    double start = Now();
+    for (const Song& song : songs) Analyse(song, settings, engine::DefaultAnalysisThreads());
+    ourWall = std::min(ourWall, Now() - start);
+    start = Now();
+    for (const Song& song : songs) AubioOnsetCli(song.mp3);
+    theirWall = std::min(theirWall, Now() - start);
+  }
+
   // The whole library at once, one song per core.
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  std::atomic<std::size_t> next{0};
-  double start = Now();
-  std::vector<std::thread> workers;
-  for (unsigned w = 0; w < std::min<std::size_t>(cores, songs.size()); ++w) {
-    workers.emplace_back([&] {
-      for (std::size_t i; (i = next++) < songs.size();) Analyse(songs[i], settings, nullptr);
-    });
+  double libraryWall = 1e9;
+  for (int run = 0; run < kSpeedRuns; ++run) {
+    std::atomic<std::size_t> next{0};
+    double start = Now();
+    std::vector<std::thread> workers;
+    for (unsigned w = 0; w < std::min<std::size_t>(cores, songs.size()); ++w) {
+      workers.emplace_back([&] {
+        for (std::size_t i; (i = next++) < songs.size();) Analyse(songs[i], settings, 1);
+      });
+    }
+    for (std::thread& worker : workers) worker.join();
+    libraryWall = std::min(libraryWall, Now() - start);
   }
-  for (std::thread& worker : workers) worker.join();
-  const double libraryWall = Now() - start;
 
   std::printf("songs %zu, %.0f s of audio; sharp events %d, slow-attack events %d\n", songs.size(), audio, ours.sharp,
               ours.slow);

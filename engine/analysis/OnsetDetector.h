@@ -32,9 +32,10 @@ struct OnsetSettings {
   float silenceDb = -70.0f;
   /// Shortest time between two onsets, seconds.
   float minIoiSeconds = 0.04f;
-  /// Added to every onset time, seconds: corrects the detector's lag behind
-  /// the sound it reports (positive moves onsets later).
-  double timingCorrectionSeconds = 0.0;
+  /// Added to every onset time, seconds: what is left of the detector's lag
+  /// once aubio's own estimate (4.3 steps) is taken off, measured as the mean
+  /// error over the song library (positive moves onsets later).
+  double timingCorrectionSeconds = -0.0008;
 };
 
 class OnsetDetector {
