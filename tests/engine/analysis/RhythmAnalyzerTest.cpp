@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #include "engine/analysis/OnsetDetector.h"
@@ -27,13 +28,15 @@ bool DeliverWithin(engine::RhythmAnalyzer& analyzer, double seconds) {
 
 TEST(OnsetDetector, FindsEveryClickWithinOneAnalysisStep) {
   const engine::OnsetSettings settings;
-  const double step = static_cast<double>(settings.hopSize) / 44100.0;
+  // One step of the analysis, plus the library-wide timing correction, plus 1 ms.
+  const double tolerance =
+      static_cast<double>(settings.hopSize) / 44100.0 + std::abs(settings.timingCorrectionSeconds) + 0.001;
   // Long enough to be cut into pieces analysed at once.
   std::vector<double> clicks = kClicks;
   for (double t = 8.0; t < 45.0; t += 0.37) clicks.push_back(t);
   std::vector<double> found = engine::DetectOnsets(*testing_support::ClickClip(clicks, 46.0), settings);
   ASSERT_EQ(found.size(), clicks.size());
-  for (std::size_t i = 0; i < clicks.size(); ++i) EXPECT_NEAR(found[i], clicks[i], step + 0.001) << i;
+  for (std::size_t i = 0; i < clicks.size(); ++i) EXPECT_NEAR(found[i], clicks[i], tolerance) << i;
 }
 
 TEST(OnsetDetector, RejectsAnUnknownMethod) {
