@@ -1,5 +1,8 @@
 // Both CSV readers over any text, as a file and as a resource. They fail only
-// with a typed parse error; cell mismatches are logged and skipped.
+// with a typed parse error; cell mismatches are logged and skipped. The chart
+// packer's reading either rejects the text with its file and line or yields a
+// chart whose ids count up and whose times never go back, and that chart
+// survives the chart asset's text unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +11,8 @@
 #include "data/csv/CsvDataTools.h"
 #include "data/record/SongConfig.h"
 #include "engine/core/Log.h"
+#include "gameplay/SongConfigAsset.h"
+#include "tools/chart/ChartFiles.h"
 
 namespace {
 struct Named {
@@ -33,6 +38,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   try {
     CsvDataTools::ReadCsvText<SongConfig>(text, "fuzz");
   } catch (const CsvFormatError&) {
+  }
+  try {
+    SongConfigArr chart = ReadChartText(text, "1.csv");
+    if (chart.ConfigArr.empty()) __builtin_trap();
+    for (std::size_t i = 0; i < chart.ConfigArr.size(); ++i) {
+      if (chart.ConfigArr[i].id != static_cast<int>(i) + 1) __builtin_trap();
+      if (i > 0 && chart.ConfigArr[i].time < chart.ConfigArr[i - 1].time) __builtin_trap();
+    }
+    auto back = ReadSongConfigAsset(WriteSongConfigAsset({chart}));
+    if (!back || back->size() != 1 || back->front().ConfigArr.size() != chart.ConfigArr.size()) __builtin_trap();
+    for (std::size_t i = 0; i < chart.ConfigArr.size(); ++i) {
+      const SongConfig& a = chart.ConfigArr[i];
+      const SongConfig& b = back->front().ConfigArr[i];
+      if (a.time != b.time || a.posx != b.posx || a.type != b.type || a.other != b.other) __builtin_trap();
+    }
+  } catch (const ChartFileError&) {
   }
   return 0;
 }
