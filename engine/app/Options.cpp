@@ -100,7 +100,7 @@ const Flag kFlags[] = {
     {"--set", "key=value", "override a setting for this run (may be repeated)", SetSetting},
     {"--view", "RESOURCE", "show one prefab or layout instead of the game (e.g. Layouts/Sample)",
      [](AppOptions& o, const std::string& v) { o.view = v; }},
-    {"--panel", "NAME", "open that screen at start-up, by its panel type's name (e.g. AchievementPanel)",
+    {"--panel", "NAME", "open that screen at start-up instead of the loading screen, by its panel type's name (e.g. AchievementPanel)",
      [](AppOptions& o, const std::string& v) { o.panel = v; }},
     {"--screenshot", "FILE.png|DIR/",
      "write a capture (after 3 frames, or at the end of --seconds) and end the run; works with --headless",

@@ -73,10 +73,13 @@ void Common::OnStarten() {
   ConfigManager::Instance().StartUp();
   AssetBundleManager::Instance().StartUp();
   ConfigData::Instance().StartUp();
-  // The panel manager opens the first screen: the one `--panel NAME` asks for.
+  // The panel manager opens the first screen: the loading screen, or the one
+  // `--panel NAME` asks for instead.
   UIPanelManager::Instance().StartUp();
   if (const engine::App* app = engine::App::Current(); app != nullptr && app->Options().panel) {
     UIPanelManager::Instance().OpenPanel(*app->Options().panel);
+  } else {
+    UIPanelManager::Instance().OpenPanel(PanelType::LoadingPanel);
   }
 }
 

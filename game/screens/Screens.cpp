@@ -4,6 +4,8 @@
 #include "screens/achievement/AchievementPanel.h"
 #include "screens/download/DownLoadLogic.h"
 #include "screens/download/DownLoadPanel.h"
+#include "screens/loading/LoadingLogic.h"
+#include "screens/loading/LoadingPanel.h"
 #include "screens/tip/TipLogic.h"
 #include "screens/tip/TipPanel.h"
 #include "ui/UiClassRegistry.h"
@@ -12,6 +14,8 @@ void RegisterScreens() {
   UiClassRegistry& registry = UiClassRegistry::Get();
   registry.Register<AchievementLogic>("AchievementLogic");
   registry.Register<AchievementPanel>("AchievementPanel");
+  registry.Register<LoadingLogic>("LoadingLogic");
+  registry.Register<LoadingPanel>("LoadingPanel");
   registry.Register<TipLogic>("TipLogic");
   registry.Register<TipPanel>("TipPanel");
   registry.Register<DownLoadLogic>("DownLoadLogic");
