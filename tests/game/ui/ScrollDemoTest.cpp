@@ -13,6 +13,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "support/GameHarness.h"
+#include "ui/UIPanelManager.h"
 #include "ui/scroll/SuperItem.h"
 #include "ui/scroll/SuperScrollView.h"
 #include "ui/scroll/Test.h"
@@ -27,6 +28,8 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(game.Boot());
     game.Step();
+    // Start-up opens the loading screen; these tests start from no screen at all.
+    UIPanelManager::Instance().DestroyPanel(PanelType::LoadingPanel);
     layout = GameTools::ResourceLoadPanel("Layouts/ScrollTest", Common::FirstLayerObj());
     ASSERT_NE(layout, nullptr);
     game.Step();

@@ -10,6 +10,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/ui/Button.h"
 #include "support/GameHarness.h"
+#include "ui/UIPanelManager.h"
 #include "tests/game/ui/PanelProbes.h"
 
 namespace {
@@ -22,6 +23,8 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(game.Boot());
     game.Step();
+    // Start-up opens the loading screen; these tests start from no screen at all.
+    UIPanelManager::Instance().DestroyPanel(PanelType::LoadingPanel);
     RegisterProbes();
     AddRow(PanelType::GiftPanel, PanelLayer::SeondLayer, PanelCloseType::Hide, "GiftProbeLogic");
     AddRow(PanelType::RatePanel, PanelLayer::SeondLayer, PanelCloseType::Hide, "RateProbeLogic");
