@@ -1,5 +1,7 @@
 #include "engine/audio/AudioDecoder.h"
 
+#include "engine/core/DispatchGuard.h"
+
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -166,15 +168,13 @@ int AudioDecoder::Deliver() {
     }
   }
   for (Job& job : ready) {
-    try {
+    GuardDispatch(kHandler, [&] {
       if (job.clip) {
         if (job.done) job.done(job.clip);
       } else if (job.fail) {
         job.fail(job.error);
       }
-    } catch (const std::exception& e) {
-      Log::Error(std::string(kHandlerFailed) + e.what());
-    }
+    });
   }
   return static_cast<int>(ready.size());
 }

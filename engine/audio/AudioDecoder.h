@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -25,7 +26,9 @@ public:
   using DoneHandler = std::function<void(ClipPtr)>;
   using FailHandler = std::function<void(const std::string&)>;
 
-  /// Text logged when a handler throws, followed by the exception's text.
+  /// The dispatch point's name in the failure line of a handler that throws.
+  static constexpr std::string_view kHandler = "an audio handler";
+  /// The start of that line, followed by the exception's text.
   static constexpr const char* kHandlerFailed = "an audio handler failed: ";
 
   /// How DecodeFile tells the format.

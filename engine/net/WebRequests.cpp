@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "engine/core/Log.h"
+#include "engine/core/DispatchGuard.h"
 #include "engine/net/NetworkThread.h"
 #include "engine/net/WebRequest.h"
 
@@ -18,7 +18,7 @@ constexpr auto kIdleWait = std::chrono::milliseconds(10);
 // the next poll, as a synchronous read would, so a run on the virtual clock
 // sees its files in the same frame every time.
 constexpr auto kLocalReadWait = std::chrono::milliseconds(10);
-constexpr const char* kHandlerFailed = "a web request handler failed: ";
+constexpr std::string_view kRequestHandler = "a web request handler";
 }
 
 WebRequests& WebRequests::Get() {
@@ -69,12 +69,8 @@ void WebRequests::RunHandlers() {
     request->handlerPending_ = false;
     std::function<void(WebRequest&)> handler = request->onDone_;
     if (!handler) continue;
-    try {
-      handler(*request);
-    } catch (const std::exception& e) {
-      // A failing handler is logged; the other requests are still answered.
-      Log::Error(kHandlerFailed + std::string(e.what()));
-    }
+    // A failing handler is logged; the other requests are still answered.
+    GuardDispatch(kRequestHandler, [&] { handler(*request); });
   }
 }
 

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/core/Clock.h"
+#include "engine/core/DispatchGuard.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -102,13 +103,7 @@ void World::Destroy(Component* component, float delaySeconds) {
 }
 
 void World::CallHook(Component* component, void (Component::*hook)(), const char* what) {
-  try {
-    (component->*hook)();
-  } catch (const std::exception& e) {
-    Log::Error(std::string(what) + " failed in " + component->TypeName() + ": " + e.what());
-  } catch (...) {
-    Log::Error(std::string(what) + " failed in " + component->TypeName());
-  }
+  GuardDispatch([&] { return std::string(what) + " of " + component->TypeName(); }, [&] { (component->*hook)(); });
 }
 
 void World::MarkSubtreeDestroyed(Node* node) {
@@ -241,11 +236,8 @@ void World::NotifyApplicationPause(bool paused) {
   for (const auto& handle : ActiveComponents()) {
     Component* component = handle.Get();
     if (component == nullptr) continue;
-    try {
-      component->OnApplicationPause(paused);
-    } catch (const std::exception& e) {
-      Log::Error(std::string("OnApplicationPause failed in ") + component->TypeName() + ": " + e.what());
-    }
+    GuardDispatch([&] { return "OnApplicationPause of " + component->TypeName(); },
+                  [&] { component->OnApplicationPause(paused); });
   }
 }
 

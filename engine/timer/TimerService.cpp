@@ -1,28 +1,17 @@
 #include "engine/timer/TimerService.h"
 
 #include <algorithm>
-#include <exception>
-#include <string>
+#include <utility>
 
-#include "engine/core/Log.h"
+#include "engine/core/DispatchGuard.h"
 
 namespace engine {
 namespace {
 
-constexpr std::string_view kUnknownException = "unknown exception";
-
 // Runs one callback; false when it threw (logged).
 template <class F>
 bool Guarded(F&& callback) {
-  try {
-    callback();
-    return true;
-  } catch (const std::exception& e) {
-    Log::Error(std::string(kTimerCallbackFailed) + e.what());
-  } catch (...) {
-    Log::Error(std::string(kTimerCallbackFailed) + std::string(kUnknownException));
-  }
-  return false;
+  return GuardDispatch(kTimerCallback, std::forward<F>(callback));
 }
 
 bool Over(const std::shared_ptr<detail::TimerState>& timer) { return timer->over; }

@@ -19,7 +19,8 @@
 
 namespace engine {
 
-inline constexpr std::string_view kTimerCallbackFailed = "timer callback failed: ";
+/// The dispatch point's name in its failure line ("timer callback failed: …").
+inline constexpr std::string_view kTimerCallback = "timer callback";
 
 class TimerService {
 public:

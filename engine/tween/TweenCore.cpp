@@ -2,15 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
-#include <string>
-
-#include "engine/core/Log.h"
 
 namespace engine::detail {
 
 namespace {
-constexpr std::string_view kUnknownException = "unknown exception";
 // Seconds by which a time may fall short of a tween's end and still end it:
 // a sequence's timeline and its children's places are sums of floats, and an
 // end missed by rounding would never be reached again.
@@ -90,11 +85,6 @@ void TweenCore::Kill(bool complete) {
 float TweenCore::Share(double position) const {
   if (duration <= 0.0f) return 1.0f;
   return EaseValue(ease, static_cast<float>(position / duration));
-}
-
-void TweenCore::ReportFailure(const char* what) {
-  callbacksFailed_ = true;
-  Log::Error(std::string(kTweenCallbackFailed) + (what != nullptr ? what : kUnknownException.data()));
 }
 
 }  // namespace engine::detail

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string_view>
 
+#include "engine/core/DispatchGuard.h"
 #include "engine/tween/Ease.h"
 
 namespace engine {
@@ -16,7 +17,8 @@ namespace engine {
 enum class LoopType { Restart, Yoyo };
 
 /// Logged, followed by the exception's text, when a tween callback throws.
-inline constexpr std::string_view kTweenCallbackFailed = "tween callback failed: ";
+/// The dispatch point's name in its failure line ("tween callback failed: …").
+inline constexpr std::string_view kTweenCallback = "tween callback";
 
 namespace detail {
 
@@ -80,13 +82,7 @@ protected:
   template <class F>
   void Guarded(F&& callback) {
     if (callbacksFailed_) return;
-    try {
-      callback();
-    } catch (const std::exception& e) {
-      ReportFailure(e.what());
-    } catch (...) {
-      ReportFailure(nullptr);
-    }
+    if (!GuardDispatch(kTweenCallback, std::forward<F>(callback))) callbacksFailed_ = true;
   }
   void Dispatch(const std::function<void()>& callback) {
     if (callback) Guarded(callback);
@@ -97,7 +93,6 @@ protected:
 private:
   /// Logs a failed callback (`what` nullptr: not a std::exception) and stops
   /// this tween's callbacks for the step.
-  void ReportFailure(const char* what);
 
   double elapsed_ = 0.0;
 };

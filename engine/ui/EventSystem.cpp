@@ -5,6 +5,7 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/DispatchGuard.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/scene/Node.h"
@@ -13,16 +14,12 @@
 
 namespace engine {
 namespace {
-constexpr const char* kHandlerFailed = "a pointer handler failed: ";
+constexpr std::string_view kPointerHandler = "a pointer handler";
 
 template <class F>
 void Dispatch(PointerHandler* handler, F&& call) {
   if (handler == nullptr) return;
-  try {
-    call(*handler);
-  } catch (const std::exception& e) {
-    Log::Error(std::string(kHandlerFailed) + e.what());
-  }
+  GuardDispatch(kPointerHandler, [&] { call(*handler); });
 }
 }  // namespace
 

@@ -2,18 +2,17 @@
 // A list of listeners a UI control calls (click, value changed). Listeners
 // are called in the order they were added; one that throws is logged and the
 // rest of that call is skipped, as at every dispatch point of the engine.
-#include <exception>
-#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Callback.h"
+#include "engine/core/DispatchGuard.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
-namespace detail {
-constexpr const char* kListenerFailed = "a UI listener failed: ";
-}
+/// The dispatch point's name in its failure line ("a UI listener failed: …").
+inline constexpr std::string_view kUiListener = "a UI listener";
 
 template <class... Args>
 class UiEvent {
@@ -29,11 +28,9 @@ public:
   /// Calls every listener with `args` (a copy of the list, so listeners may add or remove).
   void Invoke(Args... args) const {
     std::vector<Listener> snapshot = listeners_;
-    try {
+    GuardDispatch(kUiListener, [&] {
       for (const Listener& listener : snapshot) listener(args...);
-    } catch (const std::exception& e) {
-      Log::Error(std::string(detail::kListenerFailed) + e.what());
-    }
+    });
   }
 
 private:

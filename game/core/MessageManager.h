@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Callback.h"
+#include "engine/core/DispatchGuard.h"
 #include "engine/core/Log.h"
 
 class MessageManager {
@@ -140,13 +141,8 @@ private:
     // Listeners added or removed during delivery count from the next broadcast.
     const std::vector<CallBack<Args...>> snapshot = list->listeners;
     for (const auto& listener : snapshot) {
-      try {
-        listener(Args(args)...);
-      } catch (const std::exception& e) {
-        // A failing listener ends this delivery.
-        engine::Log::Error("message " + messageName + " failed: " + e.what());
-        return;
-      }
+      // A failing listener ends this delivery.
+      if (!engine::GuardDispatch([&] { return "message " + messageName; }, [&] { listener(Args(args)...); })) return;
     }
   }
 

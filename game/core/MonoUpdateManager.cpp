@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/core/DispatchGuard.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -38,16 +39,8 @@ void MonoUpdateManager::CallChannel(const std::vector<Action>& channel, const ch
   // the channel from its next call on.
   const std::vector<Action> snapshot = channel;
   for (const Action& callBack : snapshot) {
-    try {
-      callBack();
-    } catch (const std::exception& e) {
-      // A failing subscriber ends this channel's call for the frame.
-      engine::Log::Error(std::string(name) + " failed: " + e.what());
-      return;
-    } catch (...) {
-      engine::Log::Error(std::string(name) + " failed");
-      return;
-    }
+    // A failing subscriber ends this channel's call for the frame.
+    if (!engine::GuardDispatch(name, callBack)) return;
   }
 }
 

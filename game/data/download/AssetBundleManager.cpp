@@ -11,13 +11,14 @@
 #include "data/config/ConfigData.h"
 #include "data/download/TipNotice.h"
 #include "engine/core/AppFolders.h"
+#include "engine/core/DispatchGuard.h"
 #include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 
 namespace {
 constexpr const char* kFileScheme = "file://";
-constexpr const char* kRequestFailed = "a load handler failed: ";
+constexpr std::string_view kLoadHandler = "a load handler";
 constexpr const char* kSongNotSent = "the song server sent no song: ";
 
 std::string FormatId(std::string pattern, int id) {
@@ -76,12 +77,11 @@ void AssetBundleManager::OnUpdaten() {
   for (std::size_t i = 0; i < count && !cancelledWhilePolling; ++i) {
     AssetBundleLoadOperation& operation = *httpList[i];
     bool done = false;
-    try {
-      operation.Update();
-      done = operation.IsDone();
-    } catch (const std::exception& e) {
-      // A failing handler ends this request; the others are still polled.
-      engine::Log::Error(kRequestFailed + std::string(e.what()));
+    // A failing handler ends this request; the others are still polled.
+    if (!engine::GuardDispatch(kLoadHandler, [&] {
+          operation.Update();
+          done = operation.IsDone();
+        })) {
       done = true;
     }
     if (done) {
