@@ -13,11 +13,12 @@ namespace engine {
 
 namespace {
 constexpr auto kIdleWait = std::chrono::milliseconds(10);
-// How long a poll waits for the local-file reads started before it. A read
-// of a local file takes microseconds; waiting for it makes the file arrive at
-// the next poll, as a synchronous read would, so a run on the virtual clock
-// sees its files in the same frame every time.
-constexpr auto kLocalReadWait = std::chrono::milliseconds(10);
+// A poll waits for the local-file reads started before it: a read of a local
+// file takes microseconds, and waiting for it makes the file arrive at the
+// next poll, as from a synchronous read, however busy the machine is, so a
+// run on the virtual clock sees its files in the same frame every time. The
+// limit only guards against a file system that hangs.
+constexpr auto kLocalReadWait = std::chrono::seconds(1);
 constexpr std::string_view kRequestHandler = "a web request handler";
 }
 

@@ -18,9 +18,9 @@ public:
   /// Takes every running request's progress and the outcomes of transfers
   /// the network thread finished, hands local audio files to the file
   /// decoder, and runs the handlers of requests that became done, in the
-  /// order the requests were made. Waits only for local-file reads (at most
-  /// 10 ms), so that those arrive at the first poll after their request, as
-  /// from a synchronous read; never for the network. Main thread only.
+  /// order the requests were made. Waits only for local-file reads, so that
+  /// those arrive at the first poll after their request, as from a
+  /// synchronous read; never for the network. Main thread only.
   void Poll();
 
   /// Polls until no transfer is running or `timeoutSeconds` of real time
