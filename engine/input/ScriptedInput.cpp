@@ -1,24 +1,19 @@
 #include "engine/input/ScriptedInput.h"
 
-#include "engine/scene/World.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectLayout.h"
-
 namespace engine {
 namespace {
-void QueuePointer(InputEvent::Kind kind, glm::vec2 canvasPoint) {
-  Input::Get().Queue({kind, Canvas::CanvasToScreen(canvasPoint)});
+ScriptedInput::PointerSpace& Space() {
+  static ScriptedInput::PointerSpace space;
+  return space;
 }
 
-Node* FindByName(Node* node, const std::string& name) {
-  if (!node->ActiveSelf()) return nullptr;
-  if (node->Name() == name) return node;
-  for (std::size_t i = 0; i < node->ChildCount(); ++i) {
-    if (Node* found = FindByName(node->Child(i), name)) return found;
-  }
-  return nullptr;
+void QueuePointer(InputEvent::Kind kind, glm::vec2 canvasPoint) {
+  const auto& toScreen = Space().canvasToScreen;
+  Input::Get().Queue({kind, toScreen ? toScreen(canvasPoint) : canvasPoint});
 }
 }  // namespace
+
+void ScriptedInput::SetPointerSpace(PointerSpace space) { Space() = std::move(space); }
 
 void ScriptedInput::Press(glm::vec2 p) { QueuePointer(InputEvent::Kind::PointerDown, p); }
 void ScriptedInput::Move(glm::vec2 p) { QueuePointer(InputEvent::Kind::PointerMove, p); }
@@ -30,17 +25,8 @@ void ScriptedInput::Tap(glm::vec2 p) {
 }
 
 bool ScriptedInput::NodeCentre(const std::string& path, glm::vec2& centre) {
-  Node* node = World::Get().Find(path);
-  if (node == nullptr) {
-    for (Canvas* canvas : Canvas::ActiveCanvases()) {
-      if ((node = FindByName(canvas->GetNode(), path)) != nullptr) break;
-    }
-  }
-  if (node == nullptr) return false;
-  centre = CanvasCentre(*node);
-  return true;
+  return Space().nodeCentre && Space().nodeCentre(path, centre);
 }
-
 namespace {
 bool AtNodeCentre(const std::string& path, void (*action)(glm::vec2)) {
   glm::vec2 centre;

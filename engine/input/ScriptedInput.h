@@ -2,7 +2,9 @@
 // Input for tests and scripted runs: presses, moves and releases of the
 // primary pointer at canvas coordinates (design pixels from the bottom-left)
 // or on a named UI node, and key presses. Each call queues events that the
-// next frame applies, exactly like the platform's events.
+// next frame applies, exactly like the platform's events. Canvases and nodes
+// are the UI's: the UI module installs how they map to the screen.
+#include <functional>
 #include <string>
 
 #include <glm/vec2.hpp>
@@ -29,6 +31,17 @@ public:
   static bool NodeCentre(const std::string& path, glm::vec2& centre);
   static void KeyDown(KeyCode key);
   static void KeyUp(KeyCode key);
+
+  /// How canvas points and node names map to the screen.
+  struct PointerSpace {
+    /// Canvas coordinates → screen pixels (bottom-left origin).
+    std::function<glm::vec2(glm::vec2)> canvasToScreen;
+    /// The canvas-space centre of the node found by `path`; false when none.
+    std::function<bool(const std::string& path, glm::vec2& centre)> nodeCentre;
+  };
+  /// Installed by the UI module. Until then canvas points are taken as
+  /// screen pixels and no node is found.
+  static void SetPointerSpace(PointerSpace space);
 };
 
 }  // namespace engine

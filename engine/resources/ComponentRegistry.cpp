@@ -1,10 +1,6 @@
 #include "engine/resources/ComponentRegistry.h"
 
-#include "engine/analysis/RhythmAnalyzer.h"
-#include "engine/audio/AudioResources.h"
-#include "engine/physics/Physics.h"
 #include "engine/scene/RectTransform.h"
-#include "engine/ui/UiFrame.h"
 
 namespace engine {
 
@@ -22,13 +18,6 @@ std::unique_ptr<Component> ComponentRegistry::Create(const std::string& name) co
   return it != factories_.end() ? it->second() : nullptr;
 }
 
-void RegisterEngineComponents() {
-  ComponentRegistry& registry = ComponentRegistry::Get();
-  registry.Register<RectTransform>("RectTransform");
-  RegisterAudioComponents();
-  RegisterRenderAndUiComponents();
-  RegisterPhysicsComponents();
-  RegisterAnalysisComponents();
-}
+void RegisterSceneComponents() { ComponentRegistry::Get().Register<RectTransform>("RectTransform"); }
 
 }  // namespace engine

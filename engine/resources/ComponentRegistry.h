@@ -30,8 +30,13 @@ private:
   std::map<std::string, Factory> factories_;
 };
 
-/// Registers the engine's own component types (RectTransform and those of
-/// the audio, render, UI and physics modules).
+/// Registers the scene module's component types (RectTransform); the scene
+/// module sits below the registry, so the registry does it for it.
+void RegisterSceneComponents();
+
+/// Registers the engine's own component types: every module's, each through
+/// its own registration function. Defined by engine/app, the one module that
+/// sits above all the others; declared here, beside the registry it fills.
 void RegisterEngineComponents();
 
 }  // namespace engine

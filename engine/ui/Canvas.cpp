@@ -5,7 +5,10 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Screen.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/World.h"
+#include "engine/ui/RectLayout.h"
 
 namespace engine {
 namespace {
@@ -13,6 +16,36 @@ std::vector<Canvas*>& Registry() {
   static std::vector<Canvas*> canvases;
   return canvases;
 }
+
+Node* FindActiveByName(Node* node, const std::string& name) {
+  if (!node->ActiveSelf()) return nullptr;
+  if (node->Name() == name) return node;
+  for (std::size_t i = 0; i < node->ChildCount(); ++i) {
+    if (Node* found = FindActiveByName(node->Child(i), name)) return found;
+  }
+  return nullptr;
+}
+
+// The node at `path`, or failing that the first active node so named in any canvas.
+bool NodeCentre(const std::string& path, glm::vec2& centre) {
+  Node* node = World::Get().Find(path);
+  if (node == nullptr) {
+    for (Canvas* canvas : Canvas::ActiveCanvases()) {
+      if ((node = FindActiveByName(canvas->GetNode(), path)) != nullptr) break;
+    }
+  }
+  if (node == nullptr) return false;
+  centre = CanvasCentre(*node);
+  return true;
+}
+
+// Scripted input speaks canvas points and node names, which the input module
+// below the UI does not know: the UI installs the mapping as soon as it is
+// part of the program.
+[[maybe_unused]] const bool kScriptedInputSpaceInstalled = [] {
+  ScriptedInput::SetPointerSpace({&Canvas::CanvasToScreen, &NodeCentre});
+  return true;
+}();
 glm::vec2 ScreenSize() { return {static_cast<float>(Screen::Width()), static_cast<float>(Screen::Height())}; }
 }  // namespace
 

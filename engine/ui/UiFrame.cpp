@@ -40,12 +40,8 @@ void LayoutRenderPresent() {
   graphics.Present();
 }
 
-void RegisterRenderAndUiComponents() {
+void RegisterUiComponents() {
   ComponentRegistry& registry = ComponentRegistry::Get();
-  registry.Register<Camera>("Camera");
-  registry.Register<MeshRenderer>("MeshRenderer");
-  registry.Register<TrailRenderer>("TrailRenderer");
-  registry.Register<ParticleSystem>("ParticleSystem");
   registry.Register<Canvas>("Canvas");
   registry.Register<Image>("Image");
   registry.Register<CircleImage>("CircleImage");

@@ -8,7 +8,7 @@ void DispatchUiPointerEvents();
 /// open) draws the cameras and the canvases, takes the waiting screen
 /// captures and shows the frame.
 void LayoutRenderPresent();
-/// Registers the render and UI component types with the component registry.
-void RegisterRenderAndUiComponents();
+/// Registers the UI component types with the component registry.
+void RegisterUiComponents();
 
 }  // namespace engine
