@@ -4,6 +4,7 @@
 #include "engine/render/Capture.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TrailRenderer.h"
@@ -38,6 +39,11 @@ void LayoutRenderPresent() {
   RenderCanvases(*frame);
   ProcessScreenCaptures();
   graphics.Present();
+}
+
+void RegisterRenderAndUiComponents() {
+  RegisterRenderComponents();
+  RegisterUiComponents();
 }
 
 void RegisterUiComponents() {

@@ -10,5 +10,8 @@ void DispatchUiPointerEvents();
 void LayoutRenderPresent();
 /// Registers the UI component types with the component registry.
 void RegisterUiComponents();
+/// Registers the render module's component types and the UI's, for callers
+/// that draw scenes and canvases without booting the whole engine.
+void RegisterRenderAndUiComponents();
 
 }  // namespace engine
