@@ -4,8 +4,14 @@
 #include "screens/achievement/AchievementPanel.h"
 #include "screens/download/DownLoadLogic.h"
 #include "screens/download/DownLoadPanel.h"
+#include "screens/gift/GiftLogic.h"
+#include "screens/gift/GiftPanel.h"
+#include "screens/intro/IntroLogic.h"
+#include "screens/intro/IntroPanel.h"
 #include "screens/loading/LoadingLogic.h"
 #include "screens/loading/LoadingPanel.h"
+#include "screens/sign/SignLogic.h"
+#include "screens/sign/SignPanel.h"
 #include "screens/tip/TipLogic.h"
 #include "screens/tip/TipPanel.h"
 #include "ui/UiClassRegistry.h"
@@ -20,4 +26,10 @@ void RegisterScreens() {
   registry.Register<TipPanel>("TipPanel");
   registry.Register<DownLoadLogic>("DownLoadLogic");
   registry.Register<DownLoadPanel>("DownLoadPanel");
+  registry.Register<GiftLogic>("GiftLogic");
+  registry.Register<GiftPanel>("GiftPanel");
+  registry.Register<IntroLogic>("IntroLogic");
+  registry.Register<IntroPanel>("IntroPanel");
+  registry.Register<SignLogic>("SignLogic");
+  registry.Register<SignPanel>("SignPanel");
 }
