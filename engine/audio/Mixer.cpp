@@ -47,17 +47,15 @@ void AddFrame(const AudioClip& clip, double position, float gain, float* out, in
 
 }  // namespace
 
-Mixer::Mixer() { timeline_.Reset(rate_); }
+Mixer::Mixer() { clock_.Reset(rate_, 0.0); }
 
 void Mixer::Attach(int rate, int channels, double outputLatency, std::function<double()> now) {
   std::lock_guard lock(mutex_);
   rate_ = rate > 0 ? rate : 44100;
   outputChannels_ = channels > 0 ? channels : 2;
-  outputLatency_ = std::max(0.0, outputLatency);
   now_ = std::move(now);
   framesRendered_ = 0;
-  lastBlockFrames_ = 0;
-  timeline_.Reset(rate_);
+  clock_.Reset(rate_, outputLatency);
   // Device frames start over: every channel's history refers to the old device.
   for (auto& [id, channel] : channels_) {
     channel.anchors.Clear();
@@ -72,17 +70,17 @@ void Mixer::Detach() {
 
 void Mixer::SetUserOffset(double seconds) {
   std::lock_guard lock(mutex_);
-  userOffset_ = seconds;
+  clock_.SetOffset(seconds);
 }
 
 double Mixer::UserOffset() const {
   std::lock_guard lock(mutex_);
-  return userOffset_;
+  return clock_.Offset();
 }
 
 double Mixer::TotalLatency() const {
   std::lock_guard lock(mutex_);
-  return outputLatency_ + userOffset_;
+  return clock_.Delay();
 }
 
 int Mixer::Rate() const {
@@ -255,18 +253,10 @@ double Mixer::HeardPosition(int channel) {
   if (ch == nullptr) return 0.0;
   if (ch->state != VoiceState::Playing) return ch->position;
   double value = ch->jumpPosition;
-  if (timeline_.Valid()) {
-    const double now = now_ ? now_() : SteadySeconds();
-    const double heard = timeline_.HeardFrame(now, outputLatency_ + userOffset_);
-    // With a negative user offset the listener is "ahead" of the device by that much.
-    const double maxAhead = lastBlockFrames_ + std::max(0.0, -userOffset_) * rate_;
-    value = ch->anchors.PositionAt(heard, ch->generation, ch->jumpPosition, maxAhead);
+  if (const std::optional<double> heard = clock_.HeardFrame(now_ ? now_() : SteadySeconds())) {
+    value = ch->anchors.PositionAt(*heard, ch->generation, ch->jumpPosition, clock_.MaxAhead());
   }
-  value = std::max(value, ch->jumpPosition);
-  if (ch->clockGeneration == ch->generation) value = std::max(value, ch->clockValue);
-  ch->clockGeneration = ch->generation;
-  ch->clockValue = value;
-  return Wrap(*ch, value);
+  return Wrap(*ch, ch->heard.Next(ch->generation, ch->jumpPosition, value));
 }
 
 double Mixer::CallbackPosition(int channel) {
@@ -276,8 +266,7 @@ double Mixer::CallbackPosition(int channel) {
   if (ch->state != VoiceState::Playing) return ch->position;
   const Anchor* newest = ch->anchors.Newest(ch->generation);
   if (newest == nullptr) return ch->position;
-  const double latencyFrames = (outputLatency_ + userOffset_) * rate_;
-  return Wrap(*ch, std::max(ch->jumpPosition, newest->position - latencyFrames * newest->step));
+  return Wrap(*ch, std::max(ch->jumpPosition, newest->position - clock_.DelayFrames() * newest->step));
 }
 
 double Mixer::MixPosition(int channel) const {
@@ -335,9 +324,8 @@ void Mixer::Render(float* out, int frames, double callbackTime) {
     MixOneShots(channel, out, frames);
   }
   for (std::size_t i = 0; i < values; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
-  timeline_.OnCallback(callbackTime, framesRendered_);
+  clock_.OnCallback(callbackTime, framesRendered_, frames);
   framesRendered_ += frames;
-  lastBlockFrames_ = frames;
 }
 
 }  // namespace engine

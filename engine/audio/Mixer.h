@@ -101,8 +101,7 @@ private:
     double jumpPosition = 0.0;  // unwrapped position at the last jump
     std::vector<OneShot> oneShots;
     AnchorHistory anchors;
-    std::uint32_t clockGeneration = ~0u;
-    double clockValue = 0.0;  // last value the song clock gave, unwrapped
+    MonotonicPosition heard;
   };
 
   Channel* Find(int channel);
@@ -119,12 +118,9 @@ private:
   int nextChannel_ = 1;
   int rate_ = 44100;
   int outputChannels_ = 2;
-  double outputLatency_ = 0.0;
-  double userOffset_ = 0.0;
   std::function<double()> now_;
   std::int64_t framesRendered_ = 0;
-  int lastBlockFrames_ = 0;
-  DeviceTimeline timeline_;
+  PlaybackClock clock_;
 };
 
 }  // namespace engine

@@ -1,78 +1,64 @@
 #pragma once
-// The pieces of the song clock (docs/timing.md has the whole derivation).
-//
-// DeviceTimeline maps the monotonic clock to the device's frame counter. Each
-// device callback is one sample: the time it ran at and how many frames had
-// been handed over before it. A callback runs early or late by the device's
-// scheduling jitter; the timeline low-pass filters the offset between the two
-// so that one late callback does not move the clock.
-//
-// AnchorHistory remembers, for one source, what the mixer did in each recent
-// callback: at device frame F it started the block at clip position P and
-// moved `step` clip frames per device frame. Looking up the block that holds
-// the frame being heard now gives the position the listener hears, exactly,
-// however the pitch changed on the way.
-#include <array>
-#include <cstddef>
+// The song clock: which clip position of a source the listener hears now.
+// A chain of small rules, each in its own type (docs/timing.md):
+//   DeviceTimeline     monotonic time → device frame handed over (smoothed);
+//   PlaybackClock      → device frame heard, later by the output latency and
+//                        the user's offset (which may be negative);
+//   AnchorHistory      → clip position the mixer put at that device frame;
+//   MonotonicPosition  → never backwards within one play, never before its
+//                        last jump (play, pause, seek, stop).
 #include <cstdint>
+#include <optional>
+
+#include "engine/audio/AnchorHistory.h"
+#include "engine/audio/DeviceTimeline.h"
 
 namespace engine {
 
-class DeviceTimeline {
+class PlaybackClock {
 public:
-  /// Weight of a new callback in the filtered offset (per callback).
-  static constexpr double kSmoothing = 0.05;
-  /// A callback further off than this (seconds) means the device stalled or
-  /// restarted: the timeline jumps to it instead of drifting there.
-  static constexpr double kSnapSeconds = 0.02;
+  /// Starts over for a device of `rate` frames per second whose output
+  /// reaches the listener `outputLatency` seconds after it is handed over
+  /// (negative values count as 0).
+  void Reset(int rate, double outputLatency);
+  /// The user's correction in seconds: positive hears later, negative earlier.
+  void SetOffset(double seconds) { offset_ = seconds; }
+  double Offset() const { return offset_; }
+  /// Seconds from handing a frame to the device to hearing it: output latency plus offset.
+  double Delay() const { return latency_ + offset_; }
+  /// The same in device frames.
+  double DelayFrames() const { return Delay() * rate_; }
 
-  /// Starts over for a device of `rate` frames per second.
-  void Reset(int rate);
-  /// A callback ran at `callbackTime` (seconds, monotonic) when `framesBefore`
-  /// frames had already been handed to the device.
-  void OnCallback(double callbackTime, std::int64_t framesBefore);
-  bool Valid() const { return valid_; }
-  /// The device frame that reaches the listener at monotonic time `now`
-  /// (seconds) given the total output latency `latency` (seconds); fractional.
-  double HeardFrame(double now, double latency) const;
+  /// A device callback ran at `callbackTime` (seconds, monotonic) when
+  /// `framesBefore` frames had been handed over, and mixed `frames` more.
+  void OnCallback(double callbackTime, std::int64_t framesBefore, int frames);
+
+  /// The device frame heard at monotonic time `now` (fractional); empty
+  /// before the first callback.
+  std::optional<double> HeardFrame(double now) const;
+  /// How many device frames past the newest block the heard frame may be
+  /// extrapolated: one block, plus what a negative offset puts the listener ahead.
+  double MaxAhead() const;
 
 private:
   int rate_ = 44100;
-  bool valid_ = false;
+  double latency_ = 0.0;
   double offset_ = 0.0;
+  int lastBlockFrames_ = 0;
+  DeviceTimeline timeline_;
 };
 
-struct Anchor {
-  /// Device frame at which the block started.
-  std::int64_t deviceFrame = 0;
-  /// Frames in the block.
-  int blockFrames = 0;
-  /// Clip position (frames, counting every loop) at the block's start.
-  double position = 0.0;
-  /// Clip frames per device frame (clip rate × pitch / device rate).
-  double step = 0.0;
-  /// The source's generation when the block was mixed (see Mixer).
-  std::uint32_t generation = 0;
-};
-
-class AnchorHistory {
+/// One source's reading of the song clock, in unwrapped clip frames: it
+/// never goes back within a generation (the span between two jumps) and
+/// never before the position of the last jump.
+class MonotonicPosition {
 public:
-  /// About 2.7 s of 512-frame callbacks at 48 kHz: longer than any latency plus offset.
-  static constexpr std::size_t kCapacity = 256;
-
-  void Push(const Anchor& anchor);
-  void Clear() { count_ = 0; }
-  /// The clip position heard at device frame `heardFrame` for blocks of
-  /// `generation`; `fallback` when none of them is heard yet. Beyond the
-  /// newest block it extrapolates at most `maxAhead` device frames.
-  double PositionAt(double heardFrame, std::uint32_t generation, double fallback, double maxAhead) const;
-  /// The newest block of `generation`, or nullptr.
-  const Anchor* Newest(std::uint32_t generation) const;
+  /// The value to report for `raw` in `generation`, whose jump was at `jumpPosition`.
+  double Next(std::uint32_t generation, double jumpPosition, double raw);
 
 private:
-  std::array<Anchor, kCapacity> anchors_{};
-  std::size_t head_ = 0;  // where the next anchor goes
-  std::size_t count_ = 0;
+  std::uint32_t generation_ = ~0u;
+  double value_ = 0.0;
 };
 
 }  // namespace engine
