@@ -20,7 +20,13 @@
 namespace engine {
 
 bool IsInLoadedScene(const Node* node) {
-  return node != nullptr && !node->IsDestroyed() && node->GetScene() != nullptr && node->ActiveInHierarchy();
+  if (node == nullptr || node->IsDestroyed()) return false;
+  // One walk up: every node on the way active, the root in a scene.
+  const Node* up = node;
+  for (; up->Parent() != nullptr; up = up->Parent()) {
+    if (!up->ActiveSelf()) return false;
+  }
+  return up->ActiveSelf() && up->GetScene() != nullptr;
 }
 
 namespace {

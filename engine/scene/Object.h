@@ -16,16 +16,22 @@ public:
 
   /// True once the object has been destroyed (its memory may still be held
   /// until the end of the frame, but nothing should use it).
-  bool IsDestroyed() const { return *cell_ == nullptr; }
+  bool IsDestroyed() const { return destroyed_; }
 
 protected:
   /// Makes every handle to this object read empty from now on.
-  void MarkDestroyed() { *cell_ = nullptr; }
+  void MarkDestroyed() {
+    destroyed_ = true;
+    *cell_ = nullptr;
+  }
 
 private:
   template <class T>
   friend class Handle;
   std::shared_ptr<Object*> cell_;
+  // The same as the cell reading empty, kept here so that checks made for
+  // every object of a frame do not reach into the cell's memory.
+  bool destroyed_ = false;
 };
 
 /// A non-owning reference to an object that reads empty once the object is destroyed.
