@@ -165,10 +165,10 @@ def sphere(color, emis, size=0.6):
     return node("Body", position=[0, BALL_Y, 0], scale=size, components=[mesh("Sphere", lit(color, emis))])
 
 
-ball(1, "Classic", sphere([0.9, 0.95, 1, 1], [0.25, 0.35, 0.45, 1]), [0.5, 0.9, 1, 1],
+ball(1, "Classic", sphere([0.55, 0.85, 1, 1], [0.08, 0.3, 0.5, 1]), [0.5, 0.9, 1, 1],
      [halo([0.6, 0.9, 1, 0.35])])
 ball(2, "Ruby", node("Body", position=[0, BALL_Y, 0], rotation=[35, 45, 0], scale=0.46,
-                     components=[mesh("Cube", lit([0.8, 0.05, 0.15, 1], [0.45, 0.02, 0.08, 1]))]),
+                     components=[mesh("Cube", lit([1, 0.12, 0.3, 1], [0.12, 0.0, 0.03, 1]))]),
      [1, 0.2, 0.35, 1], [halo([1, 0.2, 0.3, 0.5], size=1.2)])
 ball(3, "Jade", sphere([0.2, 0.75, 0.45, 1], [0.05, 0.3, 0.15, 1]), [0.3, 1, 0.6, 1],
      [halo([0.4, 1, 0.65, 0.9], "Ring", 0.95)])
@@ -408,13 +408,25 @@ for i, (x, z, extra) in enumerate(track):
     if kids:
         b["children"] = kids
     blocks.append(b)
-write("Preview/RunLookDev.prefab",
-      node("RunLookDev",
-           instance("Prefabs/Scene/Scene_1", "Scene", layer="Scene"),
-           node("Blocks", *blocks),
-           node("Player", instance("Prefabs/Player/Ball_1", "Ball", position=[0.3, 0, 0]), position=[0, 1.9, 1.6]),
-           instance("Prefabs/Effect/D_EF_Block_001", "Hit", position=[0, 0.3, 0]),
+for sid in SCENES:
+    write("Preview/RunLookDev%s.prefab" % ("" if sid == 1 else "_%d" % sid),
+          node("RunLookDev",
+               instance("Prefabs/Scene/Scene_%d" % sid, "Scene", layer="Scene"),
+               node("Blocks", *blocks),
+               node("Player", instance("Prefabs/Player/Ball_%d" % (2 * sid - 1), "Ball", position=[0.3, 0, 0]),
+                    position=[0, 1.9, 1.6]),
+               node("Camera", node("PlayerCamera", position=CAMERA_OFFSET, rotation=[30, 0, 0],
+                                   components=[{"type": "Camera", "fieldOfView": 60, "clearFlags": "SolidColor",
+                                                "backgroundColor": [0.08, 0.09, 0.16, 1]}]),
+                    position=[0, 4, 0])))
+# Every skin side by side on blocks.
+write("Preview/BallsLookDev.prefab",
+      node("BallsLookDev",
+           *[node("Stand%d" % n,
+                  instance("Prefabs/Block/D_Block_001", "Block", scale=[1.5, 1, 1.5]),
+                  instance("Prefabs/Player/Ball_%d" % n, "Ball", position=[0, 1.2, 0]),
+                  position=[((n - 1) % 2) * 2.2 - 1.1, 0, ((n - 1) // 2) * 2.6 + 2.5]) for n in range(1, 9)],
            node("Camera", node("PlayerCamera", position=CAMERA_OFFSET, rotation=[30, 0, 0],
                                components=[{"type": "Camera", "fieldOfView": 60, "clearFlags": "SolidColor",
-                                            "backgroundColor": [0.08, 0.09, 0.16, 1]}]),
+                                            "backgroundColor": [0.06, 0.07, 0.13, 1]}]),
                 position=[0, 4, 0])))
