@@ -10,6 +10,8 @@
 #include "screens/intro/IntroPanel.h"
 #include "screens/loading/LoadingLogic.h"
 #include "screens/loading/LoadingPanel.h"
+#include "screens/revive/DieLogic.h"
+#include "screens/revive/DiePanel.h"
 #include "screens/sign/SignLogic.h"
 #include "screens/sign/SignPanel.h"
 #include "screens/tip/TipLogic.h"
@@ -32,4 +34,6 @@ void RegisterScreens() {
   registry.Register<IntroPanel>("IntroPanel");
   registry.Register<SignLogic>("SignLogic");
   registry.Register<SignPanel>("SignPanel");
+  registry.Register<DieLogic>("DieLogic");
+  registry.Register<DiePanel>("DiePanel");
 }

@@ -1,0 +1,6 @@
+#include "screens/run/RunControl.h"
+
+RunControl& RunControl::Get() {
+  static RunControl control;
+  return control;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// What the run's screens ask of the game controller: its state entry point,
+// readying a song, and the figures of the run just played. The screens call
+// only through here, so they can be built and tried while the controller is
+// wired in (ConnectRunControl) or stood in for by a test.
+#include <functional>
+#include <string>
+
+struct RunControl {
+  /// The controller's state values the screens send.
+  static constexpr int kGameStart = 2;
+  static constexpr int kGameEnd = 4;
+  static constexpr int kGameRevive = 7;
+
+  /// Stores the state and runs its step (start, end, revive...).
+  std::function<void(int state)> onHandleGameState;
+  /// Readies the song with this id for a run.
+  std::function<void(int songId)> gameReady;
+  std::function<int()> playingID;
+  std::function<std::string()> playingName;
+  std::function<int()> score;
+  std::function<int()> starCount;
+
+  static RunControl& Get();
+
+  void OnHandleGameState(int state) const {
+    if (onHandleGameState) onHandleGameState(state);
+  }
+  void GameReady(int songId) const {
+    if (gameReady) gameReady(songId);
+  }
+  int PlayingID() const { return playingID ? playingID() : 0; }
+  std::string PlayingName() const { return playingName ? playingName() : std::string(); }
+  int Score() const { return score ? score() : 0; }
+  int StarCount() const { return starCount ? starCount() : 0; }
+};

@@ -1,0 +1,178 @@
+// The revive screen on the booted game with the scripted ad network: what each
+// kind of profile is offered, the countdown of each opening, and one decision
+// per opening, however often and however fast the buttons are pressed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ads/GoogleADManager.h"
+#include "data/profile/UserDataManager.h"
+#include "engine/ads/ScriptedAdNetwork.h"
+#include "engine/input/ScriptedInput.h"
+#include "screens/revive/DiePanel.h"
+#include "screens/run/RunControl.h"
+#include "support/GameHarness.h"
+#include "ui/UIPanelManager.h"
+
+namespace {
+
+using engine::AdFormat;
+using engine::ScriptedAdNetwork;
+using engine::ScriptedLoad;
+using engine::ScriptedShow;
+using testing_support::GameHarness;
+
+constexpr const char* kRoot = "Game/UIRoot/SecondLayer/DiePanel";
+
+bool RewardedReady() {
+  GoogleADManager* ads = GoogleADManager::Instance();
+  return ads != nullptr && ads->HasRewarded();
+}
+
+class ReviveScreenTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(game_.Boot());
+    RunControl::Get().onHandleGameState = [this](int state) { states_.push_back(state); };
+    // The first loads of the ad manager.
+    ASSERT_TRUE(game_.RunUntil(RewardedReady, 5.0));
+    network_ = ScriptedAdNetwork::Current();
+    ASSERT_NE(network_, nullptr);
+  }
+  void TearDown() override { RunControl::Get() = RunControl(); }
+
+  DiePanel* Open(int newPlayer) {
+    UserDataManager::Instance().UpdateNewPlayer(newPlayer);
+    UIPanelManager::Instance().OpenPanel(PanelType::DiePanel);
+    BaseLogic* logic = UIPanelManager::Instance().GetLogic(PanelType::DiePanel);
+    return logic != nullptr ? dynamic_cast<DiePanel*>(logic->uiPanel()) : nullptr;
+  }
+  bool Shown(const std::string& path) {
+    engine::Node* node = game_.Find(std::string(kRoot) + path);
+    return node != nullptr && node->ActiveInHierarchy();
+  }
+  void Tap(const std::string& path) {
+    ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kRoot) + path)) << path;
+    game_.Step(3);
+  }
+
+  GameHarness game_;
+  ScriptedAdNetwork* network_ = nullptr;
+  std::vector<int> states_;
+};
+
+TEST_F(ReviveScreenTest, EachProfileSeesOneWayToContinueAndTheCloseButtonOnlyOnceTheCountReadsOne) {
+  struct Case {
+    int newPlayer;
+    bool free;
+  };
+  for (const Case c : {Case{1, true}, Case{0, false}, Case{-1, false}}) {
+    DiePanel* panel = Open(c.newPlayer);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(Shown(""), true);
+    EXPECT_EQ(Shown("/Card/FreeBtn"), c.free) << c.newPlayer;
+    EXPECT_EQ(Shown("/Card/ContinueBtn"), !c.free) << c.newPlayer;
+    EXPECT_TRUE(GoogleADManager::Instance()->BannerWanted());
+
+    EXPECT_EQ(panel->timeText->text, "3");
+    EXPECT_FALSE(Shown("/CloseBtn"));
+    game_.RunFor(1.1);
+    EXPECT_EQ(panel->timeText->text, "2");
+    game_.RunFor(0.8);  // 1.9 s
+    EXPECT_FALSE(Shown("/CloseBtn"));
+    game_.RunFor(0.2);  // 2.1 s
+    EXPECT_EQ(panel->timeText->text, "1");
+    EXPECT_TRUE(Shown("/CloseBtn"));
+    UIPanelManager::Instance().ClosePanel(PanelType::DiePanel);
+    EXPECT_FALSE(GoogleADManager::Instance()->BannerWanted());
+  }
+  EXPECT_TRUE(states_.empty()) << "opening and closing decides nothing";
+}
+
+TEST_F(ReviveScreenTest, ClosingCancelsTheCountdownAndEachOpeningCountsFromThreeAgain) {
+  DiePanel* panel = Open(0);
+  game_.RunFor(1.5);
+  UIPanelManager::Instance().ClosePanel(PanelType::DiePanel);
+  game_.RunFor(0.3);
+  Open(0);
+  EXPECT_EQ(panel->timeText->text, "3");
+  game_.RunFor(1.8);  // the first countdown would be at 3.6 s and have shown the button
+  EXPECT_EQ(panel->timeText->text, "2");
+  EXPECT_FALSE(Shown("/CloseBtn"));
+  game_.RunFor(0.3);
+  EXPECT_TRUE(Shown("/CloseBtn"));
+
+  // Shown last time, hidden again on the next opening.
+  Open(0);
+  EXPECT_FALSE(Shown("/CloseBtn"));
+}
+
+TEST_F(ReviveScreenTest, OnePressDecidesTheOpeningAndTheOthersDoNothingUntilItOpensAgain) {
+  Open(1);
+  game_.RunFor(2.1);
+  Tap("/Card/FreeBtn");
+  EXPECT_EQ(states_, std::vector<int>{RunControl::kGameRevive});
+  EXPECT_FALSE(Shown(""));
+
+  // A second revive in the same run is offered just the same.
+  Open(1);
+  game_.RunFor(2.1);
+  DiePanel* panel = Open(1);
+  game_.RunFor(2.1);
+  panel->OnHandleCloseBtn();
+  panel->OnHandleFreeBtn();
+  panel->OnHandleCloseBtn();
+  EXPECT_EQ(states_, (std::vector<int>{RunControl::kGameRevive, RunControl::kGameEnd}));
+}
+
+TEST_F(ReviveScreenTest, ContinueRevivesOnlyOnTheRewardAndOnlyOnce) {
+  struct Case {
+    const char* name;
+    ScriptedShow outcome;
+    std::vector<int> states;
+    bool stillOpen;
+  };
+  const Case cases[] = {
+      {"watched", ScriptedShow::Watched, {RunControl::kGameRevive}, false},
+      {"reward reported twice", ScriptedShow::RewardTwiceThenClosed, {RunControl::kGameRevive}, false},
+      {"closed early", ScriptedShow::ClosedEarly, {}, true},
+      {"failed to open", ScriptedShow::FailToOpen, {}, true},
+  };
+  for (const Case& c : cases) {
+    states_.clear();
+    ASSERT_TRUE(game_.RunUntil(RewardedReady, 60.0)) << c.name;
+    DiePanel* panel = Open(0);
+    network_->QueueShow(AdFormat::Rewarded, c.outcome);
+    panel->OnHandleContinueBtn();
+    panel->OnHandleContinueBtn();  // pressed again while the ad is up
+    game_.RunFor(0.5);
+    EXPECT_EQ(states_, c.states) << c.name;
+    EXPECT_EQ(Shown(""), c.stillOpen) << c.name;
+    if (c.stillOpen) {
+      // The player may give up after all.
+      game_.RunFor(2.1);
+      Tap("/CloseBtn");
+      EXPECT_EQ(states_, std::vector<int>{RunControl::kGameEnd}) << c.name;
+    }
+  }
+  EXPECT_EQ(network_->ShowCount(AdFormat::Rewarded), 4);
+}
+
+TEST_F(ReviveScreenTest, WithoutARewardedAdTheTipShowsAndTheScreenStays) {
+  network_->QueueLoad(AdFormat::Rewarded, ScriptedLoad::NoFill());
+  // Use the loaded ad up, so the next load answers with no fill.
+  Open(0);
+  network_->QueueShow(AdFormat::Rewarded, ScriptedShow::ClosedEarly);
+  Tap("/Card/ContinueBtn");
+  game_.RunFor(0.5);
+  ASSERT_FALSE(GoogleADManager::Instance()->HasRewarded());
+  Tap("/Card/ContinueBtn");
+  engine::Node* tip = game_.Find("Game/UIRoot/ThirdLayer/TipPanel");
+  ASSERT_NE(tip, nullptr);
+  EXPECT_TRUE(tip->ActiveInHierarchy());
+  EXPECT_TRUE(Shown(""));
+  EXPECT_TRUE(states_.empty());
+}
+
+}  // namespace
