@@ -38,6 +38,8 @@ protected:
     // The first loads of the ad manager.
     ASSERT_TRUE(game_.RunUntil(RewardedReady, 5.0));
     network_ = ScriptedAdNetwork::Current();
+    // Start-up's loading screen would lie over this one and lead on to a run.
+    UIPanelManager::Instance().DestroyPanel(PanelType::LoadingPanel);
     ASSERT_NE(network_, nullptr);
   }
   void TearDown() override { RunControl::Get() = RunControl(); }
@@ -160,8 +162,8 @@ TEST_F(ReviveScreenTest, ContinueRevivesOnlyOnTheRewardAndOnlyOnce) {
 }
 
 TEST_F(ReviveScreenTest, WithoutARewardedAdTheTipShowsAndTheScreenStays) {
-  network_->QueueLoad(AdFormat::Rewarded, ScriptedLoad::NoFill());
-  // Use the loaded ad up, so the next load answers with no fill.
+  // Use the loaded ad up; every later load (retries included) answers with no fill.
+  for (int i = 0; i < 20; ++i) network_->QueueLoad(AdFormat::Rewarded, ScriptedLoad::NoFill());
   Open(0);
   network_->QueueShow(AdFormat::Rewarded, ScriptedShow::ClosedEarly);
   Tap("/Card/ContinueBtn");
