@@ -279,9 +279,10 @@ write("Prefabs/UI/D_UIDiamond_001.prefab",
 # --- scenes ------------------------------------------------------------------------
 # Where the camera (4 above the ball, 30 degrees down) sees the background square on.
 # The run's camera: 30 degrees down, behind and above the rig that follows the ball.
-CAMERA_OFFSET = [0, 1, -5.5]
+CAMERA_OFFSET = [0, 1.5, -2]
 BG_POS = [0, -35, 64]
-BG_SCALE = [62, 118, 1]
+# Square: the background is scaled by its x scale on both axes.
+BG_SCALE = [118, 118, 1]
 
 
 def scenery(kind, accent):
