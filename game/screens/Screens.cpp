@@ -10,6 +10,8 @@
 #include "screens/intro/IntroPanel.h"
 #include "screens/loading/LoadingLogic.h"
 #include "screens/loading/LoadingPanel.h"
+#include "screens/result/CelebrateLogic.h"
+#include "screens/result/CelebratePanel.h"
 #include "screens/revive/DieLogic.h"
 #include "screens/revive/DiePanel.h"
 #include "screens/sign/SignLogic.h"
@@ -36,4 +38,6 @@ void RegisterScreens() {
   registry.Register<SignPanel>("SignPanel");
   registry.Register<DieLogic>("DieLogic");
   registry.Register<DiePanel>("DiePanel");
+  registry.Register<CelebrateLogic>("CelebrateLogic");
+  registry.Register<CelebratePanel>("CelebratePanel");
 }

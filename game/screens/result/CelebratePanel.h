@@ -1,0 +1,81 @@
+#pragma once
+// The results screen at the end of every run: the song, the score and the best
+// score, the run's stars awarded one after another with a bounce and a sound,
+// 50 gems per star flying into the gem counter, and the next steps (replay,
+// next song, home, settings, a list of recommended songs).
+//
+// The gems are paid into the profile once per finished run when the screen
+// opens; the flight only animates the counter, so leaving during it loses
+// nothing and opening the screen again pays nothing more.
+#include <memory>
+#include <vector>
+
+#include "data/record/SongConfigure.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/timer/Timer.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "screens/items/SongItem.h"
+#include "ui/scroll/ScrollView.h"
+#include "ui/BasePanel.h"
+
+class CelebratePanel : public BasePanel {
+public:
+  static constexpr int kRowCount = 6;
+  static constexpr float kRowStep = 160.0f;
+  static constexpr float kStarDelay = 1.0f;
+  static constexpr float kStarTime = 0.3f;
+  static constexpr float kStarFrom = 5.0f;
+  static constexpr float kFlightTime = 0.7f;
+  static constexpr int kFlightGems = 6;
+  static constexpr const char* kPlayAudioMessage = "OnHandlePlayAudio";
+
+  void OnAwaken() override;
+  void Init() override;
+  void OnOpenPanel() override;
+  void RefreshPanel() override;
+  void ClosePanel() override;
+  void Dispose() override;
+
+  void PlayStarTweener();
+  void OnHandleItemMove(engine::Node* content, int index);
+  void OnHandleItemClick(int btnType, int itemId);
+  void OnHandleHomeBtn();
+  void OnHandleNextBtn();
+  void OnHandleReplayBtn();
+  void OnHandleSettingBtn();
+
+  engine::Handle<engine::Node> starParentTrans, songRectTrans, effectTrans, diamondTrans, songContentTrans;
+  engine::Handle<engine::Button> homeBtn, nextBtn, replayBtn, settingBtn;
+  engine::Handle<engine::Text> scoreText, songNameText, goldText, maxScoreText, diamondText;
+  engine::Handle<engine::Image> adImage;
+  std::vector<engine::Handle<engine::Image>> starArr;
+  std::vector<engine::Handle<engine::ParticleSystem>> starParticleArr;
+  std::vector<engine::Handle<engine::ParticleSystem>> particleArr;
+
+  std::vector<std::unique_ptr<SongItem>> itemArr;
+  int starIndex = 0;
+  std::vector<SongConfigure> songArr;
+  engine::Timer delayTimer;
+  int nextSongID = -1;
+
+private:
+  void RefreshSongArr();
+  /// Whether Next starts its song without an unlock.
+  bool NextUnlocked() const;
+  void ShowStar();
+  void PlayDiamondFlight(int total);
+  void StopAnimations();
+  static void Sound(const std::string& name);
+
+  std::shared_ptr<ScrollView> songList_;
+  int starCount_ = 0;
+  /// The finished run (play count, song) whose gems were paid; a reopening pays once.
+  long long paidRun_ = -1;
+  engine::Tween starTween_;
+  std::vector<engine::Tween> flight_;
+  engine::Timer flightTimer_;
+  std::vector<engine::Handle<engine::Node>> flightGems_;
+};
