@@ -17,6 +17,19 @@ bool HookLists::Wanted(const Component& component, int channel) {
   return false;
 }
 
+bool HookLists::HoldsListed(const Node& subtree) {
+  if (!subtree.ActiveSelf() || subtree.IsDestroyed()) return false;
+  for (const auto& component : subtree.Components()) {
+    for (int channel = 0; channel < kChannels; ++channel) {
+      if (Wanted(*component, channel)) return true;
+    }
+  }
+  for (std::size_t i = 0; i < subtree.ChildCount(); ++i) {
+    if (HoldsListed(*subtree.Child(i))) return true;
+  }
+  return false;
+}
+
 void HookLists::Refresh(const std::vector<Scene*>& scenes) {
   if (passes_ > 0) return;
   if (rebuild_) {

@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class Node;
 class Scene;
 
 enum class HookChannel { Start, Update, LateUpdate, FixedUpdate };
@@ -26,6 +27,10 @@ public:
   void MarkOrderChanged() { rebuild_ = true; }
   /// A component or node left the active hierarchy, or stopped needing a hook.
   void MarkLeft() { compact_ = true; }
+  /// Whether `subtree` (its nodes active themselves) holds a component that a
+  /// list would take: awoken and living, and not started or with a hook not
+  /// yet found to be a default.
+  static bool HoldsListed(const Node& subtree);
 
   /// Brings the lists up to date with `scenes` (in walk order). Does nothing
   /// while a pass runs: a pass called from inside another uses the lists as they are.

@@ -113,7 +113,7 @@ void Node::SetParent(Node* parent, bool keepWorld) {
     auto divide = [](float a, float b) { return b != 0.0f ? a / b : a; };
     SetLocalScale({divide(scale.x, parentScale.x), divide(scale.y, parentScale.y), divide(scale.z, parentScale.z)});
   }
-  World::Get().HierarchyChanged(true);
+  World::Get().HierarchyChanged(this, true);
 }
 
 void Node::SetSiblingIndex(int index) {
@@ -123,7 +123,7 @@ void Node::SetSiblingIndex(int index) {
   siblings.erase(it);
   index = std::clamp(index, 0, static_cast<int>(siblings.size()));
   siblings.insert(siblings.begin() + index, std::move(self));
-  World::Get().HierarchyChanged(true);
+  World::Get().HierarchyChanged(this, true);
 }
 
 void Node::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -168,7 +168,7 @@ bool Node::ActiveInHierarchy() const {
 void Node::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  World::Get().HierarchyChanged(active);
+  World::Get().HierarchyChanged(this, active);
   if (active && ActiveInHierarchy()) World::Get().AwakePending(this);
 }
 

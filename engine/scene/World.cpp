@@ -78,8 +78,9 @@ void World::DontDestroyOnLoad(Node* node) {
   if (root->scene_ == keepAlive_.get()) return;
   std::unique_ptr<Node> owned = root->Detach();
   owned->scene_ = keepAlive_.get();
+  Node* moved = owned.get();
   keepAlive_->roots_.push_back(std::move(owned));
-  hooks_.MarkOrderChanged();
+  HierarchyChanged(moved, true);
 }
 
 bool World::IsKeptAlive(const Node* node) const { return node != nullptr && node->GetScene() == keepAlive_.get(); }

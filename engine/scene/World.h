@@ -59,9 +59,17 @@ public:
   void EndConstruction();
   /// Runs Awake of components under `node` that have not had it, if active.
   void AwakePending(Node* node);
-  /// Told by nodes when the active hierarchy changed: `grew` when a node was
-  /// activated or moved (parent, sibling place, scene), false when one was deactivated.
-  void HierarchyChanged(bool grew) { grew ? hooks_.MarkOrderChanged() : hooks_.MarkLeft(); }
+  /// Told by nodes when the active hierarchy changed at `subtree`: `grew` when
+  /// it was activated or moved (parent, sibling place, scene), false when it was
+  /// deactivated. The hook lists are rebuilt only when the subtree holds
+  /// components they list.
+  void HierarchyChanged(const Node* subtree, bool grew) {
+    if (!grew) {
+      hooks_.MarkLeft();
+    } else if (HookLists::HoldsListed(*subtree)) {
+      hooks_.MarkOrderChanged();
+    }
+  }
 
   // --- called by the frame loop -------------------------------------------
   /// Start for components that have not started, then Update, over every
