@@ -149,7 +149,7 @@ def halo(color, sprite="Glow", size=1.1):
 
 
 def ball(index, name, body, trail, extras):
-    trail_renderer = {"type": "TrailRenderer", "time": 0.35, "startWidth": 0.5, "endWidth": 0.0,
+    trail_renderer = {"type": "TrailRenderer", "time": 0.35, "startWidth": 0.32, "endWidth": 0.0,
                       "minVertexDistance": 0.05, "material": "Materials/Run/Trail",
                       "colorGradient": {"colorKeys": [{"color": trail, "time": 0}, {"color": [1, 1, 1, 1], "time": 1}],
                                         "alphaKeys": [{"alpha": 0.85, "time": 0}, {"alpha": 0, "time": 1}]}}
