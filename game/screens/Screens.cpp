@@ -6,6 +6,8 @@
 #include "screens/download/DownLoadPanel.h"
 #include "screens/gift/GiftLogic.h"
 #include "screens/gift/GiftPanel.h"
+#include "screens/hud/GameLogic.h"
+#include "screens/hud/GamePanel.h"
 #include "screens/intro/IntroLogic.h"
 #include "screens/intro/IntroPanel.h"
 #include "screens/loading/LoadingLogic.h"
@@ -40,4 +42,6 @@ void RegisterScreens() {
   registry.Register<DiePanel>("DiePanel");
   registry.Register<CelebrateLogic>("CelebrateLogic");
   registry.Register<CelebratePanel>("CelebratePanel");
+  registry.Register<GameLogic>("GameLogic");
+  registry.Register<GamePanel>("GamePanel");
 }

@@ -8,6 +8,7 @@
 
 struct RunControl {
   /// The controller's state values the screens send.
+  static constexpr int kGameReady = 1;
   static constexpr int kGameStart = 2;
   static constexpr int kGameEnd = 4;
   static constexpr int kGameRevive = 7;
@@ -20,6 +21,8 @@ struct RunControl {
   std::function<std::string()> playingName;
   std::function<int()> score;
   std::function<int()> starCount;
+  /// The controller's current state value.
+  std::function<int()> gameState;
 
   static RunControl& Get();
 
@@ -33,4 +36,5 @@ struct RunControl {
   std::string PlayingName() const { return playingName ? playingName() : std::string(); }
   int Score() const { return score ? score() : 0; }
   int StarCount() const { return starCount ? starCount() : 0; }
+  int GameState() const { return gameState ? gameState() : 0; }
 };
