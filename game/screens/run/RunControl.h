@@ -1,8 +1,9 @@
 #pragma once
 // What the run's screens ask of the game controller: its state entry point,
-// readying a song, and the figures of the run just played. The screens call
-// only through here, so they can be built and tried while the controller is
-// wired in (ConnectRunControl) or stood in for by a test.
+// readying a song, its current state and the figures of the run just played.
+// The screens call only through here; the controller fills these fields when
+// it starts, and a test may stand in for it. An unset field does nothing and
+// reads 0 or "".
 #include <functional>
 #include <string>
 
