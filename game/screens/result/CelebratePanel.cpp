@@ -1,6 +1,7 @@
 #include "screens/result/CelebratePanel.h"
 
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "ads/GoogleADManager.h"
@@ -285,7 +286,11 @@ void CelebratePanel::OnHandleNextBtn() {
   GoogleADManager* ads = GoogleADManager::Instance();
   if (ads == nullptr || ads->FullScreenShowing()) return;
   const int songId = nextSongID;
-  ads->ShowRewardedAd(CallBack([songId] {
+  // A network that reports the reward twice still starts the song once.
+  auto rewarded = std::make_shared<bool>(false);
+  ads->ShowRewardedAd(CallBack([songId, rewarded] {
+    if (*rewarded) return;
+    *rewarded = true;
     if (!UserDataManager::Instance().IsExistSong(songId)) UserDataManager::Instance().AddSong(songId, 0, 0);
     RunControl::Get().GameReady(songId);
   }));

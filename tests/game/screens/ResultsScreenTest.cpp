@@ -143,9 +143,10 @@ TEST_F(ResultsScreenTest, NextOffersAnAdOnlyForAnAdLockedSongAndStartsAnOwnedOrF
   EXPECT_TRUE(readied_.empty()) << "no reward, no song";
   EXPECT_FALSE(UserDataManager::Instance().IsExistSong(2130));
   ASSERT_TRUE(game_.RunUntil(Ready, 60.0));
+  network_->QueueShow(AdFormat::Rewarded, ScriptedShow::RewardTwiceThenClosed);
   panel->OnHandleNextBtn();
   game_.RunFor(0.5);
-  EXPECT_EQ(readied_, std::vector<int>{2130});
+  EXPECT_EQ(readied_, std::vector<int>{2130}) << "started once";
   EXPECT_TRUE(UserDataManager::Instance().IsExistSong(2130));
 
   // Every ad-locked song owned: the table's first song, free, no badge, no ad.
