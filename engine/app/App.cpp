@@ -233,6 +233,9 @@ void App::Shutdown() {
   adPreview_.reset();
   World::Get().Clear();
   MobileAds::Shutdown();
+  // A transfer still in its TLS handshake would read the TLS library's
+  // state while the process tears it down.
+  WebRequests::Get().StopTransfers();
   AudioSystem::Get().Shutdown();
   Graphics::Get().Close();
 }

@@ -59,6 +59,11 @@ NetworkThread::NetworkThread() {
 }
 
 NetworkThread::~NetworkThread() {
+  Stop();
+  curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+void NetworkThread::Stop() {
   {
     std::lock_guard lock(mutex_);
     stop_ = true;
@@ -67,7 +72,8 @@ NetworkThread::~NetworkThread() {
     curl_multi_wakeup(static_cast<CURLM*>(multi_));
     thread_.join();
   }
-  curl_multi_cleanup(static_cast<CURLM*>(multi_));
+  std::lock_guard lock(mutex_);
+  stop_ = false;
 }
 
 void NetworkThread::SetBeforeRenameForTesting(std::function<void(const std::filesystem::path&)> hook) {

@@ -34,6 +34,12 @@ public:
   /// Transfer::CancelFiles); the thread drops it at its next look.
   void Cancel(const std::shared_ptr<Transfer>& transfer);
 
+  /// Main thread: stops the thread and waits for it; transfers still running
+  /// are dropped unanswered. The next Start begins a new thread. Called when
+  /// the application shuts down, so that no transfer is mid-TLS while the
+  /// process's statics and the TLS library are torn down.
+  void Stop();
+
   /// Waits until a transfer finished since the last call, or `timeout` passed.
   void WaitForFinish(std::chrono::milliseconds timeout);
 

@@ -38,6 +38,8 @@ void WebRequests::Remove(WebRequest* request) {
   requests_.erase(std::remove(requests_.begin(), requests_.end(), request), requests_.end());
 }
 
+void WebRequests::StopTransfers() { thread_->Stop(); }
+
 void WebRequests::Poll() {
   WaitForLocalReads();
   // Indexed: exchanging or decoding never adds or removes requests, but a

@@ -23,6 +23,11 @@ public:
   /// synchronous read; never for the network. Main thread only.
   void Poll();
 
+  /// Stops the network thread, dropping transfers still running unanswered;
+  /// a later request starts it again. The application calls this as it shuts
+  /// down, before the process's statics go. Main thread only.
+  void StopTransfers();
+
   /// Polls until no transfer is running or `timeoutSeconds` of real time
   /// passed, waiting for the network thread between polls; for tools and
   /// tests. Returns whether nothing is left running.
