@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,15 +36,16 @@ bool WaitFor(const std::function<bool()>& condition, double seconds = 20) {
 }
 
 // Holds the network thread just before it renames a finished download into
-// place, until the test lets it go.
+// place, until the test lets it go. The state is shared with the hook, so a
+// thread still leaving the hook after the gate is gone touches nothing freed.
 class RenameGate {
 public:
-  RenameGate() {
-    engine::NetworkThread::SetBeforeRenameForTesting([this](const std::filesystem::path& file) {
-      std::unique_lock lock(mutex_);
-      held_.push_back(file);
-      changed_.notify_all();
-      changed_.wait(lock, [this] { return open_; });
+  RenameGate() : state_(std::make_shared<State>()) {
+    engine::NetworkThread::SetBeforeRenameForTesting([state = state_](const std::filesystem::path& file) {
+      std::unique_lock lock(state->mutex);
+      state->held.push_back(file);
+      state->changed.notify_all();
+      state->changed.wait(lock, [&] { return state->open; });
     });
   }
   ~RenameGate() {
@@ -51,22 +54,25 @@ public:
   }
   /// Waits until the thread holds a download of `file` at the gate.
   bool WaitUntilHeld(const std::filesystem::path& file) {
-    std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, std::chrono::seconds(20), [&] {
-      return std::find(held_.begin(), held_.end(), file) != held_.end();
+    std::unique_lock lock(state_->mutex);
+    return state_->changed.wait_for(lock, std::chrono::seconds(20), [&] {
+      return std::find(state_->held.begin(), state_->held.end(), file) != state_->held.end();
     });
   }
   void Open() {
-    std::lock_guard lock(mutex_);
-    open_ = true;
-    changed_.notify_all();
+    std::lock_guard lock(state_->mutex);
+    state_->open = true;
+    state_->changed.notify_all();
   }
 
 private:
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::vector<std::filesystem::path> held_;
-  bool open_ = false;
+  struct State {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<std::filesystem::path> held;
+    bool open = false;
+  };
+  std::shared_ptr<State> state_;
 };
 
 class NetworkThreadTest : public testing_support::ServedFolderTest {
