@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include <SDL.h>
+
 #include "engine/audio/Mixer.h"
 
 namespace engine {
@@ -21,13 +23,17 @@ std::unique_ptr<SdlAudioDevice> SdlAudioDevice::Open(Mixer& mixer, const SdlAudi
   want.userdata = device.get();
   // The rate may follow the hardware (the mixer resamples); format, channels
   // and buffer size stay as asked, SDL converts if it must.
-  device->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &device->spec_, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  SDL_AudioSpec got{};
+  device->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  device->rate_ = got.freq;
+  device->channels_ = got.channels;
+  device->bufferFrames_ = got.samples;
   if (device->device_ == 0) {
     if (error != nullptr) *error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return nullptr;
   }
-  mixer.Attach(device->spec_.freq, device->spec_.channels, device->OutputLatency(),
+  mixer.Attach(device->rate_, device->channels_, device->OutputLatency(),
                [raw = device.get()] { return raw->Now(); });
   SDL_PauseAudioDevice(device->device_, 0);
   return device;
@@ -48,9 +54,9 @@ double SdlAudioDevice::Now() const {
   return duration<double>(steady_clock::now() - epoch).count();
 }
 
-void SdlAudioDevice::Callback(void* self, Uint8* stream, int bytes) {
+void SdlAudioDevice::Callback(void* self, std::uint8_t* stream, int bytes) {
   auto* device = static_cast<SdlAudioDevice*>(self);
-  const int frames = bytes / static_cast<int>(sizeof(float) * device->spec_.channels);
+  const int frames = bytes / static_cast<int>(sizeof(float) * device->channels_);
   device->mixer_.Render(reinterpret_cast<float*>(stream), frames, device->Now());
 }
 

@@ -1,10 +1,9 @@
 #pragma once
 // The real output: SDL's audio device at the device's own rate, float
 // samples, a small buffer. The mixer runs on SDL's audio thread.
+#include <cstdint>
 #include <memory>
 #include <string>
-
-#include <SDL.h>
 
 #include "engine/audio/AudioDevice.h"
 
@@ -29,21 +28,24 @@ public:
   SdlAudioDevice(const SdlAudioDevice&) = delete;
   SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
-  int Rate() const override { return spec_.freq; }
-  int Channels() const override { return spec_.channels; }
-  int BufferFrames() const override { return spec_.samples; }
+  int Rate() const override { return rate_; }
+  int Channels() const override { return channels_; }
+  int BufferFrames() const override { return bufferFrames_; }
   /// SDL does not report the hardware's latency; one buffer queued ahead of
   /// the one playing is what it adds itself. The user offset covers the rest.
-  double OutputLatency() const override { return static_cast<double>(spec_.samples) / spec_.freq; }
+  double OutputLatency() const override { return static_cast<double>(bufferFrames_) / rate_; }
   double Now() const override;
 
 private:
   explicit SdlAudioDevice(Mixer& mixer) : mixer_(mixer) {}
-  static void Callback(void* self, Uint8* stream, int bytes);
+  static void Callback(void* self, std::uint8_t* stream, int bytes);
 
   Mixer& mixer_;
-  SDL_AudioDeviceID device_ = 0;
-  SDL_AudioSpec spec_{};
+  std::uint32_t device_ = 0;  // SDL_AudioDeviceID
+  // What the device chose.
+  int rate_ = 48000;
+  int channels_ = 2;
+  int bufferFrames_ = 512;
 };
 
 }  // namespace engine
