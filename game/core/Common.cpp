@@ -12,6 +12,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Settings.h"
 #include "engine/scene/World.h"
+#include "gameplay/GameCtrl.h"
 #include "ui/UIPanelManager.h"
 
 namespace {
@@ -73,6 +74,7 @@ void Common::OnStarten() {
   ConfigManager::Instance().StartUp();
   AssetBundleManager::Instance().StartUp();
   ConfigData::Instance().StartUp();
+  GameCtrl::Instance().StartUp();
   // The panel manager opens the first screen: the loading screen, or the one
   // `--panel NAME` asks for instead.
   UIPanelManager::Instance().StartUp();
@@ -81,6 +83,11 @@ void Common::OnStarten() {
   } else {
     UIPanelManager::Instance().OpenPanel(PanelType::LoadingPanel);
   }
+}
+
+void Common::OnApplicationPausen(bool state) {
+  // Only a controller that exists can have a run to freeze.
+  if (GameCtrl::Exists()) GameCtrl::Instance().OnApplicationPausen(state);
 }
 
 std::string Common::ApplicationPersistentPath() {

@@ -76,7 +76,7 @@ public:
   // --- lifecycle, forwarded by Game
   static void OnAwaken();
   static void OnStarten();
-  static void OnApplicationPausen(bool state) {}
+  static void OnApplicationPausen(bool state);
   static void OnDestroyen() {}
 
   /// The aspect-ratio rule: how far a width x height screen is from 720 x 1560.

@@ -20,6 +20,9 @@ public:
     return *instance;
   }
 
+  /// Whether the manager has been created.
+  static bool Exists() { return instance != nullptr; }
+
   /// Creates the manager at a chosen moment: `X::Instance().StartUp()`.
   void StartUp() {}
 

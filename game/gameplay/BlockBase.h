@@ -1,0 +1,75 @@
+#pragma once
+// One block of the track, built from one chart entry on a pooled object: its
+// look by type, its placement, its per-frame animation, the fly-in, and the
+// landing reaction (streak, score, star, bounce, bursts).
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+#include "data/record/SongConfig.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Node.h"
+#include "engine/tween/Sequence.h"
+#include "engine/tween/Tween.h"
+
+class BlockBase {
+public:
+  BlockBase(const SongConfig& _songConfig, float _disZVal, int _index);
+  BlockBase(const BlockBase&) = delete;
+  BlockBase& operator=(const BlockBase&) = delete;
+  ~BlockBase() = default;
+
+  void OnUpdaten();
+  void PlayTweener();
+  void PlayEffect();
+  void SetProgressTrans(engine::Node* mark, int state);
+  void ResetMiddlePos();
+  engine::Node* GenerateHinder(int pos);
+  static void SetBlockColor(int index);
+  void Reset();
+  void Dispose();
+
+  engine::Node* BlockTrans() const { return blockTrans.Get(); }
+  glm::vec3 TransPos() const;
+  glm::vec3 LocalScale() const;
+  float BlockTime() const { return blockTime; }
+  float ZValue() const { return zValue; }
+  int BlockType() const { return blockType; }
+  int PropState() const { return propState; }
+  engine::Node* LeftHinder() const { return leftHinderObj.Get(); }
+  engine::Node* RightHinder() const { return rightHinderObj.Get(); }
+
+  /// Streak of centred landings in the current run.
+  static inline int HitCount = 0;
+  /// The shared materials, captured from the first block, flash plane and obstacle built.
+  static inline std::shared_ptr<engine::Material> blockMaterial;
+  static inline std::shared_ptr<engine::Material> planeMat;
+  static inline std::shared_ptr<engine::Material> hinderMat;
+  /// Largest sideways offset from the block centre that still counts as centred.
+  static constexpr float kCentredLimit = 0.2f;
+
+private:
+  void HideBlock();
+  void PlayBreathColorTweener();
+
+  engine::Handle<engine::Node> blockTrans;
+  engine::Handle<engine::Node> blockObj;
+  float blockTime = 0.0f;
+  float zValue = 0.0f;
+  int blockType = 0;
+  int propState = 0;
+  float delayTime = 0.2f;
+  float disValue = 1.0f;
+  float colorScale = 0.5f;
+  float moveScale = 0.0f;
+  int moveSign = 1;
+  bool isRevive = false;
+  engine::Handle<engine::Node> leftHinderObj;
+  engine::Handle<engine::Node> rightHinderObj;
+  engine::Handle<engine::Node> planeTrans2;
+  engine::Handle<engine::MeshRenderer> blockRender;
+  engine::Tween moveTweener;
+  engine::Tween colorTweener;
+  engine::Sequence blockSequence;
+};

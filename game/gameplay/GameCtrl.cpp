@@ -1,0 +1,244 @@
+#include "gameplay/GameCtrl.h"
+
+#include <algorithm>
+
+#include "ads/GoogleADManager.h"
+#include "core/Common.h"
+#include "core/MessageManager.h"
+#include "core/MonoUpdateManager.h"
+#include "data/config/ConfigData.h"
+#include "data/download/AssetBundleManager.h"
+#include "data/profile/UserDataManager.h"
+#include "engine/tween/TweenManager.h"
+#include "engine/tween/Tweens.h"
+#include "gameplay/BlockManager.h"
+#include "gameplay/PlayerManager.h"
+#include "gameplay/RunLinks.h"
+#include "presentation/audio/AudioManager.h"
+#include "ui/UIPanelManager.h"
+
+namespace {
+/// The song that `OnHandleGameState(GameReady)` readies.
+constexpr int kDefaultSongId = 2130;
+}  // namespace
+
+void GameCtrl::Init() {
+  Singleton::Init();
+  playerParentTrans = Common::PlayerTrans();
+  MonoUpdateManager::RegisterUpdate(Action(this, &GameCtrl::OnUpdaten));
+  MonoUpdateManager::RegisterLateUpdate(Action(this, &GameCtrl::OnLateUpdaten));
+}
+
+void GameCtrl::SetState(::GameState state) {
+  if (GameState == state) return;
+  GameState = state;
+  if (onStateChanged) onStateChanged(state);
+}
+
+void GameCtrl::GameReady(int id) {
+  isDied = false;
+  SetState(GameState::GameReady);
+  playingID = id;
+  blockIndex = 0;
+  speedScale = 1.0f;
+  score = 0;
+  starCount = 0;
+  pausedByApplication = false;
+  audioReady = false;
+  playingName = ConfigData::Instance().GetSongName(id);
+  if (RunLinks::loadSceneByID) RunLinks::loadSceneByID(ConfigData::Instance().GetSongSceneId(id));
+  PlayerManager::Instance().LoadPlayerByID(-1);
+  BlockManager::Instance().LoadConfigBySongID(id);
+  UIPanelManager::Instance().OpenPanel(PanelType::DownLoadPanel);
+  AudioManager::Instance().LoadAudio(id, engine::Callback<int>(this, &GameCtrl::OnHandleLoadAudio));
+}
+
+void GameCtrl::OnHandleLoadAudio(int id) {
+  if (id != playingID) return;
+  audioReady = true;
+  AssetBundleManager::Instance().DisposeDownRequest();
+  UserDataManager::Instance().UpdateLastSongID(id);
+  UIPanelManager::Instance().ClosePanel(PanelType::CelebratePanel);
+  UIPanelManager::Instance().ClosePanel(PanelType::SongPanel);
+  UIPanelManager::Instance().OpenPanel(PanelType::GamePanel);
+}
+
+void GameCtrl::OnHandleGameState(::GameState state) {
+  // Observers see the state the screen asked for, then what it led to.
+  SetState(state);
+  switch (state) {
+    case GameState::GameReady:
+      GameReady(kDefaultSongId);
+      break;
+    case GameState::GameStart:
+      GameStart();
+      break;
+    case GameState::GameEnd:
+      GameEnd();
+      break;
+    case GameState::GamePause:
+      GamePause();
+      break;
+    case GameState::GameDie:
+      GameDie();
+      break;
+    case GameState::GameRevive:
+      GameRevive();
+      break;
+    case GameState::GameResume:
+      GameResume();
+      break;
+    default:
+      break;
+  }
+}
+
+void GameCtrl::OnHandleStar() { starCount += 1; }
+
+void GameCtrl::OnHandleHitCount(int count) {
+  score += count == 0 ? 1 : 2;
+  MessageManager::BroadMessage("OnHandleScore", score, count);
+}
+
+void GameCtrl::GameStart() {
+  AudioManager::Instance().Play(speedScale);
+  PlayerManager::Instance().SetPlayerShadow(false);
+  if (isDied) {
+    isDied = false;
+    BlockManager& blocks = BlockManager::Instance();
+    float b = blocks.GetBlcokTime(blockIndex);
+    float a = AudioManager::Instance().PlayingTime();
+    blockIndex += 1;
+    float g = blocks.GetDisTime(blockIndex);
+    if (g != -1.0f) {
+      PlayerMove(g, b - a);
+    } else {
+      GameDiamond();
+    }
+  } else {
+    PlayerMove(0.0f, 0.0f);
+  }
+  SetState(GameState::GameRunning);
+}
+
+float GameCtrl::HopHeight(float t) { return std::clamp(Common::Gravity * (Common::Half * t * t), 1.0f, 2.0f); }
+
+void GameCtrl::PlayerMove(float t, float dis) {
+  moveSequence.Kill();
+  moveSequence = engine::Sequence::Create();
+  engine::Node* parent = playerParentTrans.Get();
+  float z0 = PlayerManager::Instance().PlayerPos().z;
+  float h = HopHeight(t);
+  float d = HopDuration(t, dis);
+  float restY = Common::PlayerOriginPos.y;
+  moveSequence.Append(engine::TweenPosition(parent, engine::Axis::Z, z0 + Common::Speed * t, d).SetEase(engine::Ease::Linear));
+  moveSequence.Insert(0.0f, engine::TweenPosition(parent, engine::Axis::Y, restY + h, d * 0.5f).SetEase(engine::Ease::OutCirc));
+  moveSequence.Insert(d * 0.5f, engine::TweenPosition(parent, engine::Axis::Y, restY, d * 0.5f).SetEase(engine::Ease::InCirc));
+  moveSequence.SetTimeScale(speedScale);
+  moveSequence.OnComplete([this] { OnLanding(); });
+}
+
+void GameCtrl::OnLanding() {
+  BlockManager& blocks = BlockManager::Instance();
+  blocks.PlayMoveBlock(blockIndex);
+  bool grounded = PlayerManager::Instance().IsGround();
+  if (onLanding) onLanding({blockIndex, grounded, AudioManager::Instance().PlayingTime()});
+  if (!grounded) {
+    SetState(GameState::GameDie);
+    GameDie();
+    return;
+  }
+  blocks.PlayBlockEffect(blockIndex);
+  float b = blocks.GetBlcokTime(blockIndex);
+  float a = AudioManager::Instance().PlayingTime();
+  blockIndex += 1;
+  float g = blocks.GetDisTime(blockIndex);
+  if (g != -1.0f) {
+    PlayerMove(g, b - a);
+  } else {
+    GameDiamond();
+  }
+}
+
+void GameCtrl::GameDie() {
+  UIPanelManager::Instance().OpenPanel(PanelType::DiePanel);
+  SetState(GameState::GameDie);
+  isDied = true;
+  moveSequence.SetTimeScale(0.0f);
+  AudioManager::Instance().Pause();
+}
+
+void GameCtrl::GameRevive() {
+  moveSequence.Kill();
+  BlockManager::Instance().ResetBlockPos(blockIndex);
+  PlayerManager::Instance().ResetRevivePlayer(BlockManager::Instance().GetBlockZValue(blockIndex));
+  UIPanelManager::Instance().OpenPanel(PanelType::GamePanel);
+}
+
+void GameCtrl::GameDiamond() {
+  SetState(GameState::GameDiamond);
+  engine::Node* parent = playerParentTrans.Get();
+  if (parent == nullptr) return;
+  float z = parent->Position().z;
+  engine::TweenPosition(parent, engine::Axis::Z, z + 50.0f, 1.0f).SetEase(engine::Ease::Linear).OnComplete([this] {
+    SetState(GameState::GameEnd);
+    GameEnd();
+  });
+}
+
+void GameCtrl::GameEnd() {
+  SetState(GameState::GameEnd);
+  moveSequence.SetTimeScale(speedScale);
+  if (engine::Node* parent = playerParentTrans.Get()) engine::TweenManager::Get().KillTweensOf(parent);
+  moveSequence.Kill();
+  moveSequence = engine::Sequence();
+  AudioManager::Instance().StopBGMusic();
+  BlockManager::Instance().GameEnd();
+  PlayerManager::Instance().GameEnd();
+  if (RunLinks::sceneGameEnd) RunLinks::sceneGameEnd();
+  if (RunLinks::effectDispose) RunLinks::effectDispose();
+  auto openResults = [] {
+    UIPanelManager::Instance().ClosePanel(PanelType::GamePanel);
+    UIPanelManager::Instance().OpenPanel(PanelType::CelebratePanel);
+  };
+  GoogleADManager* ads = GoogleADManager::Instance();
+  if (UserDataManager::Instance().PlayGameCount() != 0 && ads != nullptr) {
+    ads->ShowInterstitialAd(CallBack(openResults));
+  } else {
+    openResults();
+  }
+  UserDataManager::Instance().UpdatePlayGameCount();
+}
+
+void GameCtrl::GamePause() {
+  moveSequence.SetTimeScale(0.0f);
+  AudioManager::Instance().Pause();
+}
+
+void GameCtrl::GameResume() {
+  moveSequence.SetTimeScale(speedScale);
+  AudioManager::Instance().Play(speedScale);
+  SetState(GameState::GameRunning);
+}
+
+void GameCtrl::OnApplicationPausen(bool paused) {
+  if (paused && GameState == GameState::GameRunning) {
+    pausedByApplication = true;
+    OnHandleGameState(GameState::GamePause);
+  } else if (!paused && pausedByApplication) {
+    pausedByApplication = false;
+    if (GameState == GameState::GamePause) OnHandleGameState(GameState::GameResume);
+  }
+}
+
+void GameCtrl::OnUpdaten() {
+  BlockManager::Instance().OnUpdaten();
+  if (GameState != GameState::GameRunning) return;
+  PlayerManager::Instance().PlayerMove();
+  if (RunLinks::sceneUpdate) RunLinks::sceneUpdate();
+}
+
+void GameCtrl::OnLateUpdaten() {
+  if (GameState != GameState::GameRunning) return;
+  PlayerManager::Instance().CameraMove();
+}

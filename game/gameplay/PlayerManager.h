@@ -1,0 +1,61 @@
+#pragma once
+// The ball and the camera rig: loading the run's ball, skin previews, sideways
+// steering by one finger, the camera follow, the landing test and the revive
+// placement.
+#include <map>
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+#include "core/Singleton.h"
+#include "engine/scene/Node.h"
+#include "gameplay/Player.h"
+
+class PlayerManager : public Singleton<PlayerManager> {
+  friend class Singleton<PlayerManager>;
+
+public:
+  static constexpr float MaxValue = 3.0f;
+
+  void Init() override;
+  void ResetPosition();
+  Player* LoadPlayerByID(int id);
+  void ShowPlayerByID(int id, bool isJump);
+  void SetPlayerShadow(bool state);
+  void ResetRevivePlayer(float zVal);
+  void SetPlayerColor();
+  void PlayerMove();
+  void CameraMove();
+  bool IsGround() const;
+  glm::vec3 PlayerPos() const;
+  glm::vec3 CameraPos() const;
+  void GameEnd();
+  void OnUpdaten() { PlayerMove(); }
+  void OnLateUpdaten() { CameraMove(); }
+  void Dispose() override {}
+
+  engine::Node* PlayerParentTrans() const { return playerParentTrans.Get(); }
+  Player* CurPlayer() const { return curPlayer; }
+  const std::map<int, std::unique_ptr<Player>>& PlayerDic() const { return playerDic; }
+  int LastPlayerID() const { return lastPlayerID; }
+
+private:
+  PlayerManager() = default;
+  void ClearPlayers();
+
+  std::map<int, std::unique_ptr<Player>> playerDic;
+  Player* curPlayer = nullptr;
+  engine::Handle<engine::Node> playerParentTrans;
+  glm::vec3 startPos{0.0f};
+  glm::vec3 mousePos{0.0f};
+  glm::vec3 tempPos{0.0f};
+  glm::vec3 targetPos{0.0f};
+  float sensitivityVal = 4.0f;
+  int screenWidth = 720;
+  float moveScale = 100.0f;
+  engine::Handle<engine::Node> cameraTrans;
+  float cameraMoveRate = 1.5f;
+  float cameraSpeed = 2.0f;
+  glm::vec3 cameraOrigionPos{0.0f};
+  int lastPlayerID = -99;
+};
