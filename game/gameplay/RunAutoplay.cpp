@@ -1,0 +1,94 @@
+#include "gameplay/RunAutoplay.h"
+
+#include "core/MonoUpdateManager.h"
+#include "data/profile/UserDataManager.h"
+#include "engine/core/Screen.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInput.h"
+#include "gameplay/BlockManager.h"
+#include "gameplay/GameCtrl.h"
+#include "gameplay/PlayerManager.h"
+
+void RunAutoplay::Init() {
+  Singleton::Init();
+  MonoUpdateManager::RegisterUpdate(Action(this, &RunAutoplay::OnUpdaten));
+}
+
+float RunAutoplay::PixelsPerUnit() {
+  float sensitivity = UserDataManager::Instance().Sensitivity();
+  return sensitivity != 0.0f ? 720.0f / sensitivity : 0.0f;
+}
+
+void RunAutoplay::Release() {
+  if (!held) return;
+  engine::Input::Get().Queue({engine::InputEvent::Kind::PointerUp, engine::Input::Get().PointerPosition(), 0});
+  held = false;
+}
+
+void RunAutoplay::Tap(const char* nodeName, GameState fallback) {
+  GameCtrl& ctrl = GameCtrl::Instance();
+  if (engine::ScriptedInput::TapNode(nodeName)) return;
+  // No screen to tap: the button's own action.
+  ctrl.GameState = fallback;
+  ctrl.OnHandleGameState(fallback);
+}
+
+void RunAutoplay::OnUpdaten() {
+  if (!enabled) return;
+  GameCtrl& ctrl = GameCtrl::Instance();
+  switch (ctrl.GameState) {
+    case GameState::GameReady:
+      if (!ctrl.AudioReady() || (tappedIn == GameState::GameReady && tappedRun == runs)) break;
+      tappedIn = GameState::GameReady;
+      tappedRun = runs;
+      Tap("Mask", GameState::GameStart);
+      break;
+    case GameState::GameRevive:
+      if (tappedIn == GameState::GameRevive) break;
+      tappedIn = GameState::GameRevive;
+      Release();
+      Tap("Mask", GameState::GameStart);
+      break;
+    case GameState::GameDie:
+      Release();
+      if (tappedIn == GameState::GameDie) break;
+      tappedIn = GameState::GameDie;
+      Tap("FreeBtn", GameState::GameRevive);
+      break;
+    case GameState::GameRunning:
+      tappedIn = GameState::GameRunning;
+      Steer();
+      break;
+    case GameState::GameEnd:
+      if (tappedIn != GameState::GameEnd) runs += 1;
+      tappedIn = GameState::GameEnd;
+      Release();
+      break;
+    default:
+      break;
+  }
+}
+
+void RunAutoplay::Steer() {
+  GameCtrl& ctrl = GameCtrl::Instance();
+  BlockManager& track = BlockManager::Instance();
+  PlayerManager& players = PlayerManager::Instance();
+  Player* ball = players.CurPlayer();
+  int index = ctrl.BlockIndex();
+  if (ball == nullptr || index < 0 || index >= track.BlockCount()) return;
+  engine::Input& input = engine::Input::Get();
+  if (!held) {
+    // Press in the lower middle of the screen; the ball's place now is the anchor.
+    pointerY = static_cast<float>(engine::Screen::Height()) * 0.25f;
+    anchorPointerX = static_cast<float>(engine::Screen::Width()) * 0.5f;
+    anchorBallX = ball->LocalPos().x;
+    input.Queue({engine::InputEvent::Kind::PointerDown, {anchorPointerX, pointerY}, 0});
+    held = true;
+    return;
+  }
+  float target = track.Block(index).TransPos().x;
+  if (index == missIndex) target += target > 0.0f ? -2.5f : 2.5f;
+  if (index > missIndex && missIndex >= 0 && ctrl.GameState == GameState::GameRunning) missIndex = -1;
+  float x = anchorPointerX + (target - anchorBallX) * PixelsPerUnit();
+  input.Queue({engine::InputEvent::Kind::PointerMove, {x, pointerY}, 0});
+}

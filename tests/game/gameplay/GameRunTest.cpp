@@ -1,0 +1,148 @@
+// Runs of song 1009 on a short chart, played headless through the input path
+// by the autoplay driver: the hop timeline, landing judgement, death, revive,
+// pause and the end of the run.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "core/Common.h"
+#include "core/MessageManager.h"
+#include "data/profile/UserDataManager.h"
+#include "gameplay/BlockManager.h"
+#include "gameplay/GameCtrl.h"
+#include "gameplay/PlayerManager.h"
+#include "gameplay/RunAutoplay.h"
+#include "presentation/audio/AudioManager.h"
+#include "support/RunFixture.h"
+
+namespace {
+
+constexpr int kSong = 1009;
+
+TEST(GameCtrlHop, HeightIsClampedAndLengthFollowsTheCorrection) {
+  struct Case {
+    float t, dis;
+    float height, duration;
+  };
+  const Case cases[] = {
+      {0.3f, 0.0f, 1.0f, 0.3f},     // 5·0.09 = 0.45, raised to 1
+      {0.7f, 0.0f, 2.0f, 0.7f},     // 2.45, cut to 2
+      {0.5f, 0.0f, 1.25f, 0.5f},    // within the bounds
+      {0.3f, -0.05f, 1.0f, 0.25f},  // the song runs 0.05 s ahead: a shorter hop
+      {0.3f, -0.5f, 1.0f, -0.2f},   // a correction larger than the gap: completes at once
+  };
+  for (const Case& c : cases) {
+    EXPECT_FLOAT_EQ(GameCtrl::HopHeight(c.t), c.height) << c.t;
+    EXPECT_FLOAT_EQ(GameCtrl::HopDuration(c.t, c.dis), c.duration) << c.t << " " << c.dis;
+  }
+}
+
+class GameRunTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(testing_support::BootForRun(harness, root));
+    MessageManager::AddListener<int, int>("OnHandleScore", [](int, int) {});
+    GameCtrl::onLanding = [this](const LandingReport& landing) { landings.push_back(landing); };
+    GameCtrl::onStateChanged = [this](GameState state) {
+      states.push_back(state);
+      if (state == GameState::GameDiamond) dashes += 1;
+    };
+  }
+  void TearDown() override {
+    GameCtrl::onLanding = nullptr;
+    GameCtrl::onStateChanged = nullptr;
+  }
+
+  /// A chart of every block kind, 0.3 to 0.7 s apart, starting 1 s in.
+  static std::vector<SongConfig> Chart() {
+    std::vector<SongConfig> entries;
+    const int types[] = {1, 11, 1, 12, 31, 41, 42, 1, 43, 22, 1, 11, 1, 1};
+    const float xs[] = {0.0f, 1.0f, -1.0f, 0.5f, 0.0f, -1.5f, 1.5f, 2.0f, 1.5f, 0.0f, -2.0f, 0.0f, 1.0f, 0.0f};
+    const float gaps[] = {0.0f, 0.5f, 0.3f, 0.7f, 0.4f, 0.5f, 0.6f, 0.3f, 0.5f, 0.45f, 0.55f, 0.35f, 0.5f, 0.65f};
+    float t = 1.0f;
+    for (int i = 0; i < 14; ++i) {
+      t += gaps[i];
+      entries.push_back({i + 1, t, types[i], xs[i], types[i] == 31 ? 2 : 0});
+    }
+    return entries;
+  }
+
+  bool Ready() {
+    BlockManager::Instance().SetChartOverride(kSong, Chart());
+    GameCtrl::Instance().GameReady(kSong);
+    // The song decodes in the background in real time: wait by the wall clock.
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!GameCtrl::Instance().AudioReady() && std::chrono::steady_clock::now() < end) {
+      harness.Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return GameCtrl::Instance().AudioReady();
+  }
+  bool RunToEnd() {
+    return harness.RunUntil([] { return GameCtrl::Instance().GameState == GameState::GameEnd; }, 30.0);
+  }
+  int Misses() const {
+    int misses = 0;
+    for (const LandingReport& l : landings) misses += l.grounded ? 0 : 1;
+    return misses;
+  }
+
+  testing_support::GameHarness harness;
+  testing_support::RunFixtureRoot root;
+  std::vector<LandingReport> landings;
+  std::vector<GameState> states;
+  int dashes = 0;
+};
+
+TEST_F(GameRunTest, AutoplayLandsEveryBlockOnTheBeatAndTheRunEnds) {
+  ASSERT_TRUE(Ready());
+  EXPECT_EQ(GameCtrl::Instance().GameState, GameState::GameReady);
+  RunAutoplay::Instance().Enable();
+  ASSERT_TRUE(RunToEnd());
+  std::vector<SongConfig> chart = Chart();
+  // Block 0 is judged at the tap, then every hop lands on the next block.
+  ASSERT_EQ(landings.size(), chart.size());
+  EXPECT_EQ(Misses(), 0);
+  for (std::size_t i = 0; i < landings.size(); ++i) EXPECT_EQ(landings[i].blockIndex, static_cast<int>(i));
+  // Every hop lands when the song reaches the block's time + 0.2 s, within a
+  // frame. The first is timed from the position read in the frame the song
+  // starts, before the output has moved, so it may land up to 3 frames early.
+  for (std::size_t i = 1; i < landings.size(); ++i) {
+    float expected = chart[static_cast<std::size_t>(landings[i].blockIndex)].time + 0.2f;
+    float tolerance = (i == 1 ? 3.0f : 1.0f) / 60.0f + 0.005f;
+    EXPECT_NEAR(landings[i].playingTime, expected, tolerance) << "block " << landings[i].blockIndex;
+  }
+  EXPECT_EQ(dashes, 1);
+  // 14 centred landings: +2 each, the streak never breaks.
+  EXPECT_EQ(GameCtrl::Instance().Score(), 2 * 14);
+  EXPECT_EQ(GameCtrl::Instance().StarCount(), 3);
+  EXPECT_EQ(UserDataManager::Instance().PlayGameCount(), 1);
+  EXPECT_EQ(BlockManager::Instance().BlockCount(), 0);  // the track was cleared
+  EXPECT_EQ(PlayerManager::Instance().CurPlayer(), nullptr);
+}
+
+TEST_F(GameRunTest, AMissFreezesTheRunAndARevivePicksUpFromTheMissedBlock) {
+  ASSERT_TRUE(Ready());
+  RunAutoplay::Instance().MissOnce(6);
+  RunAutoplay::Instance().Enable();
+  ASSERT_TRUE(harness.RunUntil([] { return GameCtrl::Instance().GameState == GameState::GameDie; }, 20.0));
+  ASSERT_FALSE(landings.empty());
+  EXPECT_EQ(landings.back().blockIndex, 6);
+  EXPECT_FALSE(landings.back().grounded);
+  EXPECT_TRUE(GameCtrl::Instance().IsDied());
+  EXPECT_FALSE(AudioManager::Instance().IsAudioPlaying());
+  int scoreAtMiss = GameCtrl::Instance().Score();
+  ASSERT_TRUE(RunToEnd());
+  EXPECT_EQ(Misses(), 1);
+  // The missed block is stood on again but never landed on: it scores nothing.
+  int landedOn6 = 0;
+  for (const LandingReport& l : landings) landedOn6 += l.grounded && l.blockIndex == 6 ? 1 : 0;
+  EXPECT_EQ(landedOn6, 0);
+  EXPECT_EQ(scoreAtMiss, 2 * 6);
+  EXPECT_EQ(GameCtrl::Instance().Score(), scoreAtMiss + 2 * 7);  // blocks 7 to 13
+}
+
+}  // namespace
