@@ -15,6 +15,7 @@
 #include "gameplay/PlayerManager.h"
 #include "gameplay/RunLinks.h"
 #include "presentation/pool/GamePoolManager.h"
+#include "presentation/scene/SceneManager.h"
 #include "presentation/vibrate/VibrateTools.h"
 
 namespace {
@@ -188,14 +189,14 @@ void BlockBase::PlayEffect() {
       Vibrate(30);
       RunLinks::PlayEffect(EffectPoolType::LongBlockEffect, above, 1.0f, &s);
       RunLinks::PlayEffect(EffectPoolType::BlockBrokenEffect, p, 1.0f, &s);
-      if (RunLinks::changeSceneColor) RunLinks::changeSceneColor();
+      SceneManager::Instance().ChangeSceneColor();
       SetBlockColor(0);
       HideBlock();
       break;
     case 12:
       RunLinks::PlayEffect(EffectPoolType::BlockSmallEffect, above, 1.0f, &s);
       Vibrate(30);
-      if (RunLinks::playRoadLight) RunLinks::playRoadLight(1);
+      SceneManager::Instance().PlayRoadLight(1);
       RunLinks::PlayEffect(EffectPoolType::BlockBrokenEffect, p, 1.0f, &s);
       HideBlock();
       break;

@@ -15,6 +15,7 @@
 #include "gameplay/PlayerManager.h"
 #include "gameplay/RunLinks.h"
 #include "presentation/audio/AudioManager.h"
+#include "presentation/scene/SceneManager.h"
 #include "ui/UIPanelManager.h"
 
 namespace {
@@ -46,7 +47,7 @@ void GameCtrl::GameReady(int id) {
   pausedByApplication = false;
   audioReady = false;
   playingName = ConfigData::Instance().GetSongName(id);
-  if (RunLinks::loadSceneByID) RunLinks::loadSceneByID(ConfigData::Instance().GetSongSceneId(id));
+  SceneManager::Instance().LoadSceneByID(ConfigData::Instance().GetSongSceneId(id));
   PlayerManager::Instance().LoadPlayerByID(-1);
   BlockManager::Instance().LoadConfigBySongID(id);
   UIPanelManager::Instance().OpenPanel(PanelType::DownLoadPanel);
@@ -195,7 +196,7 @@ void GameCtrl::GameEnd() {
   AudioManager::Instance().StopBGMusic();
   BlockManager::Instance().GameEnd();
   PlayerManager::Instance().GameEnd();
-  if (RunLinks::sceneGameEnd) RunLinks::sceneGameEnd();
+  SceneManager::Instance().GameEnd();
   if (RunLinks::effectDispose) RunLinks::effectDispose();
   auto openResults = [] {
     UIPanelManager::Instance().ClosePanel(PanelType::GamePanel);
@@ -235,7 +236,7 @@ void GameCtrl::OnUpdaten() {
   BlockManager::Instance().OnUpdaten();
   if (GameState != GameState::GameRunning) return;
   PlayerManager::Instance().PlayerMove();
-  if (RunLinks::sceneUpdate) RunLinks::sceneUpdate();
+  SceneManager::Instance().OnUpdaten();
 }
 
 void GameCtrl::OnLateUpdaten() {

@@ -12,6 +12,7 @@
 #include "gameplay/PlayerManager.h"
 #include "gameplay/RunLinks.h"
 #include "presentation/pool/GamePoolManager.h"
+#include "presentation/scene/SceneManager.h"
 #include "support/RunFixture.h"
 
 namespace {
@@ -193,18 +194,27 @@ TEST_F(BlockTrackTest, BreakingBlocksDisappearAndALongBlockRecoloursAfterItsBurs
   entries[0].type = 12;
   entries[1].type = 22;
   Track().LoadConfig(1, entries);
-  std::vector<std::string> order;
-  RunLinks::playEffect = [&](EffectPoolType type, const glm::vec3&, float, const engine::Color*) {
-    order.push_back("effect" + std::to_string(static_cast<int>(type)));
+  SceneManager::Instance().LoadSceneByID(1);
+  std::vector<std::pair<EffectPoolType, engine::Color>> played;
+  RunLinks::playEffect = [&](EffectPoolType type, const glm::vec3&, float, const engine::Color* colour) {
+    played.push_back({type, colour != nullptr ? *colour : engine::Color(-1.0f)});
   };
-  RunLinks::changeSceneColor = [&] { order.push_back("colour"); };
   LandBeside(0, 0.0f);
   EXPECT_EQ(Track().Block(0).TransPos(), Common::HidePos);
-  order.clear();
+  played.clear();
+  engine::Color before = SceneManager::Instance().SceneColor();
   LandBeside(1, 0.0f);
-  RunLinks::changeSceneColor = nullptr;
   EXPECT_EQ(Track().Block(1).TransPos(), Common::HidePos);
-  EXPECT_EQ(order, (std::vector<std::string>{"effect1", "effect5", "effect4", "colour"}));
+  using E = EffectPoolType;
+  ASSERT_EQ(played.size(), 3u);
+  EXPECT_EQ(played[0].first, E::BlockEffect);
+  EXPECT_EQ(played[1].first, E::LongBlockEffect);
+  EXPECT_EQ(played[2].first, E::BlockBrokenEffect);
+  // The bursts play in the old colour; the scene and the shared block material then take the new one.
+  for (const auto& [type, colour] : played) EXPECT_EQ(colour, before) << static_cast<int>(type);
+  engine::Color after = SceneManager::Instance().SceneColor();
+  EXPECT_NE(after, before);
+  EXPECT_EQ(BlockBase::blockMaterial->GetColor("_EmisColor"), after);
 }
 
 }  // namespace
