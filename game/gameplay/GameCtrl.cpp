@@ -16,6 +16,7 @@
 #include "gameplay/RunLinks.h"
 #include "presentation/audio/AudioManager.h"
 #include "presentation/scene/SceneManager.h"
+#include "screens/run/RunControl.h"
 #include "ui/UIPanelManager.h"
 
 namespace {
@@ -28,6 +29,20 @@ void GameCtrl::Init() {
   playerParentTrans = Common::PlayerTrans();
   MonoUpdateManager::RegisterUpdate(Action(this, &GameCtrl::OnUpdaten));
   MonoUpdateManager::RegisterLateUpdate(Action(this, &GameCtrl::OnLateUpdaten));
+  // The run's screens reach the controller through their run control; a
+  // stand-in connected before the controller (a test's) is kept.
+  RunControl& control = RunControl::Get();
+  if (!control.onHandleGameState) {
+    control.onHandleGameState = [this](int state) {
+      GameState = static_cast<::GameState>(state);
+      OnHandleGameState(static_cast<::GameState>(state));
+    };
+  }
+  if (!control.gameReady) control.gameReady = [this](int songId) { GameReady(songId); };
+  if (!control.playingID) control.playingID = [this] { return playingID; };
+  if (!control.playingName) control.playingName = [this] { return playingName; };
+  if (!control.score) control.score = [this] { return score; };
+  if (!control.starCount) control.starCount = [this] { return starCount; };
 }
 
 void GameCtrl::SetState(::GameState state) {
