@@ -43,6 +43,7 @@ void GameCtrl::Init() {
   if (!control.playingName) control.playingName = [this] { return playingName; };
   if (!control.score) control.score = [this] { return score; };
   if (!control.starCount) control.starCount = [this] { return starCount; };
+  if (!control.gameState) control.gameState = [this] { return static_cast<int>(GameState); };
 }
 
 void GameCtrl::SetState(::GameState state) {

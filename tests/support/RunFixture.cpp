@@ -48,6 +48,7 @@ void RunFixtureRoot::Install() const {
 }  // namespace testing_support
 
 #include "data/config/ConfigData.h"
+#include "ui/UIPanelManager.h"
 
 namespace testing_support {
 
@@ -55,6 +56,8 @@ bool BootForRun(GameHarness& harness, const RunFixtureRoot& root) {
   if (!harness.Boot()) return false;
   bool tables = harness.RunUntil(
       [] { return !ConfigData::Instance().PlayerDataArr.empty() && !ConfigData::Instance().SongDataArr.empty(); }, 5.0);
+  // Start-up's loading screen would lie over the run and lead on to a run of its own.
+  UIPanelManager::Instance().DestroyPanel(PanelType::LoadingPanel);
   root.Install();
   return tables;
 }
