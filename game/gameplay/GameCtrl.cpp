@@ -213,7 +213,11 @@ void GameCtrl::GameEnd() {
   BlockManager::Instance().GameEnd();
   PlayerManager::Instance().GameEnd();
   SceneManager::Instance().GameEnd();
-  if (RunLinks::effectDispose) RunLinks::effectDispose();
+  if (RunLinks::effectDispose) {
+    RunLinks::effectDispose();
+  } else {
+    EffectManager::Instance().Dispose();
+  }
   auto openResults = [] {
     UIPanelManager::Instance().ClosePanel(PanelType::GamePanel);
     UIPanelManager::Instance().OpenPanel(PanelType::CelebratePanel);

@@ -1,13 +1,13 @@
 #pragma once
-// What the run asks of the effects and of the scene colour. The effect
-// manager connects itself here when it is created; until then each effect
-// call does nothing. The scene colour is the backdrop's.
+// What the run asks of the effects and of the scene colour: the effect
+// manager's, unless a hook is set in its place. The scene colour is the backdrop's.
 #include <functional>
 
 #include <glm/vec3.hpp>
 
 #include "engine/render/Color.h"
 #include "presentation/pool/PoolTypes.h"
+#include "presentation/effect/EffectManager.h"
 #include "presentation/scene/SceneManager.h"
 
 struct RunLinks {
@@ -17,6 +17,11 @@ struct RunLinks {
 
   static engine::Color SceneColor() { return SceneManager::Instance().SceneColor(); }
   static void PlayEffect(EffectPoolType type, const glm::vec3& pos, float seconds, const engine::Color* color = nullptr) {
-    if (playEffect) playEffect(type, pos, seconds, color);
+    if (playEffect) return playEffect(type, pos, seconds, color);
+    if (color != nullptr) {
+      EffectManager::Instance().PlayEffect(type, pos, seconds, *color);
+    } else {
+      EffectManager::Instance().PlayEffect(type, pos, seconds);
+    }
   }
 };
