@@ -3,21 +3,14 @@
 #include <string>
 
 #include "engine/core/Log.h"
-
-namespace {
-std::function<void(int)>& Starter() {
-  static std::function<void(int)> starter;
-  return starter;
-}
-}  // namespace
-
-void SetFirstSongStarter(std::function<void(int)> starter) { Starter() = std::move(starter); }
+#include "screens/run/RunControl.h"
 
 void ReadyFirstSong(int songId) {
-  if (Starter()) {
-    Starter()(songId);
+  const RunControl& control = RunControl::Get();
+  if (control.gameReady) {
+    control.GameReady(songId);
     return;
   }
-  // The game controller is not part of the game yet: the run cannot start.
+  // No game controller is connected: the run cannot start.
   engine::Log::Info("the first song waits for the game controller: " + std::to_string(songId));
 }

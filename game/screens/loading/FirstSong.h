@@ -1,14 +1,10 @@
 #pragma once
-// Where the loading screen hands a new player to their first song. The game
-// controller readies the run; until it exists in the game this only records
-// the request.
-#include <functional>
+// Where the loading screen hands a new player to their first song: the game
+// controller readies the run, reached through the run control; with no
+// controller connected the request is only logged.
 
 /// The song a new player starts with instead of the song list.
 inline constexpr int kFirstSongId = 1009;
 
 /// Readies `songId` for a run, as a song row's play button would.
 void ReadyFirstSong(int songId);
-
-/// Replaces what ReadyFirstSong does (tests); empty restores the default.
-void SetFirstSongStarter(std::function<void(int)> starter);

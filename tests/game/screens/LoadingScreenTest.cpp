@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "data/config/ConfigData.h"
 #include "data/download/AssetBundleManager.h"
 #include "data/profile/UserDataManager.h"
-#include "screens/loading/FirstSong.h"
 #include "screens/loading/LoadingPanel.h"
+#include "screens/run/RunControl.h"
 #include "support/GameHarness.h"
 #include "ui/UIPanelManager.h"
 
@@ -23,13 +24,15 @@ constexpr const char* kRoot = "Game/UIRoot/ThirdLayer/LoadingPanel";
 class LoadingScreenTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    SetFirstSongStarter([this](int songId) {
+    // The game controller is stood in for: a run readied is only recorded.
+    savedGameReady_ = RunControl::Get().gameReady;
+    RunControl::Get().gameReady = [this](int songId) {
       started_.push_back(songId);
       tablesWhenStarted_ = ConfigData::Instance().AllTablesLoaded();
-    });
+    };
     ASSERT_TRUE(game_.Boot());
   }
-  void TearDown() override { SetFirstSongStarter({}); }
+  void TearDown() override { RunControl::Get().gameReady = savedGameReady_; }
 
   bool Shown() {
     engine::Node* node = game_.Find(kRoot);
@@ -46,6 +49,7 @@ protected:
   }
 
   GameHarness game_;
+  std::function<void(int)> savedGameReady_;
   std::vector<int> started_;
   bool tablesWhenStarted_ = false;
 };
