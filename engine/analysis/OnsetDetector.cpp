@@ -46,31 +46,31 @@ struct OnsetDetector::Aubio {
 namespace {
 
 // "hfc" or "hfc:0.3" or "hfc:0.3:0.002", joined by "+".
-struct MethodSpec {
+struct OnsetMethod {
   std::string name;
   float threshold;
   double correction;
 };
 
-std::vector<MethodSpec> ParseMethods(const OnsetSettings& settings) {
-  std::vector<MethodSpec> specs;
+std::vector<OnsetMethod> ParseMethods(const OnsetSettings& settings) {
+  std::vector<OnsetMethod> methods;
   std::size_t from = 0;
   while (from <= settings.method.size()) {
     std::size_t plus = settings.method.find('+', from);
     std::string part = settings.method.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
-    MethodSpec spec{part, settings.threshold, 0.0};
+    OnsetMethod method{part, settings.threshold, 0.0};
     if (std::size_t colon = part.find(':'); colon != std::string::npos) {
-      spec.name = part.substr(0, colon);
+      method.name = part.substr(0, colon);
       std::string rest = part.substr(colon + 1);
       std::size_t second = rest.find(':');
-      spec.threshold = std::stof(rest.substr(0, second));
-      if (second != std::string::npos) spec.correction = std::stod(rest.substr(second + 1));
+      method.threshold = std::stof(rest.substr(0, second));
+      if (second != std::string::npos) method.correction = std::stod(rest.substr(second + 1));
     }
-    specs.push_back(spec);
+    methods.push_back(method);
     if (plus == std::string::npos) break;
     from = plus + 1;
   }
-  return specs;
+  return methods;
 }
 
 }  // namespace
@@ -80,9 +80,9 @@ OnsetDetector::OnsetDetector(const OnsetSettings& settings, int sampleRate)
   if (sampleRate <= 0 || settings.hopSize <= 0 || settings.bufferSize < settings.hopSize) {
     throw std::invalid_argument("onset analysis needs a rate > 0 and a window at least one step long");
   }
-  std::vector<MethodSpec> specs;
+  std::vector<OnsetMethod> methods;
   try {
-    specs = ParseMethods(settings);
+    methods = ParseMethods(settings);
   } catch (const std::exception&) {
     throw std::invalid_argument("onset methods \"" + settings.method + "\" do not read as name[:threshold[:correction]]+...");
   }
@@ -92,15 +92,15 @@ OnsetDetector::OnsetDetector(const OnsetSettings& settings, int sampleRate)
   if (aubio_->phaseVocoder == nullptr) throw std::invalid_argument("aubio cannot analyse with this window and step");
   aubio_->spectrum = new_cvec(window);
   aubio_->in = new_fvec(hop);
-  for (const MethodSpec& spec : specs) {
+  for (const OnsetMethod& method : methods) {
     Aubio::Function f;
-    f.descriptor = new_aubio_specdesc(spec.name.c_str(), window);
-    if (f.descriptor == nullptr) throw std::invalid_argument("aubio has no onset method \"" + spec.name + "\"");
+    f.descriptor = new_aubio_specdesc(method.name.c_str(), window);
+    if (f.descriptor == nullptr) throw std::invalid_argument("aubio has no onset method \"" + method.name + "\"");
     f.picker = new_aubio_peakpicker();
-    aubio_peakpicker_set_threshold(f.picker, spec.threshold);
+    aubio_peakpicker_set_threshold(f.picker, method.threshold);
     f.value = new_fvec(1);
     f.peak = new_fvec(1);
-    f.correction = spec.correction;
+    f.correction = method.correction;
     aubio_->functions.push_back(f);
   }
   // aubio's estimate of how far a detection lags its sound: 4.3 steps.

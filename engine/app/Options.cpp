@@ -55,10 +55,10 @@ void SetSetting(AppOptions& options, const std::string& pair) {
   std::string key = pair.substr(0, eq);
   std::string value = pair.substr(eq + 1);
   // A key nobody declared is passed on (the settings log it as not known).
-  if (const SettingSpec* spec = FindSetting(key)) {
+  if (const SettingRule* rule = FindSetting(key)) {
     std::string problem;
-    if (!ParseSettingText(*spec, value, problem)) {
-      Fail("--set " + key + (spec->secret ? std::string() : "=" + value) + ": expected " + problem);
+    if (!ParseSettingText(*rule, value, problem)) {
+      Fail("--set " + key + (rule->secret ? std::string() : "=" + value) + ": expected " + problem);
     }
   }
   options.settings[key] = value;

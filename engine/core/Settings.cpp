@@ -34,16 +34,16 @@ Settings& Settings::Get() {
 }
 
 bool Settings::Accept(const std::string& key, const nlohmann::json& value, const std::string& source) {
-  const SettingSpec* spec = FindSetting(key);
-  if (spec == nullptr) {
+  const SettingRule* rule = FindSetting(key);
+  if (rule == nullptr) {
     Log::Info(kSettingUnknown + key + " in " + source);
     return true;
   }
-  std::optional<std::string> expected = CheckSettingValue(*spec, value);
+  std::optional<std::string> expected = CheckSettingValue(*rule, value);
   if (!expected) return true;
   // A secret's value never reaches the log, not even a wrong one.
   std::string shown;
-  if (!spec->secret) {
+  if (!rule->secret) {
     shown = value.dump();
     if (shown.size() > kShownValueLength) shown = shown.substr(0, kShownValueLength) + "...";
     shown = "=" + shown;
@@ -73,14 +73,14 @@ nlohmann::json Settings::ReadLayer(const std::filesystem::path& file) {
 
 void Settings::StoreOverride(const std::string& key, const std::string& value, const std::string& source) {
   overrides_.erase(key);
-  const SettingSpec* spec = FindSetting(key);
-  if (spec == nullptr) {
+  const SettingRule* rule = FindSetting(key);
+  if (rule == nullptr) {
     Accept(key, value, source);
     overrides_[key] = value;
     return;
   }
   std::string problem;
-  if (std::optional<nlohmann::json> typed = ParseSettingText(*spec, value, problem)) {
+  if (std::optional<nlohmann::json> typed = ParseSettingText(*rule, value, problem)) {
     overrides_[key] = std::move(*typed);
   } else {
     Accept(key, value, source);
@@ -107,7 +107,7 @@ std::optional<nlohmann::json> Settings::Find(const std::string& key) const {
   for (const nlohmann::json* layer : {&overrides_, &user_, &packaged_}) {
     if (auto it = layer->find(key); it != layer->end()) return *it;
   }
-  if (const SettingSpec* spec = FindSetting(key)) return nlohmann::json::parse(spec->defaultJson);
+  if (const SettingRule* rule = FindSetting(key)) return nlohmann::json::parse(rule->defaultJson);
   return std::nullopt;
 }
 

@@ -10,7 +10,7 @@ namespace {
 constexpr double kMaxTextLength = 4096;
 
 // A number's range is [min, max]; a text's length is.
-constexpr SettingSpec kSettings[] = {
+constexpr SettingRule kSettings[] = {
     {"songServer", SettingType::Address, R"("https://127.0.0.1:8443")", 0, kMaxTextLength, false,
      "base address of the song server; a song is <songServer>/quavira/<id>.mp3"},
     {"caBundle", SettingType::Text, R"("")", 0, kMaxTextLength, false,
@@ -46,15 +46,15 @@ std::string Number(double value) {
   return std::string(text, ec == std::errc() ? end : text);
 }
 
-std::string Expected(const SettingSpec& spec) {
-  switch (spec.type) {
+std::string Expected(const SettingRule& rule) {
+  switch (rule.type) {
     case SettingType::Text:
-      if (spec.min == spec.max) return "text of " + Number(spec.min) + " characters";
-      return "text of " + Number(spec.min) + " to " + Number(spec.max) + " characters";
+      if (rule.min == rule.max) return "text of " + Number(rule.min) + " characters";
+      return "text of " + Number(rule.min) + " to " + Number(rule.max) + " characters";
     case SettingType::Address:
       return "an address starting with https://, http:// or file://";
     case SettingType::Number:
-      return "a number from " + Number(spec.min) + " to " + Number(spec.max);
+      return "a number from " + Number(rule.min) + " to " + Number(rule.max);
     case SettingType::Flag:
       return "true or false";
   }
@@ -70,28 +70,28 @@ bool IsAddress(std::string_view text) {
 
 }  // namespace
 
-std::span<const SettingSpec> DeclaredSettings() { return kSettings; }
+std::span<const SettingRule> DeclaredSettings() { return kSettings; }
 
-const SettingSpec* FindSetting(std::string_view key) {
-  auto it = std::find_if(std::begin(kSettings), std::end(kSettings), [&](const SettingSpec& s) { return s.key == key; });
+const SettingRule* FindSetting(std::string_view key) {
+  auto it = std::find_if(std::begin(kSettings), std::end(kSettings), [&](const SettingRule& s) { return s.key == key; });
   return it == std::end(kSettings) ? nullptr : &*it;
 }
 
-std::optional<std::string> CheckSettingValue(const SettingSpec& spec, const nlohmann::json& value) {
+std::optional<std::string> CheckSettingValue(const SettingRule& rule, const nlohmann::json& value) {
   bool fits = false;
-  switch (spec.type) {
+  switch (rule.type) {
     case SettingType::Text:
     case SettingType::Address:
       if (value.is_string()) {
         const auto length = static_cast<double>(value.get_ref<const std::string&>().size());
-        fits = length >= spec.min && length <= spec.max &&
-               (spec.type == SettingType::Text || IsAddress(value.get_ref<const std::string&>()));
+        fits = length >= rule.min && length <= rule.max &&
+               (rule.type == SettingType::Text || IsAddress(value.get_ref<const std::string&>()));
       }
       break;
     case SettingType::Number:
       if (value.is_number()) {
         const double number = value.get<double>();
-        fits = std::isfinite(number) && number >= spec.min && number <= spec.max;
+        fits = std::isfinite(number) && number >= rule.min && number <= rule.max;
       }
       break;
     case SettingType::Flag:
@@ -99,12 +99,12 @@ std::optional<std::string> CheckSettingValue(const SettingSpec& spec, const nloh
       break;
   }
   if (fits) return std::nullopt;
-  return Expected(spec);
+  return Expected(rule);
 }
 
-std::optional<nlohmann::json> ParseSettingText(const SettingSpec& spec, const std::string& text, std::string& problem) {
+std::optional<nlohmann::json> ParseSettingText(const SettingRule& rule, const std::string& text, std::string& problem) {
   nlohmann::json value;
-  switch (spec.type) {
+  switch (rule.type) {
     case SettingType::Text:
     case SettingType::Address:
       value = text;
@@ -113,7 +113,7 @@ std::optional<nlohmann::json> ParseSettingText(const SettingSpec& spec, const st
       double number = 0.0;
       auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
       if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
-        problem = Expected(spec);
+        problem = Expected(rule);
         return std::nullopt;
       }
       // Whole numbers stay whole, so that they read back as they were written.
@@ -130,12 +130,12 @@ std::optional<nlohmann::json> ParseSettingText(const SettingSpec& spec, const st
       } else if (text == "false" || text == "0" || text == "no" || text == "off") {
         value = false;
       } else {
-        problem = Expected(spec);
+        problem = Expected(rule);
         return std::nullopt;
       }
       break;
   }
-  if (auto expected = CheckSettingValue(spec, value)) {
+  if (auto expected = CheckSettingValue(rule, value)) {
     problem = *expected;
     return std::nullopt;
   }

@@ -21,7 +21,7 @@ enum class SettingType {
   Flag,
 };
 
-struct SettingSpec {
+struct SettingRule {
   std::string_view key;
   SettingType type;
   /// The value used when no layer sets the key (or a layer's value is refused), as JSON text.
@@ -34,15 +34,15 @@ struct SettingSpec {
 };
 
 /// The declared settings, in the order the README lists them.
-std::span<const SettingSpec> DeclaredSettings();
+std::span<const SettingRule> DeclaredSettings();
 /// The declaration of `key`, or nullptr for a key nobody declared.
-const SettingSpec* FindSetting(std::string_view key);
+const SettingRule* FindSetting(std::string_view key);
 
 /// The value a settings file gives, checked against its declaration: nullopt
 /// when it fits, else what was expected ("a number from 1 to 3600").
-std::optional<std::string> CheckSettingValue(const SettingSpec& spec, const nlohmann::json& value);
+std::optional<std::string> CheckSettingValue(const SettingRule& rule, const nlohmann::json& value);
 /// A command-line value (`--set key=value`) converted to the declared type:
 /// the value, or nullopt with `problem` set to what was expected.
-std::optional<nlohmann::json> ParseSettingText(const SettingSpec& spec, const std::string& text, std::string& problem);
+std::optional<nlohmann::json> ParseSettingText(const SettingRule& rule, const std::string& text, std::string& problem);
 
 }  // namespace engine

@@ -50,8 +50,8 @@ int Run(Args args) {
       if (eq == std::string::npos || eq == 0) throw std::runtime_error("--set needs key=value, got \"" + args[1] + "\"");
       const std::string key = args[1].substr(0, eq), value = args[1].substr(eq + 1);
       std::string problem;
-      if (const engine::SettingSpec* spec = engine::FindSetting(key); spec && !engine::ParseSettingText(*spec, value, problem)) {
-        throw std::runtime_error("--set " + key + (spec->secret ? "" : "=" + value) + ": expected " + problem);
+      if (const engine::SettingRule* rule = engine::FindSetting(key); rule && !engine::ParseSettingText(*rule, value, problem)) {
+        throw std::runtime_error("--set " + key + (rule->secret ? "" : "=" + value) + ": expected " + problem);
       }
       overrides[key] = value;
     }

@@ -68,18 +68,18 @@ TEST(Settings, WrongValuesInAUserFileAreNamedAndThePackagedOnesStand) {
 // range, from a file and from the command line, and keeps its default.
 TEST(Settings, EveryDeclaredKeyRefusesWrongTypesAndValuesOutOfRange) {
   testing_support::TempDir dir;
-  for (const engine::SettingSpec& spec : engine::DeclaredSettings()) {
-    const std::string key(spec.key);
+  for (const engine::SettingRule& rule : engine::DeclaredSettings()) {
+    const std::string key(rule.key);
     std::vector<nlohmann::json> wrong;
     std::vector<std::string> wrongText;
-    const std::string tooLong(static_cast<std::size_t>(spec.max) + 1, 'k');
-    switch (spec.type) {
+    const std::string tooLong(static_cast<std::size_t>(rule.max) + 1, 'k');
+    switch (rule.type) {
       case engine::SettingType::Text:
         wrong = {5, true, nlohmann::json::array(), tooLong};
         wrongText = {tooLong};
-        if (spec.min > 0) {
-          wrong.push_back(std::string(static_cast<std::size_t>(spec.min) - 1, 'k'));
-          wrongText.push_back(std::string(static_cast<std::size_t>(spec.min) - 1, 'k'));
+        if (rule.min > 0) {
+          wrong.push_back(std::string(static_cast<std::size_t>(rule.min) - 1, 'k'));
+          wrongText.push_back(std::string(static_cast<std::size_t>(rule.min) - 1, 'k'));
         }
         break;
       case engine::SettingType::Address:
@@ -87,15 +87,15 @@ TEST(Settings, EveryDeclaredKeyRefusesWrongTypesAndValuesOutOfRange) {
         wrongText = {"ftp://host", "127.0.0.1:8443", ""};
         break;
       case engine::SettingType::Number:
-        wrong = {"12", true, spec.min - 1, spec.max + 1, 1e300};
-        wrongText = {"abc", "", "12abc", "1e999", "nan", "inf", std::to_string(spec.max + 1)};
+        wrong = {"12", true, rule.min - 1, rule.max + 1, 1e300};
+        wrongText = {"abc", "", "12abc", "1e999", "nan", "inf", std::to_string(rule.max + 1)};
         break;
       case engine::SettingType::Flag:
         wrong = {"yes", 1};
         wrongText = {"maybe", ""};
         break;
     }
-    const nlohmann::json fallback = nlohmann::json::parse(spec.defaultJson);
+    const nlohmann::json fallback = nlohmann::json::parse(rule.defaultJson);
     const std::string fallbackText = fallback.is_string() ? fallback.get<std::string>() : fallback.dump();
     for (const nlohmann::json& value : wrong) {
       engine::CaptureSink log;
@@ -104,7 +104,7 @@ TEST(Settings, EveryDeclaredKeyRefusesWrongTypesAndValuesOutOfRange) {
       settings.Load({}, dir.Path() / "user.json", {});
       ASSERT_EQ(log.Errors().size(), 1u) << key << "=" << value.dump();
       EXPECT_NE(log.Errors()[0].find(key), std::string::npos) << log.Errors()[0];
-      if (spec.secret) EXPECT_EQ(log.Errors()[0].find(key + "="), std::string::npos) << "a secret's value is not shown";
+      if (rule.secret) EXPECT_EQ(log.Errors()[0].find(key + "="), std::string::npos) << "a secret's value is not shown";
       EXPECT_EQ(settings.String(key), fallbackText) << key;
     }
     for (const std::string& text : wrongText) {
@@ -114,7 +114,7 @@ TEST(Settings, EveryDeclaredKeyRefusesWrongTypesAndValuesOutOfRange) {
       EXPECT_EQ(log.Errors().size(), 1u) << key << "=" << text;
       EXPECT_EQ(settings.String(key), fallbackText) << key << "=" << text;
       std::string problem;
-      EXPECT_FALSE(engine::ParseSettingText(spec, text, problem)) << key << "=" << text;
+      EXPECT_FALSE(engine::ParseSettingText(rule, text, problem)) << key << "=" << text;
     }
   }
 }
