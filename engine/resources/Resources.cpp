@@ -23,6 +23,22 @@ constexpr const char* kPrefabTooDeep = "the prefab nests too deep: ";
 constexpr const char* kPrefabCycle = "the prefab includes itself: ";
 constexpr const char* kResourceNotRead = "the resource file could not be read: ";
 constexpr const char* kNumberOutOfRange = "the prefab holds a number out of range: ";
+constexpr const char* kWrongType = "the prefab holds a value of the wrong type: ";
+
+// The value at `key` of an authored entry, or `fallback` when it is absent;
+// a value of another type is an error naming the key, and the fallback is used.
+template <typename T>
+T Read(const nlohmann::json& entry, const char* key, T fallback) {
+  if (!entry.is_object()) return fallback;
+  auto it = entry.find(key);
+  if (it == entry.end() || it->is_null()) return fallback;
+  try {
+    return it->get<T>();
+  } catch (const nlohmann::json::exception&) {
+    Log::Error(std::string(kWrongType) + key);
+    return fallback;
+  }
+}
 // Prefabs, scenes and text assets are read whole; none is anywhere near this.
 constexpr std::uintmax_t kMaxResourceBytes = 32 * 1024 * 1024;
 constexpr const char* kCloneSuffix = "(Clone)";
@@ -161,7 +177,7 @@ Node* Resources::Instantiate(const std::string& path, Node* parent) {
 Node* Resources::Build(const nlohmann::json& entry, Node* parent) {
   // An entry its caller read (a bundle's prefab) gets the check that files read here got when loaded.
   nlohmann::json checked = entry;
-  CheckNumbers(checked, entry.is_object() ? entry.value("name", std::string()) : std::string());
+  CheckNumbers(checked, Read(entry, "name", std::string()));
   return Construct(checked, parent);
 }
 
@@ -181,7 +197,7 @@ Node* Resources::BuildTree(const nlohmann::json& entry, Node* parent, int depth)
   const std::string reference = ref != entry.end() && ref->is_string() ? ref->get<std::string>() : std::string();
   if (depth > kMaxDepth) {
     // Named by the entry, else by the prefab it refers to, else by the prefab it is in.
-    std::string name = entry.value("name", reference);
+    std::string name = Read(entry, "name", reference);
     if (name.empty() && !building_.empty()) name = building_.back();
     Log::Error(kPrefabTooDeep + name);
     return nullptr;
@@ -205,8 +221,8 @@ Node* Resources::BuildTree(const nlohmann::json& entry, Node* parent, int depth)
   auto pick = [&](const char* key) -> const nlohmann::json& { return entry.contains(key) ? entry : *source; };
 
   World& world = World::Get();
-  Node* node = world.CreateNode(pick("name").value("name", std::string("Node")), parent);
-  node->SetActive(pick("active").value("active", true));
+  Node* node = world.CreateNode(Read(pick("name"), "name", std::string("Node")), parent);
+  node->SetActive(Read(pick("active"), "active", true));
   node->SetLayer(ReadLayer(pick("layer")));
   node->SetLocalPosition(ReadVec3(pick("position"), "position", glm::vec3(0.0f)));
   node->SetLocalRotation(glm::quat(glm::radians(ReadVec3(pick("rotation"), "rotation", glm::vec3(0.0f)))));
@@ -216,7 +232,7 @@ Node* Resources::BuildTree(const nlohmann::json& entry, Node* parent, int depth)
     auto list = from.find("components");
     if (list == from.end() || !list->is_array()) return;
     for (const nlohmann::json& componentEntry : *list) {
-      std::string type = componentEntry.is_object() ? componentEntry.value("type", std::string()) : std::string();
+      std::string type = Read(componentEntry, "type", std::string());
       std::unique_ptr<Component> component = ComponentRegistry::Get().Create(type);
       if (!component) {
         Log::Error(kUnknownComponent + type);
@@ -227,7 +243,7 @@ Node* Resources::BuildTree(const nlohmann::json& entry, Node* parent, int depth)
       } catch (const std::exception& e) {
         Log::Error(std::string(kPrefabNotJson) + type + ": " + e.what());
       }
-      component->SetEnabled(componentEntry.value("enabled", true));
+      component->SetEnabled(Read(componentEntry, "enabled", true));
       node->AddComponent(std::move(component));
     }
   };
@@ -282,7 +298,7 @@ bool Resources::LoadScene(const std::string& path) {
   }
   CheckNumbers(scene, path);
   World& world = World::Get();
-  world.ReplaceScenes(scene.value("name", std::filesystem::path(path).filename().string()));
+  world.ReplaceScenes(Read(scene, "name", std::filesystem::path(path).filename().string()));
   std::vector<Handle<Node>> roots;
   world.BeginConstruction();
   if (auto list = scene.find("roots"); list != scene.end() && list->is_array()) {

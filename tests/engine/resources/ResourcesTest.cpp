@@ -127,6 +127,27 @@ TEST_F(ResourcesTest, NumbersNoFieldCanHoldAreLoggedAndTakenOutBeforeComponentsR
                           }));
 }
 
+// Values of the wrong type where a name, a flag or a component type belongs
+// are logged by key and built with their defaults, in prefabs and scenes alike.
+TEST_F(ResourcesTest, ValuesOfTheWrongTypeAreLoggedAndTheirDefaultsUsed) {
+  Write("Prefabs/Odd.prefab", R"({"name": 5, "active": "yes",
+    "components": [{"type": 7}, {"type": "Canvas", "enabled": "no"}]})");
+  Node* odd = Resources::Get().Instantiate("Prefabs/Odd");
+  ASSERT_NE(odd, nullptr);
+  EXPECT_EQ(odd->Name(), "Node(Clone)");
+  EXPECT_TRUE(odd->ActiveSelf());
+  EXPECT_EQ(log.Errors(), (std::vector<std::string>{
+                              "the prefab holds a value of the wrong type: name",
+                              "the prefab holds a value of the wrong type: active",
+                              "the prefab holds a value of the wrong type: type",
+                              "the component type is not registered: ",
+                              "the prefab holds a value of the wrong type: enabled",
+                          }));
+
+  Write("Scenes/Odd.scene", R"({"name": ["x"], "roots": [{"name": [{"type": "Canvas"}]}]})");
+  EXPECT_TRUE(Resources::Get().LoadScene("Scenes/Odd"));
+}
+
 // A resource whose file is a folder (a broken install, a bad unpack) reads as
 // missing, the way every reader of it already handles: never an exception.
 TEST_F(ResourcesTest, EveryKindOfResourceFileThatIsAFolderReadsAsMissing) {
