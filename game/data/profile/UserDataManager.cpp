@@ -11,6 +11,7 @@ void UserDataManager::Init() {
 void UserDataManager::Dispose() {
   if (userData) userData->Dispose();
   userData.reset();
+  savePending = false;
 }
 
 UserData& UserDataManager::Data() {
@@ -18,7 +19,45 @@ UserData& UserDataManager::Data() {
   return *userData;
 }
 
-void UserDataManager::Save() { JsonDataTool::WriteJson(filePath, *userData); }
+void UserDataManager::Save() {
+  if (openEdits > 0) {
+    savePending = true;
+    return;
+  }
+  JsonDataTool::WriteJson(filePath, *userData);
+}
+
+ProfileEdit::~ProfileEdit() {
+  if (manager) manager->EndEdit();
+}
+
+ProfileEdit UserDataManager::BeginEdit() {
+  ++openEdits;
+  return ProfileEdit(this);
+}
+
+void UserDataManager::EndEdit() {
+  if (openEdits == 0 || --openEdits > 0 || !savePending) return;
+  savePending = false;
+  // Dispose may have dropped the profile meanwhile; then there is nothing changed to store.
+  if (userData) JsonDataTool::WriteJson(filePath, *userData);
+}
+
+bool UserDataManager::BuySong(int id, int price) {
+  if (price < 0 || IsExistSong(id) || TotalGold() < price) return false;
+  ProfileEdit edit = BeginEdit();
+  UpdateGold(-price);
+  AddSong(id, 0, 0);
+  return true;
+}
+
+bool UserDataManager::BuyPlayer(int playerId, int price) {
+  if (price < 0 || IsExistPlayer(playerId) || TotalGold() < price) return false;
+  ProfileEdit edit = BeginEdit();
+  UpdateGold(-price);
+  AddPlayer(playerId);
+  return true;
+}
 
 int UserDataManager::GetShopByID(int id) {
   if (!Data().IsShopID(id)) {

@@ -1,10 +1,30 @@
 #pragma once
-// Holds the player's profile and stores the whole of it after every change.
+// Holds the player's profile and stores the whole of it after every change, or
+// once at the end of a ProfileEdit that groups the changes of one user action.
 #include <memory>
 #include <string>
 
 #include "core/Singleton.h"
 #include "data/profile/UserData.h"
+
+class UserDataManager;
+
+/// One user action's changes, stored together: while an edit is alive the
+/// UserDataManager's changes stay in memory; when the outermost edit ends the
+/// profile is stored once. Movable, not copyable.
+class [[nodiscard]] ProfileEdit {
+public:
+  ProfileEdit(ProfileEdit&& other) noexcept : manager(other.manager) { other.manager = nullptr; }
+  ProfileEdit(const ProfileEdit&) = delete;
+  ProfileEdit& operator=(const ProfileEdit&) = delete;
+  ProfileEdit& operator=(ProfileEdit&&) = delete;
+  ~ProfileEdit();
+
+private:
+  friend class UserDataManager;
+  explicit ProfileEdit(UserDataManager* owner) : manager(owner) {}
+  UserDataManager* manager;
+};
 
 class UserDataManager : public Singleton<UserDataManager> {
 public:
@@ -38,6 +58,16 @@ public:
   /// A new calendar day since the last prompt, at least 3 finished runs, not rated yet.
   bool IsRate();
 
+  /// Starts one user action; see ProfileEdit. Edits nest.
+  ProfileEdit BeginEdit();
+
+  /// Takes `price` gems and adds the song in one save. Ownership and balance are
+  /// checked here, when the purchase runs: false, and nothing changes, when the
+  /// song is owned already, the price is negative or the gems are short.
+  bool BuySong(int id, int price);
+  /// The same for a ball skin.
+  bool BuyPlayer(int playerId, int price);
+
   /// A negative amount spends; there is no lower bound here.
   void UpdateGold(int gold);
   /// Adds `count` to offer `id`'s slot and returns the new value; an id outside
@@ -67,11 +97,17 @@ public:
 
 private:
   friend class Singleton<UserDataManager>;
+  friend class ProfileEdit;
   UserDataManager() = default;
 
   /// The profile, read again if Dispose dropped it.
   UserData& Data();
+  /// Stores the profile now, or when the open edit ends.
   void Save();
+  void EndEdit();
+
+  int openEdits = 0;
+  bool savePending = false;
 
   std::unique_ptr<UserData> userData;
 };

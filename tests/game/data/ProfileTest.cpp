@@ -61,6 +61,63 @@ TEST_F(Profile, EveryChangeIsStoredBeforeItReturns) {
   EXPECT_EQ(stored.newPlayer, -1);
 }
 
+TEST_F(Profile, AnEditStoresItsChangesOnceWhenTheOutermostEditEnds) {
+  UserDataManager& manager = UserDataManager::Instance();
+  manager.UpdateGold(10);
+  {
+    ProfileEdit edit = manager.BeginEdit();
+    manager.UpdateShopArr(2, -3);
+    {
+      ProfileEdit inner = manager.BeginEdit();
+      manager.UpdateGold(50);
+    }
+    EXPECT_EQ(sandbox_.Stored().totalGold, 10) << "an inner edit ending stores nothing";
+    ProfileEdit moved = std::move(edit);
+    manager.AddPlayer(4);
+    EXPECT_EQ(sandbox_.Stored().playerList, std::vector<int>{}) << "nothing is stored while the edit lives";
+    EXPECT_EQ(manager.TotalGold(), 60) << "but memory has the changes";
+  }
+  UserData stored = sandbox_.Stored();
+  EXPECT_EQ(stored.totalGold, 60);
+  EXPECT_EQ(stored.playerList, std::vector<int>{4});
+  EXPECT_EQ(stored.shopArr[1], -3);
+  manager.UpdateGold(1);
+  EXPECT_EQ(sandbox_.Stored().totalGold, 61) << "after the edit each change is stored again";
+}
+
+TEST_F(Profile, APurchaseChecksOwnershipAndBalanceWhenItRuns) {
+  struct Case {
+    const char* what;
+    int gold;
+    bool owned;
+    int price;
+    bool bought;
+    int goldAfter;
+  };
+  const Case cases[] = {
+      {"exact price leaves 0", 30, false, 30, true, 0},
+      {"one gem short", 29, false, 30, false, 29},
+      {"owned already is never charged", 100, true, 30, false, 100},
+      {"free", 0, false, 0, true, 0},
+      {"a negative price is refused", 5, false, -10, false, 5},
+  };
+  for (bool song : {true, false}) {
+    for (const Case& c : cases) {
+      std::filesystem::remove_all(sandbox_.Folder());
+      UserDataManager& manager = UserDataManager::Instance();
+      manager.Dispose();
+      manager.UpdateGold(c.gold);
+      if (c.owned) song ? manager.AddSong(1005, 0, 0) : manager.AddPlayer(5);
+      bool bought = song ? manager.BuySong(1005, c.price) : manager.BuyPlayer(5, c.price);
+      EXPECT_EQ(bought, c.bought) << c.what;
+      UserData stored = sandbox_.Stored();
+      EXPECT_EQ(stored.totalGold, c.goldAfter) << c.what;
+      std::size_t items = song ? stored.songList.size() : stored.playerList.size();
+      EXPECT_EQ(items, (c.owned || c.bought) ? 1u : 0u) << c.what << ": added once";
+    }
+  }
+}
+
 TEST_F(Profile, AddSongKeepsTheBestScoreAndStarsSeparatelyAndNoNegatives) {
   UserDataManager& manager = UserDataManager::Instance();
   manager.AddSong(7, 2, 500);
