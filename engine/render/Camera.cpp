@@ -29,6 +29,7 @@ Camera::Camera(const Camera& other) : CloneableComponent<Camera>(other) {
   clearFlags = other.clearFlags;
   backgroundColor = other.backgroundColor;
   targetTexture = other.targetTexture;
+  overCanvases = other.overCanvases;
   Registry().push_back(this);
 }
 Camera::~Camera() { std::erase(Registry(), this); }
@@ -102,6 +103,7 @@ void Camera::Deserialize(const nlohmann::json& p) {
   orthographic = p.value("orthographic", orthographic);
   orthographicSize = p.value("orthographicSize", orthographicSize);
   depth = p.value("depth", depth);
+  overCanvases = p.value("overCanvases", overCanvases);
   if (auto it = p.find("backgroundColor"); it != p.end()) backgroundColor = ColorFromJson(*it, backgroundColor);
   std::string clear = p.value("clearFlags", std::string());
   if (clear == "SolidColor") clearFlags = CameraClear::SolidColor;

@@ -1,7 +1,8 @@
 #pragma once
 // A camera on a node: it looks along the node's forward (+z) axis with the
 // node's up as up. Cameras draw in ascending depth, each the renderers whose
-// node layer is in its culling mask, into its target texture or the screen.
+// node layer is in its culling mask, into its target texture or the screen;
+// those marked overCanvases draw after the UI, the others before it.
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
   Color backgroundColor{0.19f, 0.3f, 0.47f, 1.0f};
   /// Draws into this texture instead of the screen when set.
   std::shared_ptr<RenderTexture> targetTexture;
+  /// Draws after the canvases, over the UI (a 3D preview shown on a screen);
+  /// otherwise under them. Cameras of each pass draw in ascending depth.
+  bool overCanvases = false;
 
   /// World → view space (right-handed, looking down -z as GL expects).
   glm::mat4 ViewMatrix() const;

@@ -232,16 +232,20 @@ void RenderCamera(Camera& camera, RenderTexture& screen) {
 
 }  // namespace
 
-void RenderCameras(RenderTexture& screen) {
+void RenderCameras(RenderTexture& screen, CameraPass pass) {
   if (!Graphics::Get().IsOpen()) return;
-  std::vector<Camera*> cameras;
+  const bool over = pass == CameraPass::OverCanvases;
+  std::vector<Camera*> cameras, drawing;
   for (Camera* camera : Camera::All()) {
-    if (!camera->IsDestroyed() && camera->Enabled() && IsInLoadedScene(camera->GetNode())) cameras.push_back(camera);
+    if (!camera->IsDestroyed() && camera->Enabled() && IsInLoadedScene(camera->GetNode())) drawing.push_back(camera);
   }
-  // Sort orders are kept for the cameras drawing this frame only.
+  // Sort orders are kept for the cameras drawing this frame (in either pass) only.
   std::erase_if(SortMemos(), [&](const SortMemo& memo) {
-    return std::find(cameras.begin(), cameras.end(), memo.camera) == cameras.end();
+    return std::find(drawing.begin(), drawing.end(), memo.camera) == drawing.end();
   });
+  for (Camera* camera : drawing) {
+    if (camera->overCanvases == over) cameras.push_back(camera);
+  }
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
   for (Camera* camera : cameras) RenderCamera(*camera, screen);
   screen.Bind();

@@ -10,8 +10,11 @@
 
 namespace engine {
 
-/// Renders every camera into its target texture or into `screen`. Needs a GL context.
-void RenderCameras(RenderTexture& screen);
+/// Which cameras a call draws: those under the canvases or those over them.
+enum class CameraPass { UnderCanvases, OverCanvases };
+
+/// Renders every camera of `pass` into its target texture or into `screen`. Needs a GL context.
+void RenderCameras(RenderTexture& screen, CameraPass pass = CameraPass::UnderCanvases);
 
 /// Whether `node` is drawn at all: in a loaded scene and active in the hierarchy.
 class Node;

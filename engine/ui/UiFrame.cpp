@@ -35,8 +35,9 @@ void LayoutRenderPresent() {
   }
   graphics.ResetFrameStats();
   frame->Clear(Color(0.0f, 0.0f, 0.0f, 1.0f));
-  RenderCameras(*frame);
+  RenderCameras(*frame, CameraPass::UnderCanvases);
   RenderCanvases(*frame);
+  RenderCameras(*frame, CameraPass::OverCanvases);
   ProcessScreenCaptures();
   graphics.Present();
 }

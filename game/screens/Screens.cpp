@@ -12,6 +12,8 @@
 #include "screens/intro/IntroPanel.h"
 #include "screens/loading/LoadingLogic.h"
 #include "screens/loading/LoadingPanel.h"
+#include "screens/player/PlayerLogic.h"
+#include "screens/player/PlayerPanel.h"
 #include "screens/result/CelebrateLogic.h"
 #include "screens/result/CelebratePanel.h"
 #include "screens/revive/DieLogic.h"
@@ -44,4 +46,6 @@ void RegisterScreens() {
   registry.Register<CelebratePanel>("CelebratePanel");
   registry.Register<GameLogic>("GameLogic");
   registry.Register<GamePanel>("GamePanel");
+  registry.Register<PlayerLogic>("PlayerLogic");
+  registry.Register<PlayerPanel>("PlayerPanel");
 }

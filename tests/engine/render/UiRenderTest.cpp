@@ -6,8 +6,11 @@
 #include "engine/render/Capture.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/scene/Layers.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasRenderer.h"
@@ -171,6 +174,46 @@ TEST_F(UiRenderTest, CamerasLeaveParticleSystemsInACanvasToTheCanvas) {
   EXPECT_FALSE(drawnByCameras());
   effect->SetParent(nullptr, true);  // out of the canvas: a world particle again
   EXPECT_TRUE(drawnByCameras());
+}
+
+TEST_F(UiRenderTest, APreviewCameraDrawsItsLayerOverTheScreenWhileTheOtherCamerasStayUnderIt) {
+  RegisterRenderAndUiComponents();
+  // A full-screen blue screen; a red cube on the "Player" layer in front of two cameras.
+  AddBox("Screen", {360, 780}, {720, 1560})->AddComponent<Image>()->color = {0, 0, 1, 1};
+  Node* cube = World::Get().CreateNode("Ball");
+  cube->SetLayer(layers::kPlayer);
+  auto* renderer = cube->AddComponent<MeshRenderer>();
+  renderer->mesh = Mesh::Primitive("Cube");
+  auto material = std::make_shared<Material>("Unlit");
+  material->SetColor("_Color", {1, 0, 0, 1});
+  renderer->SetSharedMaterial(material);
+  auto addCamera = [](const char* name) {
+    Node* eye = World::Get().CreateNode(name);
+    eye->SetPosition({0, 0, -5});
+    return eye->AddComponent<Camera>();
+  };
+  Camera* run = addCamera("Run");
+  Camera* preview = addCamera("Preview");
+  preview->overCanvases = true;
+  preview->clearFlags = CameraClear::Depth;
+  preview->cullingMask = LayerMask(layers::kPlayer);
+  preview->depth = 10;
+  Graphics::Get().Resize();
+  RenderTexture* frame = Graphics::Get().FrameTarget();
+  ASSERT_NE(frame, nullptr);
+  auto framePixel = [&](int x, int y) { return frame->ColorTexture()->GetPixel(x, y); };
+  auto centre = [&] {
+    LayoutRenderPresent();
+    frame->ReadBack();
+    return framePixel(frame->Width() / 2, frame->Height() / 2);
+  };
+  EXPECT_TRUE(Near(centre(), {1, 0, 0, 1})) << "the preview's ball over the screen";
+  EXPECT_TRUE(Near(framePixel(2, 2), {0, 0, 1, 1})) << "the preview clears only depth: the screen shows around the ball";
+  preview->SetEnabled(false);
+  EXPECT_TRUE(Near(centre(), {0, 0, 1, 1})) << "the run's camera draws under the screen";
+  run->SetEnabled(false);
+  preview->SetEnabled(true);
+  EXPECT_TRUE(Near(centre(), {1, 0, 0, 1}));
 }
 
 }  // namespace
