@@ -43,7 +43,7 @@ Player* PlayerManager::LoadPlayerByID(int id) {
   curPlayer->Show(true);
   // The ball built for the run replaces any preview, so the next preview
   // request builds its ball again even for the id previewed last.
-  lastPlayerID = -99;
+  lastPlayerID = kNoPreview;
   return curPlayer;
 }
 
@@ -125,5 +125,5 @@ glm::vec3 PlayerManager::CameraPos() const { return cameraTrans ? cameraTrans->P
 
 void PlayerManager::GameEnd() {
   ClearPlayers();
-  lastPlayerID = -99;
+  lastPlayerID = kNoPreview;
 }

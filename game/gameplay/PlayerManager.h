@@ -16,6 +16,8 @@ class PlayerManager : public Singleton<PlayerManager> {
 
 public:
   static constexpr float MaxValue = 3.0f;
+  /// lastPlayerID when no preview is on show.
+  static constexpr int kNoPreview = -99;
 
   void Init() override;
   void ResetPosition();
@@ -57,5 +59,5 @@ private:
   float cameraMoveRate = 1.5f;
   float cameraSpeed = 2.0f;
   glm::vec3 cameraOrigionPos{0.0f};
-  int lastPlayerID = -99;
+  int lastPlayerID = kNoPreview;
 };

@@ -80,20 +80,19 @@ write("Panel/PlayerItem.prefab", dict(layer="UI", **node(
 
 # --- the three action buttons, shared by the screen and the strip ---------------------
 def actions(y, width):
+    """The three buttons in one place, their bottom edge `y` above the parent's."""
     h = 112
+    place = rect((0.5, 0), (0, y), (width, h), pivot=(0.5, 0))
     return [
         node("UsedBtn", node("UsedText", components=[stretch(), text("Use", 42)]),
-             components=[rect((0.5, 0), (0, y), (width, h)), image("Screens#Pill", GREEN, hit=True),
-                         {"type": "Button"}]),
+             components=[place, image("Screens#Pill", GREEN, hit=True), {"type": "Button"}]),
         node("DiamondBtn", node("DiamondNum", components=[rect((0, 0), (50, 2), (-100, 0), anchor_max=(1, 1)),
                                                           text("200", 44)]),
-             components=[rect((0.5, 0), (0, y), (width, h)), image("Player#PL_BtnDiamond_001", hit=True),
-                         {"type": "Button"}], active=False),
+             components=[place, image("Player#PL_BtnDiamond_001", hit=True), {"type": "Button"}], active=False),
         node("ADBtn",
              node("Icon", components=[rect((0, 0.5), (70, 2), (64, 48)), image("Screens#Video")]),
              node("Label", components=[rect((0, 0), (40, 2), (-100, 0), anchor_max=(1, 1)), text("FREE", 42)]),
-             components=[rect((0.5, 0), (0, y), (width, h)), image("Screens#Pill", INDIGO, hit=True),
-                         {"type": "Button"}], active=False),
+             components=[place, image("Screens#Pill", INDIGO, hit=True), {"type": "Button"}], active=False),
     ]
 
 
@@ -145,7 +144,7 @@ grid = node("Scroll",
                         "horizontal": False, "vertical": True, "movementType": "Elastic"}, {"type": "RectMask"}])
 
 write("Layouts/PlayerPanel.prefab", dict(layer="UI", **node(
-    "PlayerPanel", top, stage, tabs, grid, *actions(96, 420),
+    "PlayerPanel", top, stage, tabs, grid, *actions(44, 420),
     components=[stretch(), image("Player#PL_Backdrop", hit=True),
                 {"type": "PanelContainer", "configArr": [
                     entry("CloseBtn", "Top/CloseBtn", "Button"), entry("GoldText", "Top/Gold/GoldText", "Text"),
@@ -160,18 +159,23 @@ write("Layouts/PlayerPanel.prefab", dict(layer="UI", **node(
 
 
 # --- the in-game ball strip ------------------------------------------------------------
+# Open, its centre is 230 above the screen's bottom: 580 tall, it covers the start hints
+# and reaches 60 below the edge; closed (-500) it is out of sight.
 strip = node("PlayerList",
              node("Title", components=[rect((0.5, 1), (0, -52), (480, 50)), text("CHOOSE YOUR BALL", 30, YELLOW)]),
              node("CloseBtn", node("Icon", components=[rect((0.5, 0.5), (0, 0), (72, 72)), image("Achievement#Close")]),
                   components=[rect((1, 1), (-58, -52), (88, 88)), image("Common#White", [1, 1, 1, 0], hit=True),
                               {"type": "Button", "targetGraphic": "Icon"}]),
              node("Scroll",
-                  node("Content", components=[rect((0, 1), (0, 0), (1360, 196), pivot=(0, 1))]),
+                  node("Content",
+                       node("Highlight", components=[rect((0, 1), (0, 0), TILE, pivot=(0, 1)),
+                                                     image("Player#PL_TileLight")]),
+                       components=[rect((0, 1), (0, 0), (1360, 196), pivot=(0, 1))]),
                   components=[rect((0.5, 1), (0, -92), (700, 200), pivot=(0.5, 1)),
                               {"type": "ScrollRect", "content": "Content", "horizontal": True, "vertical": False,
                                "movementType": "Elastic"}, {"type": "RectMask"}]),
-             *actions(24, 360),
-             components=[rect((0.5, 0), (0, -500), (720, 440)), image("Player#PL_Sheet", hit=True)])
+             *actions(120, 360),
+             components=[rect((0.5, 0), (0, -500), (720, 580)), image("Player#PL_Sheet", hit=True)])
 ball_btn = node("BallBtn", node("Icon", components=[rect((0.5, 0.5), (0, 0), (112, 112)), image("Player#PL_Skins")]),
                 node("Label", components=[rect((0.5, 0.5), (0, -78), (160, 36)), text("BALLS", 24, LAVENDER)]),
                 components=[rect((1, 0), (-92, 156), (120, 120)), image("Common#White", [1, 1, 1, 0], hit=True),
@@ -183,9 +187,12 @@ with open(path) as source:
 anchor = next(child for child in hud["children"] if child["name"] == "Anchor")
 anchor["children"] = [c for c in anchor["children"] if c["name"] not in ("BallBtn", "PlayerList")] + [ball_btn, strip]
 container = next(c for c in hud["components"] if c["type"] == "PanelContainer")
-strip_names = {"BallBtn", "CloseBtn", "UsedBtn", "UsedText", "DiamondBtn", "DiamondNum", "ADBtn", "PlayerList", "Content"}
+strip_names = {"BallBtn", "CloseBtn", "UsedBtn", "UsedText", "DiamondBtn", "DiamondNum", "ADBtn", "PlayerList", "Content",
+               "Highlight", "PlayerScroll"}
 container["configArr"] = [e for e in container["configArr"] if e["itemName"] not in strip_names] + [
     entry("BallBtn", "Anchor/BallBtn", "Button"), entry("CloseBtn", "Anchor/PlayerList/CloseBtn", "Button"),
     entry("PlayerList", "Anchor/PlayerList", "RectTransform"),
-    entry("Content", "Anchor/PlayerList/Scroll/Content", "RectTransform")] + action_entries("Anchor/PlayerList/")
+    entry("Content", "Anchor/PlayerList/Scroll/Content", "RectTransform"),
+    entry("PlayerScroll", "Anchor/PlayerList/Scroll", "ScrollRect"),
+    entry("Highlight", "Anchor/PlayerList/Scroll/Content/Highlight", "RectTransform")] + action_entries("Anchor/PlayerList/")
 write("Layouts/GamePanel.prefab", hud)

@@ -1,12 +1,17 @@
 #include "screens/hud/GamePanel.h"
 
+#include <algorithm>
 #include <string>
 
 #include "ads/GoogleADManager.h"
 #include "core/EventTriggerListener.h"
+#include "core/GameTools.h"
+#include "core/MonoUpdateManager.h"
+#include "data/config/ConfigData.h"
 #include "data/profile/UserDataManager.h"
 #include "engine/render/Sprite.h"
 #include "engine/tween/Tweens.h"
+#include "gameplay/PlayerManager.h"
 #include "presentation/audio/AudioManager.h"
 #include "screens/run/RunControl.h"
 #include "ui/UIPanelManager.h"
@@ -26,8 +31,22 @@ void GamePanel::OnAwaken() {
   gameAnchorObj = GetItem<engine::Node>("GameAnchor");
   anchorObj = GetItem<engine::Node>("Anchor");
   if (engine::Image* image = greatImgae.Get()) greatRectTrans = image->GetNode()->GetComponent<engine::RectTransform>();
-  if (engine::Button* button = settingBtn.Get())
-    button->onClick.AddListener(engine::Callback<>(this, &GamePanel::OnHandleSettingBtn));
+  ballBtn = GetItem<engine::Button>("BallBtn");
+  closeBtn = GetItem<engine::Button>("CloseBtn");
+  playerListRectTrans = GetItem<engine::RectTransform>("PlayerList");
+  contentTrans = GetItem<engine::RectTransform>("Content");
+  highlightRectTrans = GetItem<engine::RectTransform>("Highlight");
+  playerScroll = GetItem<engine::ScrollRect>("PlayerScroll");
+  actions.Bind(*this);
+  auto wire = [this](engine::Button* button, void (GamePanel::*handler)()) {
+    if (button != nullptr) button->onClick.AddListener(engine::Callback<>(this, handler));
+  };
+  wire(settingBtn.Get(), &GamePanel::OnHandleSettingBtn);
+  if (engine::Button* button = ballBtn.Get()) button->onClick.AddListener(engine::Callback<>([this] { PlayListTweener(true); }));
+  if (engine::Button* button = closeBtn.Get()) button->onClick.AddListener(engine::Callback<>([this] { PlayListTweener(false); }));
+  wire(actions.usedBtn.Get(), &GamePanel::OnHandleUsedBtn);
+  wire(actions.goldBtn.Get(), &GamePanel::OnHandleGoldBtn);
+  wire(actions.adBtn.Get(), &GamePanel::OnHandleADBtn);
   if (engine::Node* mask = maskObj.Get()) {
     EventTriggerListener::Get(mask)->OnEventPointClick =
         EventTriggerListener::PointerEvent([this](engine::PointerEventData&) { OnHandleMaskClick(); });
@@ -47,10 +66,33 @@ void GamePanel::Init() {
   hint(leftRectTrans.Get(), -300.0f, engine::LoopType::Restart);
   hint(rightRectTrans.Get(), 300.0f, engine::LoopType::Restart);
   hint(handRectTrans.Get(), 150.0f, engine::LoopType::Yoyo);
+  // Opened before the skin table arrived: the strip is built once it is in.
+  if (!InitPlayerList()) hooks.RegisterUpdate(Action([this] { InitPlayerList(); }));
+}
+
+bool GamePanel::InitPlayerList() {
+  const std::vector<PlayerConfigure>& rows = ConfigData::Instance().PlayerDataArr;
+  if (!itemArr.empty() || rows.empty()) return !itemArr.empty();
+  engine::RectTransform* content = contentTrans.Get();
+  for (const PlayerConfigure& row : rows) {
+    engine::Node* node = GameTools::ResourceLoadRect(PlayerItem::kItemPath, content != nullptr ? content->GetNode() : nullptr);
+    if (node == nullptr) continue;
+    auto item = std::make_unique<PlayerItem>(node, row, [this](int id) { OnHandleItemClick(id); });
+    item->Place(static_cast<int>(itemArr.size()), static_cast<int>(rows.size()), kTileStep);
+    itemArr.push_back(std::move(item));
+  }
+  const int count = static_cast<int>(itemArr.size());
+  if (content != nullptr) content->sizeDelta = PlayerItem::GridSize(count, count, kTileStep);
+  return count > 0;
 }
 
 void GamePanel::RefreshPanel() {
   const RunControl& run = RunControl::Get();
+  const bool revive = run.GameState() == RunControl::kGameRevive;
+  if (engine::Button* button = ballBtn.Get())
+    button->GetNode()->SetActive(!revive && UserDataManager::Instance().NewPlayer() != 1);
+  if (listTween_.IsActive()) listTween_.Kill();
+  if (engine::RectTransform* list = playerListRectTrans.Get()) list->anchoredPosition = {0.0f, endVal};
   if (run.GameState() != RunControl::kGameRevive) {
     if (engine::Text* text = scoreText.Get()) text->text = "0";
   }
@@ -119,7 +161,103 @@ void GamePanel::SetCombo(bool state) {
   if (engine::Text* text = comboText.Get()) text->GetNode()->SetActive(state);
 }
 
+GamePanel* GamePanel::Live() {
+  BaseLogic* logic = UIPanelManager::Instance().GetLogic(PanelType::GamePanel);
+  return logic != nullptr ? dynamic_cast<GamePanel*>(logic->uiPanel()) : nullptr;
+}
+
+void GamePanel::PlayListTweener(bool state) {
+  engine::RectTransform* list = playerListRectTrans.Get();
+  if (list == nullptr) return;
+  AudioManager::Instance().PlayAudio("btn");
+  if (listTween_.IsActive()) listTween_.Kill();
+  if (state) {
+    if (engine::Button* button = ballBtn.Get()) button->GetNode()->SetActive(false);
+    // The strip opens on the skin in use, so its buttons never act on a skin nobody chose.
+    selectId = UserDataManager::Instance().PlayerID();
+    RefreshBtn();
+    RefreshItemState();
+    ScrollToSelected();
+    listTween_ = engine::TweenAnchoredPosition(list, engine::Axis::Y, startVal, kListTime).From(endVal);
+    return;
+  }
+  // The track shows the ball that will run again, not the last skin tried on.
+  PlayerManager& players = PlayerManager::Instance();
+  const int inUse = UserDataManager::Instance().PlayerID();
+  if (players.LastPlayerID() != PlayerManager::kNoPreview && players.LastPlayerID() != inUse) players.ShowPlayerByID(inUse, false);
+  listTween_ = engine::TweenAnchoredPosition(list, engine::Axis::Y, endVal, kListTime).From(startVal);
+  listTween_.OnComplete([this] {
+    if (engine::Button* button = ballBtn.Get()) button->GetNode()->SetActive(true);
+  });
+}
+
+void GamePanel::OnHandleItemClick(int id) {
+  AudioManager::Instance().PlayAudio("btn");
+  selectId = id;
+  PlayerManager::Instance().ShowPlayerByID(id, false);
+  RefreshBtn();
+}
+
+void GamePanel::RefreshBtn() {
+  actions.Refresh(selectId);
+  PlayerItem::Frame(highlightRectTrans.Get(), itemArr, selectId);
+}
+
+void GamePanel::ScrollToSelected() {
+  engine::ScrollRect* scroll = playerScroll.Get();
+  engine::RectTransform* content = contentTrans.Get();
+  engine::Node* viewport = scroll != nullptr ? scroll->Viewport() : nullptr;
+  engine::RectTransform* view = viewport != nullptr ? viewport->GetComponent<engine::RectTransform>() : nullptr;
+  if (content == nullptr || view == nullptr) return;
+  int index = 0;
+  for (std::size_t k = 0; k < itemArr.size(); ++k) {
+    if (itemArr[k]->PlayerID == selectId) index = static_cast<int>(k);
+  }
+  // The tile in the middle of the strip where the ends allow it.
+  const float travel = content->sizeDelta.x - view->sizeDelta.x;
+  if (travel <= 0.0f) return;
+  const float tileCentre = (static_cast<float>(index) + 0.5f) * kTileStep.x;
+  scroll->StopMovement();
+  scroll->SetNormalizedPosition({std::clamp((tileCentre - view->sizeDelta.x * 0.5f) / travel, 0.0f, 1.0f), 0.0f});
+}
+
+void GamePanel::RefreshItemState() {
+  for (auto& item : itemArr) item->RefreshIconState();
+}
+
+void GamePanel::OnHandleUsedBtn() {
+  if (selectId == UserDataManager::Instance().PlayerID()) return;
+  AudioManager::Instance().PlayAudio("btn");
+  if (!PlayerActions::Use(selectId)) return;
+  RefreshBtn();
+  RefreshItemState();
+}
+
+void GamePanel::OnHandleGoldBtn() {
+  AudioManager::Instance().PlayAudio("btn");
+  if (!PlayerActions::Buy(selectId)) return;
+  if (engine::Text* text = goldText.Get()) text->text = std::to_string(UserDataManager::Instance().TotalGold());
+  RefreshBtn();
+  RefreshItemState();
+}
+
+void GamePanel::OnHandleADBtn() {
+  AudioManager::Instance().PlayAudio("btn");
+  GoogleADManager* ads = GoogleADManager::Instance();
+  const int playerId = selectId;
+  if (ads == nullptr || !PlayerActions::IsKnown(playerId)) return;
+  ads->ShowRewardedAd(CallBack([playerId] {
+    // The skin asked for, whatever is selected when the reward arrives.
+    if (!PlayerActions::Reward(playerId)) return;
+    if (GamePanel* panel = Live()) {
+      panel->RefreshBtn();
+      panel->RefreshItemState();
+    }
+  }));
+}
+
 void GamePanel::Dispose() {
+  if (listTween_.IsActive()) listTween_.Kill();
   if (scoreTweener.IsActive()) scoreTweener.Kill();
   if (gradeTween_.IsActive()) gradeTween_.Kill();
   for (auto& tween : hints_)

@@ -3,14 +3,20 @@
 // with a pop on every landing, the landing grade ("Great" or "Perfect") and the
 // streak "X{0}", looping hints, and the tap area ("Mask") that starts the run
 // or continues it after a revive. A start layer ("Anchor") shows until the
-// tap, the run layer ("GameAnchor") from then on.
+// tap, the run layer ("GameAnchor") from then on. Before the tap a ball
+// button ("BallBtn") opens a strip of skin tiles ("PlayerList") in which the
+// player previews a skin on the track and uses, buys or unlocks it.
+#include <memory>
 #include <vector>
 
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
+#include "screens/items/PlayerActions.h"
+#include "screens/items/PlayerItem.h"
 #include "ui/BasePanel.h"
 
 class GamePanel : public BasePanel {
@@ -21,6 +27,12 @@ public:
   static constexpr float kPopDown = 0.15f;
   static constexpr float kGradeFrom = 2.0f;
   static constexpr float kGradeTime = 0.1f;
+  /// The strip's anchored y when open and when closed, and its slide's seconds.
+  static constexpr float startVal = 230.0f;
+  static constexpr float endVal = -500.0f;
+  static constexpr float kListTime = 0.1f;
+  /// Design pixels from one strip tile's corner to the next one's.
+  static constexpr glm::vec2 kTileStep{170.0f, 196.0f};
 
   void OnAwaken() override;
   void Init() override;
@@ -33,7 +45,30 @@ public:
   void SetAnchorState(bool state);
   void SetCombo(bool state);
 
-  engine::Handle<engine::Button> settingBtn;
+  /// Builds the strip's tiles once the skin table is in; false while it is not.
+  bool InitPlayerList();
+  /// Opens (true) or closes the strip.
+  void PlayListTweener(bool state);
+  void OnHandleItemClick(int id);
+  void OnHandleUsedBtn();
+  void OnHandleGoldBtn();
+  void OnHandleADBtn();
+  /// The action for the selected skin.
+  void RefreshBtn();
+  /// Every tile's mark.
+  void RefreshItemState();
+  /// Scrolls the strip so that the selected tile shows.
+  void ScrollToSelected();
+  /// The in-game screen while it exists, else nullptr.
+  static GamePanel* Live();
+
+  engine::Handle<engine::Button> settingBtn, ballBtn, closeBtn;
+  engine::Handle<engine::RectTransform> playerListRectTrans, contentTrans, highlightRectTrans;
+  engine::Handle<engine::ScrollRect> playerScroll;
+  PlayerActions actions;
+  std::vector<std::unique_ptr<PlayerItem>> itemArr;
+  /// The skin last tapped in the strip (the skin in use when it opens); −1 at creation.
+  int selectId = -1;
   engine::Handle<engine::Image> greatImgae;
   engine::Handle<engine::Text> comboText, songNameText, goldText, scoreText;
   engine::Handle<engine::RectTransform> leftRectTrans, rightRectTrans, handRectTrans, greatRectTrans;
@@ -43,5 +78,6 @@ public:
 
 private:
   engine::Tween gradeTween_;
+  engine::Tween listTween_;
   std::vector<engine::Tween> hints_;
 };

@@ -63,3 +63,19 @@ glm::vec2 PlayerItem::GridSize(int count, int columns, glm::vec2 step) {
   const int rows = (count + columns - 1) / columns;
   return {static_cast<float>(std::min(count, columns)) * step.x, static_cast<float>(rows) * step.y};
 }
+
+void PlayerItem::Frame(engine::RectTransform* frame, const std::vector<std::unique_ptr<PlayerItem>>& items, int id) {
+  if (frame == nullptr) return;
+  engine::RectTransform* tile = nullptr;
+  for (const auto& item : items) {
+    if (item->PlayerID == id && item->trans) tile = item->trans->GetComponent<engine::RectTransform>();
+  }
+  frame->GetNode()->SetActive(tile != nullptr);
+  if (tile == nullptr) return;
+  frame->anchorMin = tile->anchorMin;
+  frame->anchorMax = tile->anchorMax;
+  frame->pivot = tile->pivot;
+  frame->anchoredPosition = tile->anchoredPosition;
+  // Over the tiles, which were added after it.
+  frame->GetNode()->SetAsLastSibling();
+}

@@ -4,11 +4,14 @@
 // a tap reports the skin's id to the owner. Used by the skin screen's grid
 // and the in-game ball strip.
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
 #include "data/record/PlayerConfigure.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -33,6 +36,8 @@ public:
   void Place(int index, int columns, glm::vec2 step);
   /// The parent's size that holds `count` tiles of that grid.
   static glm::vec2 GridSize(int count, int columns, glm::vec2 step);
+  /// Puts `frame` over the tile of skin `id` and shows it; hides it when no tile has that id.
+  static void Frame(engine::RectTransform* frame, const std::vector<std::unique_ptr<PlayerItem>>& items, int id);
 
   int PlayerID = 0;
   int lockState = -1;

@@ -84,8 +84,6 @@ bool PlayerPanel::BuildItems() {
     itemArr.push_back(std::move(item));
   }
   if (content != nullptr) content->sizeDelta = PlayerItem::GridSize(static_cast<int>(itemArr.size()), kColumns, kTileStep);
-  // The frame of the selected tile draws over the tiles.
-  if (engine::RectTransform* frame = highlightRectTrans.Get()) frame->GetNode()->SetAsLastSibling();
   return true;
 }
 
@@ -141,17 +139,7 @@ void PlayerPanel::OnHandleItemClick(int id) {
 
 void PlayerPanel::RefreshBtn() {
   actions.Refresh(selectId);
-  if (engine::RectTransform* frame = highlightRectTrans.Get()) {
-    int index = -1;
-    for (std::size_t k = 0; k < itemArr.size(); ++k) {
-      if (itemArr[k]->PlayerID == selectId) index = static_cast<int>(k);
-    }
-    frame->GetNode()->SetActive(index >= 0);
-    if (index >= 0) {
-      frame->anchoredPosition = {static_cast<float>(index % kColumns) * kTileStep.x,
-                                 -static_cast<float>(index / kColumns) * kTileStep.y};
-    }
-  }
+  PlayerItem::Frame(highlightRectTrans.Get(), itemArr, selectId);
   const PlayerConfigure* record = ConfigData::Instance().GetPlayerConfigureByID(selectId);
   if (engine::Text* text = nameText.Get()) text->text = record != nullptr ? record->name : std::string();
   if (engine::Text* text = infoText.Get()) text->text = record != nullptr ? record->info : std::string();

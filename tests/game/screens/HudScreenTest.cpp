@@ -6,8 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "ads/GoogleADManager.h"
 #include "core/MessageManager.h"
+#include "data/config/ConfigData.h"
+#include "data/profile/UserDataManager.h"
+#include "engine/ads/ScriptedAdNetwork.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/render/Sprite.h"
+#include "gameplay/PlayerManager.h"
 #include "screens/hud/GamePanel.h"
 #include "screens/run/RunControl.h"
 #include "support/GameHarness.h"
@@ -104,6 +110,119 @@ TEST_F(HudScreenTest, AfterAReviveTheScoreStaysAndANewRunStartsFromZero) {
   EXPECT_TRUE(panel->anchorObj->ActiveSelf()) << "waiting for the tap again";
   Open(RunControl::kGameReady);
   EXPECT_EQ(panel->scoreText->text, "0");
+}
+
+// The ball strip: skin 1 Classic free, 2 Ruby 200 gems, 3 Jade by advertisement, 4 Sunburst 400 gems.
+class HudStripTest : public HudScreenTest {
+protected:
+  void SetUp() override {
+    HudScreenTest::SetUp();
+    ASSERT_TRUE(game_.RunUntil([] { return ConfigData::Instance().AllTablesLoaded(); }, 5.0));
+    UserDataManager::Instance().UpdateNewPlayer(0);
+  }
+  static bool Shown(engine::Component* component) {
+    return component != nullptr && component->GetNode()->ActiveInHierarchy();
+  }
+  static float StripY(GamePanel* panel) { return panel->playerListRectTrans->anchoredPosition.y; }
+  // The one ball on the track (shown as a preview or loaded for the run), or -1.
+  static int BallOnTrack() {
+    const auto& balls = PlayerManager::Instance().PlayerDic();
+    return balls.size() == 1 && balls.begin()->second->playerTrans() != nullptr ? balls.begin()->first : -1;
+  }
+};
+
+TEST_F(HudStripTest, TheBallButtonShowsBeforeARunOfAPlayerWhoIsNotNewAndTheStripOpensClosed) {
+  struct Case {
+    int state, newPlayer;
+    bool button;
+  };
+  const Case cases[] = {{RunControl::kGameReady, 0, true}, {RunControl::kGameRevive, 0, false}, {RunControl::kGameReady, 1, false}};
+  for (const Case& c : cases) {
+    UserDataManager::Instance().UpdateNewPlayer(c.newPlayer);
+    GamePanel* panel = Open(c.state);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(Shown(panel->ballBtn.Get()), c.button) << c.state << " " << c.newPlayer;
+    EXPECT_FLOAT_EQ(StripY(panel), GamePanel::endVal);
+  }
+}
+
+TEST_F(HudStripTest, TheStripSlidesInOnTheSkinInUseAndTheTrackShowsThatBallAgainWhenItCloses) {
+  GamePanel* panel = Open(RunControl::kGameReady);
+  PlayerManager::Instance().LoadPlayerByID(-1);  // the run's ball, as the controller readies it
+  ASSERT_EQ(panel->itemArr.size(), 8u);
+  ASSERT_TRUE(engine::ScriptedInput::TapNode("Game/UIRoot/FirstLayer/GamePanel/Anchor/BallBtn"));
+  game_.Step();
+  EXPECT_FALSE(Shown(panel->ballBtn.Get()));
+  game_.RunFor(0.15);
+  EXPECT_FLOAT_EQ(StripY(panel), GamePanel::startVal);
+  EXPECT_EQ(panel->selectId, 1);
+  EXPECT_TRUE(Shown(panel->actions.usedBtn.Get()));
+  EXPECT_EQ(panel->actions.usedText->text, "Using");
+
+  // Trying a skin on shows it on the track without a jump or a shadow; the run's ball is gone.
+  panel->OnHandleItemClick(4);
+  EXPECT_EQ(BallOnTrack(), 4);
+  EXPECT_EQ(PlayerManager::Instance().CurPlayer(), nullptr);
+  EXPECT_FALSE(PlayerManager::Instance().PlayerDic().at(4)->ShadowShown());
+  EXPECT_TRUE(Shown(panel->actions.goldBtn.Get()));
+
+  panel->PlayListTweener(false);
+  EXPECT_EQ(BallOnTrack(), 1) << "the skin in use, the one that will run";
+  game_.RunFor(0.15);
+  EXPECT_FLOAT_EQ(StripY(panel), GamePanel::endVal);
+  EXPECT_TRUE(Shown(panel->ballBtn.Get()));
+}
+
+TEST_F(HudStripTest, UseAndBuyActOnlyOnTheTappedSkinChargeOnceAndRefreshTheGemCount) {
+  UserDataManager& profile = UserDataManager::Instance();
+  GamePanel* panel = Open(RunControl::kGameReady);
+  // Never a skin nobody tapped, nor one outside the table or still locked.
+  for (int id : {-1, 99, 4}) {
+    panel->selectId = id;
+    panel->OnHandleUsedBtn();
+    panel->OnHandleGoldBtn();
+    EXPECT_EQ(profile.PlayerID(), 1) << id;
+  }
+  profile.UpdateGold(250);
+  panel->PlayListTweener(true);
+  panel->OnHandleItemClick(2);
+  EXPECT_EQ(panel->actions.diamondImage->sprite, engine::SpriteAtlas::LoadSprite("Atlas/Player", PlayerActions::kDiamondOn));
+  panel->OnHandleGoldBtn();
+  EXPECT_EQ(profile.TotalGold(), 50);
+  EXPECT_EQ(profile.PlayerID(), 2);
+  EXPECT_EQ(panel->goldText->text, "50");
+  EXPECT_EQ(panel->actions.usedText->text, "Using");
+  EXPECT_FALSE(panel->itemArr.at(0)->equipImage->Enabled()) << "the free skin left in use has no mark";
+  panel->OnHandleGoldBtn();
+  EXPECT_EQ(profile.TotalGold(), 50) << "owned: never charged again";
+
+  // Using a free skin again; the gem face reads the balance at the tap.
+  panel->OnHandleItemClick(1);
+  panel->OnHandleUsedBtn();
+  EXPECT_EQ(profile.PlayerID(), 1);
+  panel->OnHandleItemClick(4);
+  EXPECT_EQ(panel->actions.diamondImage->sprite, engine::SpriteAtlas::LoadSprite("Atlas/Player", PlayerActions::kDiamondOff));
+  panel->OnHandleGoldBtn();
+  EXPECT_EQ(profile.TotalGold(), 50);
+  EXPECT_FALSE(profile.IsExistPlayer(4));
+}
+
+TEST_F(HudStripTest, AnAdvertisementRewardUnlocksTheSkinTappedWhenItWasAskedFor) {
+  ASSERT_TRUE(game_.RunUntil([] { return GoogleADManager::Instance()->HasRewarded(); }, 5.0));
+  engine::ScriptedAdNetwork* network = engine::ScriptedAdNetwork::Current();
+  ASSERT_NE(network, nullptr);
+  GamePanel* panel = Open(RunControl::kGameReady);
+  panel->PlayListTweener(true);
+  panel->OnHandleItemClick(3);
+  network->QueueShow(engine::AdFormat::Rewarded, engine::ScriptedShow::Watched);
+  panel->OnHandleADBtn();
+  panel->OnHandleItemClick(5);
+  game_.RunFor(0.5);
+  UserDataManager& profile = UserDataManager::Instance();
+  EXPECT_TRUE(profile.IsExistPlayer(3));
+  EXPECT_FALSE(profile.IsExistPlayer(5));
+  EXPECT_EQ(profile.PlayerID(), 3);
+  EXPECT_TRUE(Shown(panel->actions.adBtn.Get())) << "skin 5 is still selected and still locked";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "ads/GoogleADManager.h"
 #include "core/Common.h"
+#include "data/config/ConfigData.h"
 #include "data/profile/UserDataManager.h"
 #include "engine/ads/ScriptedAdNetwork.h"
 #include "engine/input/ScriptedInput.h"
@@ -234,6 +235,24 @@ TEST_F(SkinScreenTest, ARewardGrantsTheSkinItWasAskedForOnceWhateverIsSelectedWh
   panel->OnHandleADBtn();
   game_.RunFor(0.5);
   EXPECT_FALSE(Profile().IsExistPlayer(3));
+}
+
+TEST(SkinScreenBeforeTheTables, OpenedBeforeTheSkinTableArrivesItFillsItselfOnceTheTableIsIn) {
+  GameHarness game;
+  ASSERT_TRUE(game.Boot());
+  UIPanelManager::Instance().OpenPanel(PanelType::PlayerPanel);
+  PlayerPanel* panel = PlayerPanel::Live();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_FALSE(ConfigData::Instance().AllTablesLoaded()) << "the case needs the screen open first";
+  EXPECT_TRUE(panel->itemArr.empty());
+  ASSERT_TRUE(game.RunUntil([] { return ConfigData::Instance().AllTablesLoaded(); }, 5.0));
+  game.Step();
+  EXPECT_EQ(panel->itemArr.size(), 8u);
+  EXPECT_EQ(panel->selectId, 1);
+  EXPECT_EQ(panel->actions.usedText->text, "Using");
+  ASSERT_EQ(PlayerManager::Instance().PlayerDic().size(), 1u);
+  EXPECT_EQ(PlayerManager::Instance().PlayerDic().begin()->first, 1);
+  EXPECT_TRUE(game.Log().Errors().empty()) << game.Log().Errors().front();
 }
 
 }  // namespace
