@@ -18,6 +18,8 @@
 #include "screens/result/CelebratePanel.h"
 #include "screens/revive/DieLogic.h"
 #include "screens/revive/DiePanel.h"
+#include "screens/shop/ShopLogic.h"
+#include "screens/shop/ShopPanel.h"
 #include "screens/sign/SignLogic.h"
 #include "screens/sign/SignPanel.h"
 #include "screens/tip/TipLogic.h"
@@ -48,4 +50,6 @@ void RegisterScreens() {
   registry.Register<GamePanel>("GamePanel");
   registry.Register<PlayerLogic>("PlayerLogic");
   registry.Register<PlayerPanel>("PlayerPanel");
+  registry.Register<ShopLogic>("ShopLogic");
+  registry.Register<ShopPanel>("ShopPanel");
 }
