@@ -209,14 +209,14 @@ TEST_F(PanelManagerTest, DisposeTakesEveryScreenApart) {
 // --- failures -------------------------------------------------------------
 
 TEST_F(PanelManagerTest, ATypeWithoutARowOrWithABadLogicClassCreatesNothing) {
-  manager().OpenPanel(PanelType::ShopPanel);
-  EXPECT_EQ(game.Log().Errors(), (std::vector<std::string>{"the config is not in dicShopPanel", "the panel type is not existShopPanel"}));
+  manager().OpenPanel(PanelType::NovicePanel);
+  EXPECT_EQ(game.Log().Errors(), (std::vector<std::string>{"the config is not in dicNovicePanel", "the panel type is not existNovicePanel"}));
   game.Log().Clear();
   // Unknown, and a class that is a view half, not a logic half.
-  AddRow(PanelType::ShopPanel, PanelLayer::FirstLayer, PanelCloseType::Hide, "NoSuchLogic");
-  manager().OpenPanel(PanelType::ShopPanel);
-  AddRow(PanelType::ShopPanel, PanelLayer::FirstLayer, PanelCloseType::Hide, "AchievementPanel");
-  manager().OpenPanel(PanelType::ShopPanel);
+  AddRow(PanelType::NovicePanel, PanelLayer::FirstLayer, PanelCloseType::Hide, "NoSuchLogic");
+  manager().OpenPanel(PanelType::NovicePanel);
+  AddRow(PanelType::NovicePanel, PanelLayer::FirstLayer, PanelCloseType::Hide, "AchievementPanel");
+  manager().OpenPanel(PanelType::NovicePanel);
   EXPECT_EQ(game.Log().Errors(), std::vector<std::string>(2, "the logicType is null or is not the subClass of baselogic"));
   EXPECT_TRUE(manager().PanelDic().empty());
   EXPECT_EQ(Common::FirstLayerObj()->ChildCount(), 0u);
