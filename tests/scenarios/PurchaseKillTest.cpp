@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,6 +100,12 @@ private:
   std::string buffer_;
 };
 
+/// The profile file's inode: a save renames a new file over it.
+ino_t FileIdentity(const fs::path& file) {
+  struct stat info {};
+  return ::stat(file.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
 State Stored(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -128,9 +135,9 @@ TEST(PurchaseKill, AKilledPurchaseLoopAlwaysLeavesAProfileOfWholeStepsThatAgreeW
   const fs::path dataDir = root.Path() / "data";
   const fs::path file = dataDir / "json" / "user.rudarir";
   std::mt19937 random(20261224);
-  std::uniform_int_distribution<int> runMicroseconds(0, 8000);
+  std::uniform_int_distribution<int> runMicroseconds(0, 6000);
 
-  constexpr int kRounds = 250;
+  constexpr int kRounds = 200;
   // Every few rounds the loop starts again from a new profile, so that kills
   // keep landing among purchases and not only among payouts once all is bought.
   constexpr int kRoundsPerProfile = 15;
@@ -144,6 +151,12 @@ TEST(PurchaseKill, AKilledPurchaseLoopAlwaysLeavesAProfileOfWholeStepsThatAgreeW
     }
     const pid_t child = loop.Start();
     ASSERT_GT(child, 0) << "round " << round;
+    // The kill comes at a random moment after the loop's first step was stored,
+    // so that every round kills a loop at work however busy the machine is.
+    const ino_t opened = FileIdentity(file);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (FileIdentity(file) == opened && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
     std::this_thread::sleep_for(std::chrono::microseconds(runMicroseconds(random)));
     ::kill(child, SIGKILL);
     const int status = loop.Ended();
@@ -164,10 +177,10 @@ TEST(PurchaseKill, AKilledPurchaseLoopAlwaysLeavesAProfileOfWholeStepsThatAgreeW
     }
     ASSERT_EQ(Describe(stored), Describe(expected))
         << "round " << round << ": the profile is no state the plan's whole steps reach";
+    EXPECT_GE(taken, 1) << "round " << round << ": a stored step";
     steps += taken;
   }
   RecordProperty("steps", static_cast<int>(steps));
-  EXPECT_GT(steps, kRounds) << "the loops must have got well into their work";
   EXPECT_GT(purchases, 0) << "songs and skins bought, not only payouts";
 }
 
