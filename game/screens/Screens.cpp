@@ -22,6 +22,8 @@
 #include "screens/shop/ShopPanel.h"
 #include "screens/sign/SignLogic.h"
 #include "screens/sign/SignPanel.h"
+#include "screens/song/SongLogic.h"
+#include "screens/song/SongPanel.h"
 #include "screens/tip/TipLogic.h"
 #include "screens/tip/TipPanel.h"
 #include "ui/UiClassRegistry.h"
@@ -52,4 +54,6 @@ void RegisterScreens() {
   registry.Register<PlayerPanel>("PlayerPanel");
   registry.Register<ShopLogic>("ShopLogic");
   registry.Register<ShopPanel>("ShopPanel");
+  registry.Register<SongLogic>("SongLogic");
+  registry.Register<SongPanel>("SongPanel");
 }

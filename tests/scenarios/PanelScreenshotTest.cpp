@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/render/Png.h"
 #include "support/GameHarness.h"
@@ -34,6 +35,44 @@ TEST(PanelScreenshot, TheAchievementScreenIsCapturedAtTheDesignResolution) {
   EXPECT_GT(trophy[0], 200);
   EXPECT_GT(trophy[1], 150);
   EXPECT_LT(trophy[2], 120);
+}
+
+// A player who owns and finished some songs: the rows draw their icons, stars,
+// prices and buttons where the layout puts them.
+TEST(PanelScreenshot, TheSongListShowsItsRowsWithIconsStarsAndPrices) {
+  testing_support::TempDir dir;
+  std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  std::filesystem::create_directories(dir.Path() / "data" / "json");
+  {
+    std::ofstream profile(dir.Path() / "profile.json");
+    profile << R"({"lastSongId": 1009, "totalGold": 350, "newPlayer": -1, "playerList": [1], "sceneList": [1],
+                 "songList": [{"songId": 1001, "starCount": 3, "score": 268}, {"songId": 1009, "starCount": 1, "score": 40}],
+                 "shopArr": [0, 0, 0, 0, 0, 0]})";
+  }
+  std::filesystem::path shot = dir.Path() / "songs.png";
+  std::string command = (bin / "ptool").string() + " profile encode " + (dir.Path() / "profile.json").string() + " " +
+                        (dir.Path() / "data" / "json" / "user.rudarir").string() + " >/dev/null 2>&1 && " +
+                        (bin / "pulsetrack").string() + " --headless --seconds 1 --panel SongPanel --screenshot " +
+                        shot.string() + " --data-dir " + (dir.Path() / "data").string() + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  auto png = engine::ReadPng(shot);
+  ASSERT_TRUE(png.has_value());
+  ASSERT_EQ(png->width, 720);
+  ASSERT_EQ(png->height, 1560);
+  auto pixel = [&](int x, int yFromTop) {
+    std::size_t at = (static_cast<std::size_t>(yFromTop) * 720 + x) * 4;
+    return std::array<int, 3>{png->rgba[at], png->rgba[at + 1], png->rgba[at + 2]};
+  };
+  std::array<int, 3> playButton = pixel(640, 690);   // the first row's green play button
+  std::array<int, 3> litStar = pixel(199, 706);      // its first star, lit
+  std::array<int, 3> priceButton = pixel(640, 1160); // the fourth row's gem price
+  std::array<int, 3> rowCard = pixel(460, 760);      // the row's card between the buttons
+  EXPECT_GT(playButton[1], playButton[0] + 60) << "green";
+  EXPECT_GT(litStar[0], 200);
+  EXPECT_GT(litStar[1], 150);
+  EXPECT_LT(litStar[2], 120);
+  EXPECT_GT(priceButton[2], priceButton[1] + 60) << "blue";
+  EXPECT_LT(rowCard[0] + rowCard[1] + rowCard[2], 300) << "dark card";
 }
 
 }  // namespace

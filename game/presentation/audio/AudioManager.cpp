@@ -85,6 +85,7 @@ void AudioManager::DownLoadSong(int songId, std::function<void(engine::ClipPtr)>
 void AudioManager::ShowTip(const std::string& text) { ShowTipMessage(text); }
 
 void AudioManager::LoadAudio(int _id, engine::Callback<int> _success) {
+  ++musicRequest;
   DownLoadSong(
       _id,
       [this, _id, _success](engine::ClipPtr clip) {
@@ -102,7 +103,9 @@ void AudioManager::LoadAudio(int _id, engine::Callback<int> _success) {
       });
 }
 
-void AudioManager::PlayAuditionMusic(int songId, engine::Callback<float> progressCallBack, engine::Callback<> callBack) {
+void AudioManager::PlayAuditionMusic(int songId, engine::Callback<float> progressCallBack, engine::Callback<> callBack,
+                                     engine::Callback<const std::string&> fail) {
+  const int request = ++musicRequest;
   if (songId == LastAudioID) {
     if (audioSource) {
       audioSource->Stop();
@@ -114,7 +117,8 @@ void AudioManager::PlayAuditionMusic(int songId, engine::Callback<float> progres
   }
   DownLoadSong(
       songId,
-      [this, songId, callBack](engine::ClipPtr clip) {
+      [this, songId, request, callBack](engine::ClipPtr clip) {
+        if (request != musicRequest) return;
         if (audioSource) audioSource->Stop();
         LastAudioID = songId;
         if (audioSource) {
@@ -124,10 +128,21 @@ void AudioManager::PlayAuditionMusic(int songId, engine::Callback<float> progres
         }
         if (callBack) callBack();
       },
-      [progressCallBack](float p) {
-        if (progressCallBack) progressCallBack(p);
+      [progressCallBack, progress = std::make_shared<LoadProgress>(LoadStages(songId))](float p) {
+        if (progressCallBack) progressCallBack(progress->Next(p));
       },
-      [](const std::string& t) { ShowTip(t); });
+      [fail](const std::string& t) {
+        if (fail) {
+          fail(t);
+        } else {
+          ShowTip(t);
+        }
+      });
+}
+
+void AudioManager::PauseAudition() {
+  ++musicRequest;
+  if (audioSource && audioSource->Loop() && audioSource->IsPlaying()) audioSource->Pause();
 }
 
 void AudioManager::Play(float pitch) {
@@ -142,6 +157,7 @@ void AudioManager::Pause() {
 }
 
 void AudioManager::StopBGMusic() {
+  ++musicRequest;
   if (!audioSource) return;
   audioSource->Stop();
   audioSource->SetPitch(1.0f);

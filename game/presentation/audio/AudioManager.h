@@ -31,8 +31,16 @@ public:
   /// Loads song `_id` onto the music source (not played); `_success(_id)` once it
   /// is there. Either way the download screen is closed; a failure opens the tip screen.
   void LoadAudio(int _id, engine::Callback<int> _success);
-  /// Plays song `songId` from its start, looping, as a preview.
-  void PlayAuditionMusic(int songId, engine::Callback<float> progressCallBack, engine::Callback<> callBack);
+  /// Plays song `songId` from its start, looping, as a preview. While it is
+  /// fetched `progressCallBack` gets 0…1 (never moving back); `callBack` runs
+  /// once it plays. A song already on the music source restarts without
+  /// either. A failure shows the tip screen, or goes to `fail` when given.
+  /// An audition overtaken before its song arrived (by another audition, a
+  /// run's song, PauseAudition or StopBGMusic) never reaches the music source.
+  void PlayAuditionMusic(int songId, engine::Callback<float> progressCallBack, engine::Callback<> callBack,
+                         engine::Callback<const std::string&> fail = {});
+  /// Pauses a playing audition (a run's song is left alone) and drops one still being fetched.
+  void PauseAudition();
   /// Stops looping, sets the speed factor `pitch` and plays from the current position.
   void Play(float pitch);
   void Pause();
@@ -66,4 +74,7 @@ private:
   engine::Handle<engine::AudioSource> soundSource;
   std::map<std::string, engine::ClipPtr> clipDic;
   SongLoader songLoader;
+  /// Counts the requests for the music source; an audition whose number is
+  /// no longer the latest when its song arrives is dropped.
+  int musicRequest = 0;
 };

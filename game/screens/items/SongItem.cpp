@@ -3,20 +3,18 @@
 #include "ads/GoogleADManager.h"
 #include "core/MessageManager.h"
 #include "data/download/AssetBundleManager.h"
+#include "data/download/AtlasManager.h"
 #include "data/download/TipNotice.h"
 #include "data/profile/UserDataManager.h"
-#include "engine/render/Sprite.h"
 #include "presentation/audio/AudioManager.h"
 #include "ui/PanelContainer.h"
 
 namespace {
 
 constexpr const char* kPlayAudioMessage = "OnHandlePlayAudio";
-
-// "Atlas#Name" as layouts write it; nullptr when either is missing.
-std::shared_ptr<engine::Sprite> AtlasSprite(const std::string& atlas, const std::string& name) {
-  return engine::SpriteAtlas::LoadSprite("Atlas/" + atlas, name);
-}
+constexpr const char* kGoldMessage = "OnHandleGoldMessage";
+constexpr const char* kSongAtlas = "Song";
+constexpr const char* kNoBadge = "empty";
 
 void Show(engine::Object* object, bool show) {
   if (auto* node = dynamic_cast<engine::Node*>(object)) {
@@ -24,6 +22,12 @@ void Show(engine::Object* object, bool show) {
   } else if (auto* component = dynamic_cast<engine::Component*>(object)) {
     component->GetNode()->SetActive(show);
   }
+}
+
+// A screen that is not built has no listener; the message is for the live ones.
+template <class... Args>
+void Tell(const char* message, Args... args) {
+  if (MessageManager::ListenerCount(message) > 0) MessageManager::BroadMessage(message, args...);
 }
 
 }  // namespace
@@ -70,15 +74,14 @@ void SongItem::RefreshItem(engine::Node* node, int index, ClickCallBack callBack
   songState = record.lockType;
   songGold = record.gold;
 
-  const bool badge = record.songState != "empty" && !record.songState.empty();
+  const bool badge = !record.songState.empty() && record.songState != kNoBadge;
   if (engine::Image* image = songStateImage.Get()) {
     image->GetNode()->SetActive(badge);
-    if (auto sprite = AtlasSprite("Song", record.songState)) image->sprite = sprite;
+    if (badge) image->sprite = AtlasManager::Instance().LoadSprite(kSongAtlas, record.songState);
   }
   if (engine::Text* text = stateText.Get()) text->text = badge ? record.songState : std::string();
-  // A song's own icon when its atlas ships; the row's authored disc otherwise.
   if (engine::Image* image = songIconImage.Get()) {
-    if (auto sprite = AtlasSprite(record.songAtals, record.icon)) {
+    if (auto sprite = AtlasManager::Instance().LoadSprite(record.songAtals, record.icon)) {
       image->sprite = sprite;
       image->SetNativeSize();
     }
@@ -94,16 +97,16 @@ void SongItem::RefreshItem(engine::Node* node, int index, ClickCallBack callBack
 
 void SongItem::RefreshBtnState() {
   UserDataManager& profile = UserDataManager::Instance();
-  const bool unlocked = profile.IsExistSong(SongID) || songState == 0;
+  const bool unlocked = profile.IsExistSong(SongID) || songState == kFree;
   Show(playBtn.Get(), unlocked);
   Show(scoreRectTrans.Get(), unlocked);
   Show(starRectTrans.Get(), unlocked);
   if (engine::Text* text = scoreText.Get()) text->text.clear();
-  if (engine::Text* text = goldText.Get()) text->SetEnabled(!unlocked && songState == 1);
+  if (engine::Text* text = goldText.Get()) text->SetEnabled(!unlocked && songState == kGold);
   if (!unlocked) {
     if (engine::Text* text = goldText.Get()) text->text = std::to_string(songGold);
-    Show(goldBtn.Get(), songState == 1);
-    Show(adBtn.Get(), songState == 2);
+    Show(goldBtn.Get(), songState == kGold);
+    Show(adBtn.Get(), songState == kAd);
     return;
   }
   if (const SongData* result = profile.GetSongData(SongID)) {
@@ -122,9 +125,7 @@ void SongItem::SetStar(int count) {
     engine::Image* image = starArr[k].Get();
     if (image == nullptr) continue;
     const char* name = static_cast<int>(k) < count ? kStarOn : kStarOff;
-    const std::string full(name);
-    const std::size_t hash = full.find('#');
-    if (auto sprite = AtlasSprite(full.substr(0, hash), full.substr(hash + 1))) image->sprite = sprite;
+    if (auto sprite = AtlasManager::Instance().LoadSprite(kStarAtlas, name)) image->sprite = sprite;
   }
 }
 
@@ -147,60 +148,95 @@ void SongItem::OnHandlePlayBtnClick() {
   if (clickCallBack) clickCallBack(itemIndex, SongID);
 }
 
-void SongItem::Unlocked() {
+void SongItem::Unlocked(int index, int songId) {
   AssetBundleManager::Instance().DisposeDownRequest();
-  UserDataManager::Instance().AddSong(SongID, 0, 0);
-  if (clickCallBack) clickCallBack(itemIndex, SongID);
+  Tell(kGoldMessage);
+  if (clickCallBack) clickCallBack(index, songId);
   RefreshBtnState();
 }
 
 void SongItem::OnHandleGoldBtnClick() {
   AudioManager::Instance().PlayAudio("btn");
   UserDataManager& profile = UserDataManager::Instance();
-  if (profile.IsExistSong(SongID)) return;  // never charged twice for one song
-  if (profile.TotalGold() < songGold) {
+  const int songId = SongID;
+  const int price = songGold;
+  // A song already owned is never charged again (a second tap, a stale row).
+  if (songState != kGold || profile.IsExistSong(songId)) {
+    RefreshBtnState();
+    return;
+  }
+  if (profile.TotalGold() < price) {
     ShowTipMessage(kGoldLack);
     return;
   }
-  profile.UpdateGold(-songGold);
-  Unlocked();
+  // The gems go and the song comes in one save; the balance is checked again there.
+  if (!profile.BuySong(songId, price)) {
+    RefreshBtnState();
+    return;
+  }
+  Unlocked(itemIndex, songId);
 }
 
 void SongItem::OnHandleADBtnClick() {
   AudioManager::Instance().PlayAudio("btn");
+  if (songState != kAd || UserDataManager::Instance().IsExistSong(SongID)) {
+    RefreshBtnState();
+    return;
+  }
   GoogleADManager* ads = GoogleADManager::Instance();
   if (ads == nullptr) return;
   const int songId = SongID;
-  ads->ShowRewardedAd(CallBack([this, songId] {
-    // The row may show another song by the time the reward arrives.
-    if (SongID != songId || UserDataManager::Instance().IsExistSong(songId)) return;
-    Unlocked();
+  const int index = itemIndex;
+  std::weak_ptr<SongItem*> item = self_;
+  // A network may report the reward twice; the song is given and started once.
+  auto rewarded = std::make_shared<bool>(false);
+  ads->ShowRewardedAd(CallBack([item, songId, index, rewarded] {
+    if (*rewarded) return;
+    *rewarded = true;
+    UserDataManager& profile = UserDataManager::Instance();
+    if (!profile.IsExistSong(songId)) profile.AddSong(songId, 0, 0);
+    // The song the advertisement was watched for, whatever the row shows now.
+    if (auto alive = item.lock()) (*alive)->Unlocked(index, songId);
   }));
 }
 
 void SongItem::OnHandlePlayAudioBtn() {
   AudioManager::Instance().PlayAudio("btn");
-  AuditionSongID = SongID;
-  MessageManager::BroadMessage(kPlayAudioMessage, SongID);
+  const int songId = SongID;
+  AuditionSongID = songId;
+  Tell(kPlayAudioMessage, songId);
   AssetBundleManager::Instance().DisposeDownRequest();
   if (engine::Image* image = progressImage.Get()) {
     image->SetFillAmount(0.0f);
     image->SetEnabled(true);
   }
-  const int songId = SongID;
+  std::weak_ptr<SongItem*> item = self_;
+  // Both act only while this row still shows the song and it is still the
+  // current audition: a late answer for another song leaves the row alone.
+  auto current = [item, songId]() -> SongItem* {
+    auto alive = item.lock();
+    if (!alive || (*alive)->SongID != songId || AuditionSongID != songId) return nullptr;
+    return *alive;
+  };
   AudioManager::Instance().PlayAuditionMusic(
-      songId, engine::Callback<float>([this, songId](float progress) {
-        if (SongID != songId || AuditionSongID != songId) return;
-        if (engine::Image* image = progressImage.Get()) image->SetFillAmount(progress);
+      songId, engine::Callback<float>([current](float progress) {
+        if (SongItem* row = current())
+          if (engine::Image* image = row->progressImage.Get()) image->SetFillAmount(progress);
       }),
-      engine::Callback<>([this, songId] {
-        if (SongID != songId) return;
-        if (engine::Image* image = progressImage.Get()) image->SetEnabled(false);
-        SetAudioBtnState(false);
+      engine::Callback<>([current] {
+        SongItem* row = current();
+        if (row == nullptr) return;
+        if (engine::Image* image = row->progressImage.Get()) image->SetEnabled(false);
+        row->SetAudioBtnState(false);
       }));
 }
 
 void SongItem::OnHandlePauseAudioBtn() {
   AudioManager::Instance().PlayAudio("btn");
   SetAudioBtnState(true);
+  if (AuditionSongID != SongID) return;
+  // The audition stops where it is, and one still being fetched never starts.
+  AudioManager::Instance().PauseAudition();
+  AuditionSongID = -1;
+  Tell(kPlayAudioMessage, SongID);
 }

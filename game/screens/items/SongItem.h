@@ -1,9 +1,12 @@
 #pragma once
-// One song row of a song list: the song's name and badge, its best result or
-// its lock (a gem price or an advertisement), play, unlock and audition
-// buttons. A plain object bound to one row node at a time; the owner rebinds
-// it as its list scrolls.
+// One song row of a song list: the song's icon, name and badge, its best
+// result or its lock (a gem price or an advertisement), play, unlock and
+// audition buttons. A plain object bound to one row node at a time; the owner
+// rebinds it as its list scrolls, so every handler that finishes later (an
+// advertisement's reward, an audition's progress) acts on the song it was
+// started for, never on the song the row shows by then.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,10 +22,19 @@ public:
   /// (data index, song id) after play, an unlock by gems or an unlock by advertisement.
   using ClickCallBack = std::function<void(int index, int songId)>;
   static constexpr const char* kGoldLack = "The Gold is Lack!!";
-  static constexpr const char* kStarOn = "Screens#Star";
-  static constexpr const char* kStarOff = "Screens#StarSlot";
+  /// Sprites of atlas "Song": a lit and an unlit star.
+  static constexpr const char* kStarAtlas = "Song";
+  static constexpr const char* kStarOn = "MG_Star_002";
+  static constexpr const char* kStarOff = "MG_Star_001";
+  /// The lock type of a free song, one sold for gems, one unlocked by an advertisement.
+  static constexpr int kFree = 0;
+  static constexpr int kGold = 1;
+  static constexpr int kAd = 2;
 
   SongItem(engine::Node* node, int index, ClickCallBack callBack, const SongConfigure& record);
+  SongItem(const SongItem&) = delete;
+  SongItem& operator=(const SongItem&) = delete;
+
   void RefreshItem(engine::Node* node, int index, ClickCallBack callBack, const SongConfigure& record);
   void RefreshBtnState();
   void RefreshAudioState();
@@ -34,7 +46,8 @@ public:
   void OnHandlePlayAudioBtn();
   void OnHandlePauseAudioBtn();
 
-  /// The song whose audition is current, shared by every row of every screen.
+  /// The song whose audition is current, shared by every row of every screen;
+  /// −1 when none is (none started yet, or the last one was paused).
   static inline int AuditionSongID = -1;
 
   engine::Handle<engine::Node> trans;
@@ -52,6 +65,11 @@ public:
 
 private:
   void SetStar(int count);
-  /// After an unlock: the song is the profile's, the owner starts it.
-  void Unlocked();
+  /// After song `songId` became the profile's: pending downloads cancelled,
+  /// every gem count told, the owner starts the song and the row is redrawn.
+  void Unlocked(int index, int songId);
+
+  /// Read by handlers that finish later: they do nothing of the item's own
+  /// once it is gone.
+  std::shared_ptr<SongItem*> self_ = std::make_shared<SongItem*>(this);
 };

@@ -42,10 +42,10 @@ protected:
     BaseLogic* logic = UIPanelManager::Instance().GetLogic(PanelType::LoadingPanel);
     return logic != nullptr ? dynamic_cast<LoadingPanel*>(logic->uiPanel()) : nullptr;
   }
-  bool SongListAsked() {
-    const auto errors = game_.Log().Errors();
-    return UIPanelManager::Instance().GetLogic(PanelType::SongPanel) != nullptr ||
-           std::any_of(errors.begin(), errors.end(), [](const std::string& e) { return e.find("SongPanel") != std::string::npos; });
+  bool SongListShown() {
+    engine::Node* node = game_.Find("Game/UIRoot/FirstLayer/SongPanel");
+    return UIPanelManager::Instance().GetLogic(PanelType::SongPanel) != nullptr && node != nullptr &&
+           node->ActiveInHierarchy();
   }
 
   GameHarness game_;
@@ -77,7 +77,7 @@ TEST_F(LoadingScreenTest, ANewPlayerSeesTheSplashThenTheBannerAndGoesStraightInt
   EXPECT_FALSE(Shown());
   EXPECT_EQ(UIPanelManager::Instance().GetLogic(PanelType::LoadingPanel), nullptr) << "it runs once and is taken apart";
   EXPECT_EQ(started_, std::vector<int>{1009});
-  EXPECT_FALSE(SongListAsked());
+  EXPECT_FALSE(SongListShown());
   game_.RunFor(3.0);
   EXPECT_EQ(started_.size(), 1u);
   EXPECT_TRUE(game_.Log().Errors().empty()) << game_.Log().Errors().front();
@@ -87,11 +87,15 @@ TEST_F(LoadingScreenTest, AReturningPlayerIsLedToTheSongListAfterThreeSeconds) {
   UserDataManager::Instance().UpdateNewPlayer(0);
   game_.RunFor(2.9);
   EXPECT_TRUE(Shown());
-  EXPECT_FALSE(SongListAsked());
+  EXPECT_FALSE(SongListShown());
   game_.RunFor(0.2);
   EXPECT_FALSE(Shown());
-  EXPECT_TRUE(SongListAsked());
+  EXPECT_TRUE(SongListShown());
   EXPECT_TRUE(started_.empty());
+  const auto errors = game_.Log().Errors();
+  EXPECT_TRUE(std::none_of(errors.begin(), errors.end(), [](const std::string& e) {
+    return e.find("SongPanel") != std::string::npos;
+  })) << "the song list is built, not refused";
 }
 
 TEST_F(LoadingScreenTest, TheBannerSlidesInOnceEvenWhenOneLongFrameSkipsPastTheSecondSecond) {

@@ -1,0 +1,88 @@
+// A returning player on the real game and a real song server: the loading
+// screen leads to the song list, a remote song's play button downloads it
+// behind the download screen and the run's screen opens; the next opening of
+// the list auditions that song from the cache.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "data/config/ConfigData.h"
+#include "data/download/AssetBundleManager.h"
+#include "data/profile/UserDataManager.h"
+#include "engine/input/ScriptedInput.h"
+#include "presentation/audio/AudioManager.h"
+#include "screens/items/SongItem.h"
+#include "screens/run/RunControl.h"
+#include "support/GameHarness.h"
+#include "support/SongServer.h"
+#include "ui/UIPanelManager.h"
+
+namespace {
+
+using testing_support::GameHarness;
+
+constexpr const char* kSongList = "Game/UIRoot/FirstLayer/SongPanel";
+
+class SongListDownload : public ::testing::Test {
+protected:
+  void SetUp() override {
+    server = std::make_unique<testing_support::SongServer>(std::filesystem::path(PULSETRACK_BINARY_DIR) / "song-server");
+    ASSERT_TRUE(server->Running()) << server->StartError();
+    game = std::make_unique<GameHarness>(std::map<std::string, std::string>{
+        {"caBundle", server->CaFile().string()}, {"songServer", server->BaseUrl()}});
+    ASSERT_TRUE(game->Boot());
+  }
+  /// Frames until `condition` holds, for at most 20 s of real time.
+  bool RunUntil(const std::function<bool()>& condition) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!condition()) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      game->Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  bool Shown(const std::string& path) const {
+    engine::Node* node = game->Find(path);
+    return node != nullptr && node->ActiveInHierarchy();
+  }
+
+  std::unique_ptr<testing_support::SongServer> server;
+  std::unique_ptr<GameHarness> game;
+};
+
+TEST_F(SongListDownload, ARemoteSongIsDownloadedOnceBehindTheDownloadScreenAndThenAuditionedFromTheCache) {
+  UserDataManager::Instance().UpdateNewPlayer(-1);
+  ASSERT_TRUE(RunUntil([this] { return Shown(kSongList); })) << "a returning player starts on the song list";
+  ASSERT_EQ(SongItem::AuditionSongID, 1003) << "the new profile's last song, packaged";
+  const std::filesystem::path cached = AssetBundleManager::SongCachePath(1002);
+  ASSERT_FALSE(std::filesystem::exists(cached));
+
+  ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kSongList) + "/SongList/Content/Row1/Bg/PlayBtn"));
+  ASSERT_TRUE(RunUntil([this] { return Shown("Game/UIRoot/SecondLayer/DownLoadPanel"); }));
+  ASSERT_TRUE(RunUntil([this] { return Shown("Game/UIRoot/FirstLayer/GamePanel"); }));
+  EXPECT_FALSE(Shown(kSongList));
+  EXPECT_FALSE(Shown("Game/UIRoot/SecondLayer/DownLoadPanel"));
+  EXPECT_EQ(RunControl::Get().PlayingID(), 1002);
+  EXPECT_TRUE(std::filesystem::exists(cached));
+  EXPECT_EQ(server->RequestCount("/quavira/1002.mp3"), 1);
+  EXPECT_EQ(UserDataManager::Instance().LastSongID(), 1002);
+
+  // Back on the list: the last song is the downloaded one, auditioned from the cache.
+  UIPanelManager::Instance().ClosePanel(PanelType::GamePanel);
+  UIPanelManager::Instance().OpenPanel(PanelType::SongPanel);
+  EXPECT_EQ(SongItem::AuditionSongID, 1002);
+  game->Step(3);
+  EXPECT_TRUE(AudioManager::Instance().IsAudioPlaying());
+  EXPECT_EQ(AudioManager::Instance().LastAudioID, 1002);
+  EXPECT_EQ(server->RequestCount("/quavira/1002.mp3"), 1);
+  EXPECT_TRUE(game->Log().Errors().empty()) << game->Log().Errors().front();
+}
+
+}  // namespace
