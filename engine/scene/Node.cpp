@@ -184,6 +184,7 @@ glm::mat4 Node::LocalMatrix() const {
 void Node::MarkWorldChanged() {
   if (worldStale_) return;
   worldStale_ = true;
+  if (watcher_ != nullptr) watcher_->PlacementChanged(watchTag_);
   for (const auto& child : children_) child->MarkWorldChanged();
 }
 

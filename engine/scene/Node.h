@@ -15,6 +15,7 @@
 
 #include "engine/scene/Component.h"
 #include "engine/scene/Object.h"
+#include "engine/scene/PlacementWatcher.h"
 
 namespace engine {
 
@@ -108,6 +109,17 @@ public:
   /// The newest stamp given to any node: unchanged means no node moved.
   static std::uint64_t LatestTransformStamp();
 
+  /// Tells `watcher`, with `tag`, when this node's world placement may have
+  /// changed (nullptr: nobody). After one notice the next comes once the
+  /// placement has been read again through WorldMatrix(), so a watcher that
+  /// reads it on every notice hears of every change; changes in between are
+  /// told once. The watcher must outlive the watch or end it first.
+  void SetPlacementWatcher(PlacementWatcher* watcher, std::uint32_t tag = 0) {
+    watcher_ = watcher;
+    watchTag_ = tag;
+  }
+  PlacementWatcher* GetPlacementWatcher() const { return watcher_; }
+
   glm::mat4 LocalMatrix() const;
   glm::mat4 WorldMatrix() const;
   glm::vec3 TransformPoint(const glm::vec3& local) const;
@@ -195,6 +207,8 @@ private:
   mutable glm::vec3 lossyScale_{1.0f};
   mutable bool worldStale_ = true;
   std::uint64_t transformVersion_ = 0;
+  PlacementWatcher* watcher_ = nullptr;
+  std::uint32_t watchTag_ = 0;
 };
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "presentation/pool/GamePoolManager.h"
 
-#include <glm/geometric.hpp>
-
 #include "core/Common.h"
 #include "core/GameTools.h"
 #include "engine/core/Log.h"
@@ -9,6 +7,9 @@
 
 namespace {
 constexpr float kEffectFreeBound = 4.0f;
+// Initial room of a kind's list (a capacity, not a limit).
+constexpr std::size_t kObjectRoom = 20;
+constexpr std::size_t kEffectRoom = 10;
 }
 
 void GamePoolManager::Init() {
@@ -16,16 +17,6 @@ void GamePoolManager::Init() {
   poolDic.clear();
   effectDic.clear();
   poolConfig = &PoolConfigScriptableObject::Instance();
-}
-
-engine::Node* GamePoolManager::Take(NodeList& list, float freeBound) {
-  for (const engine::Handle<engine::Node>& handle : list) {
-    engine::Node* node = handle.Get();
-    if (node == nullptr) continue;
-    glm::vec3 offset = node->Position() - Common::HidePos;
-    if (glm::dot(offset, offset) <= freeBound) return node;
-  }
-  return nullptr;
 }
 
 engine::Node* GamePoolManager::Create(const std::string& path, engine::Node* anchor) {
@@ -39,19 +30,24 @@ engine::Node* GamePoolManager::Create(const std::string& path, engine::Node* anc
   return node;
 }
 
+template <class Kind>
+engine::Node* GamePoolManager::Get(std::map<Kind, NodePool>& pools, Kind type, const std::string& path,
+                                   engine::Node* anchor, float freeBound, std::size_t room) {
+  NodePool& pool = pools.try_emplace(type, freeBound, room).first->second;
+  if (engine::Node* free = pool.Take()) return free;
+  engine::Node* node = Create(path, anchor);
+  if (node != nullptr) pool.Add(node);
+  if (pool.Empty()) pools.erase(type);
+  return node;
+}
+
 engine::Node* GamePoolManager::GetObjByPoolType(PoolType type) {
   const PoolClassConfig* config = poolConfig->GetConfigByType(type);
   if (config == nullptr) {
     engine::Log::Error(kConfigNull);
     return nullptr;
   }
-  NodeList& list = poolDic[type];
-  if (list.capacity() < 20) list.reserve(20);
-  if (engine::Node* free = Take(list, Common::DisValue)) return free;
-  engine::Node* node = Create(config->prefabPath, Common::BlockTrans());
-  if (node != nullptr) list.emplace_back(node);
-  if (list.empty()) poolDic.erase(type);
-  return node;
+  return Get(poolDic, type, config->prefabPath, Common::BlockTrans(), Common::DisValue, kObjectRoom);
 }
 
 engine::Node* GamePoolManager::GetEffectObjByType(EffectPoolType type) {
@@ -60,65 +56,41 @@ engine::Node* GamePoolManager::GetEffectObjByType(EffectPoolType type) {
     engine::Log::Error(kConfigNull);
     return nullptr;
   }
-  NodeList& list = effectDic[type];
-  if (list.capacity() < 10) list.reserve(10);
-  if (engine::Node* free = Take(list, kEffectFreeBound)) return free;
-  engine::Node* node = Create(config->prefabPath, Common::EffectTrans());
-  if (node != nullptr) list.emplace_back(node);
-  if (list.empty()) effectDic.erase(type);
-  return node;
-}
-
-void GamePoolManager::DestroyAll(NodeList& list) {
-  for (const engine::Handle<engine::Node>& handle : list) {
-    if (engine::Node* node = handle.Get()) engine::World::Get().Destroy(node);
-  }
-  list.clear();
+  return Get(effectDic, type, config->prefabPath, Common::EffectTrans(), kEffectFreeBound, kEffectRoom);
 }
 
 void GamePoolManager::DestroyPool(PoolType type) {
   auto it = poolDic.find(type);
   if (it == poolDic.end()) return;
-  DestroyAll(it->second);
+  it->second.DestroyAll();
   poolDic.erase(it);
 }
 
 void GamePoolManager::DestroyPool(EffectPoolType type) {
   auto it = effectDic.find(type);
   if (it == effectDic.end()) return;
-  DestroyAll(it->second);
+  it->second.DestroyAll();
   effectDic.erase(it);
 }
 
-void GamePoolManager::ClearDestroyObj(EffectPoolType type) {
-  NodeList& list = effectDic.at(type);
-  for (std::size_t i = list.size(); i-- > 0;) {
-    if (!list[i]) list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
-  }
-}
+void GamePoolManager::ClearDestroyObj(EffectPoolType type) { effectDic.at(type).DropDestroyed(); }
 
 void GamePoolManager::ClearDestroyObj(PoolType type) {
-  DestroyAll(poolDic.at(type));
+  poolDic.at(type).DestroyAll();
   poolDic.erase(type);
 }
 
 void GamePoolManager::Dispose() {
-  for (auto& [type, list] : poolDic) DestroyAll(list);
+  for (auto& [type, pool] : poolDic) pool.DestroyAll();
   poolDic.clear();
 }
 
 std::size_t GamePoolManager::PoolSize(PoolType type) const {
   auto it = poolDic.find(type);
-  if (it == poolDic.end()) return 0;
-  std::size_t alive = 0;
-  for (const auto& handle : it->second) alive += handle ? 1 : 0;
-  return alive;
+  return it == poolDic.end() ? 0 : it->second.AliveCount();
 }
 
 std::size_t GamePoolManager::PoolSize(EffectPoolType type) const {
   auto it = effectDic.find(type);
-  if (it == effectDic.end()) return 0;
-  std::size_t alive = 0;
-  for (const auto& handle : it->second) alive += handle ? 1 : 0;
-  return alive;
+  return it == effectDic.end() ? 0 : it->second.AliveCount();
 }

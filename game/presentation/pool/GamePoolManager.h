@@ -3,10 +3,10 @@
 // within 2 units of Common::HidePos; a user gives a node back by parking it
 // there. Pools grow on demand and shrink only when destroyed.
 #include <map>
-#include <vector>
 
 #include "core/Singleton.h"
 #include "engine/scene/Node.h"
+#include "presentation/pool/NodePool.h"
 #include "presentation/pool/PoolConfigScriptableObject.h"
 
 class GamePoolManager : public Singleton<GamePoolManager> {
@@ -35,12 +35,12 @@ public:
 
 private:
   GamePoolManager() = default;
-  using NodeList = std::vector<engine::Handle<engine::Node>>;
-  static engine::Node* Take(NodeList& list, float freeBound);
   static engine::Node* Create(const std::string& path, engine::Node* anchor);
-  static void DestroyAll(NodeList& list);
+  template <class Kind>
+  static engine::Node* Get(std::map<Kind, NodePool>& pools, Kind type, const std::string& path, engine::Node* anchor,
+                           float freeBound, std::size_t room);
 
-  std::map<PoolType, NodeList> poolDic;
-  std::map<EffectPoolType, NodeList> effectDic;
+  std::map<PoolType, NodePool> poolDic;
+  std::map<EffectPoolType, NodePool> effectDic;
   PoolConfigScriptableObject* poolConfig = nullptr;
 };

@@ -185,6 +185,52 @@ TEST_F(NodeTest, WorldTransformVersionGrowsWithAnyChangeUpTheChain) {
   EXPECT_FALSE(changed()) << "the old parent is no longer on the chain";
 }
 
+// Counts the notices of one watched node.
+struct CountingWatcher : engine::PlacementWatcher {
+  std::vector<std::uint32_t> tags;
+  void PlacementChanged(std::uint32_t tag) override { tags.push_back(tag); }
+};
+
+TEST_F(NodeTest, APlacementWatcherHearsOfEveryChangeUpTheChainOnceUntilRead) {
+  World& world = World::Get();
+  Node* root = world.CreateNode("Root");
+  Node* parent = world.CreateNode("Parent", root);
+  Node* child = world.CreateNode("Child", parent);
+  Node* sibling = world.CreateNode("Sibling", root);
+  CountingWatcher watcher;
+  child->SetPlacementWatcher(&watcher, 7);
+  auto told = [&] {
+    std::size_t count = watcher.tags.size();
+    watcher.tags.clear();
+    child->WorldMatrix();  // the read that re-arms the watch
+    return count;
+  };
+  child->WorldMatrix();
+  sibling->SetLocalPosition({1, 0, 0});
+  EXPECT_EQ(told(), 0u) << "a sibling's move";
+  root->SetLocalScale(glm::vec3(2.0f));
+  EXPECT_EQ(told(), 1u) << "root scaled";
+  parent->Rotate({0, 1, 0}, 10.0f);
+  EXPECT_EQ(told(), 1u) << "parent turned";
+  child->SetPosition({0, 0, 3});
+  EXPECT_EQ(told(), 1u) << "child placed in world space";
+  child->SetParent(sibling, false);
+  EXPECT_EQ(told(), 1u) << "child moved under another parent";
+  parent->SetLocalPosition({5, 0, 0});
+  EXPECT_EQ(told(), 0u) << "the old parent is no longer on the chain";
+
+  child->SetLocalPosition({1, 1, 1});
+  sibling->SetLocalPosition({2, 0, 0});
+  child->Position();  // a position read alone does not re-arm
+  child->SetLocalPosition({2, 2, 2});
+  ASSERT_EQ(watcher.tags.size(), 1u) << "changes with no read between are told once";
+  EXPECT_EQ(watcher.tags.front(), 7u);
+  told();
+  child->SetPlacementWatcher(nullptr);
+  root->SetLocalPosition({0, 3, 0});
+  EXPECT_TRUE(watcher.tags.empty()) << "an ended watch tells nothing";
+}
+
 TEST_F(NodeTest, ActiveInHierarchyFollowsAncestorsAndAwakeWaitsForActivation) {
   World& world = World::Get();
   Node* root = world.CreateNode("Root");
