@@ -12,24 +12,55 @@
 
 namespace engine {
 namespace {
-std::vector<Renderer*>& Registry() {
-  static std::vector<Renderer*> renderers;
-  return renderers;
+// Every renderer, in the order they were made. A destroyed renderer leaves
+// a hole that All() closes, so tearing down a big scene costs one pass
+// instead of one search per renderer.
+struct RendererRegistry {
+  std::vector<Renderer*> renderers;
+  std::size_t holes = 0;
+};
+RendererRegistry& Registry() {
+  static RendererRegistry registry;
+  return registry;
 }
 const std::string kColorProperty = "_Color";
 const std::string kEmissionProperty = "_EmisColor";
 bool (*canvasMembership)(const Node&) = nullptr;
 }  // namespace
 
-Renderer::Renderer() { Registry().push_back(this); }
+Renderer::Renderer() { Register(); }
 Renderer::Renderer(const Renderer& other)
     : Component(other), sharedMaterial_(other.sharedMaterial_), block_(other.block_) {
   SetEnabled(other.Enabled());
-  Registry().push_back(this);
+  Register();
 }
-Renderer::~Renderer() { std::erase(Registry(), this); }
 
-const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+void Renderer::Register() {
+  RendererRegistry& registry = Registry();
+  registryIndex_ = registry.renderers.size();
+  registry.renderers.push_back(this);
+}
+
+Renderer::~Renderer() {
+  RendererRegistry& registry = Registry();
+  registry.renderers[registryIndex_] = nullptr;
+  ++registry.holes;
+}
+
+const std::vector<Renderer*>& Renderer::All() {
+  RendererRegistry& registry = Registry();
+  if (registry.holes > 0) {
+    std::size_t kept = 0;
+    for (Renderer* renderer : registry.renderers) {
+      if (renderer == nullptr) continue;
+      renderer->registryIndex_ = kept;
+      registry.renderers[kept++] = renderer;
+    }
+    registry.renderers.resize(kept);
+    registry.holes = 0;
+  }
+  return registry.renderers;
+}
 
 void Renderer::SetCanvasMembership(bool (*inCanvas)(const Node& node)) { canvasMembership = inCanvas; }
 

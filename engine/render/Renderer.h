@@ -57,7 +57,7 @@ public:
   /// now; false when the renderer cannot tell, and it is then never culled.
   virtual bool WorldBounds(Bounds& bounds) const { return false; }
 
-  /// Every renderer that exists.
+  /// Every renderer that exists, in the order they were made.
   static const std::vector<Renderer*>& All();
 
   /// Whether a UI canvas draws this renderer, in its place among the UI
@@ -79,6 +79,11 @@ protected:
   std::shared_ptr<Material> sharedMaterial_;
   MaterialPropertyBlock block_;
   bool ownsMaterial_ = false;
+
+private:
+  void Register();
+  // This renderer's place in the list All() returns.
+  std::size_t registryIndex_ = 0;
 };
 
 class Mesh;
