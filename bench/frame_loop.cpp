@@ -1,14 +1,19 @@
 // The cost of one frame of the engine's frame loop, against the frame budget
 // of a 120 Hz display: 10,000 running tweens over 5,000 nodes, a scene of
-// 20,000 nodes of which 3,000 components have a per-frame hook, and the frame
-// that lays out a 3,000-block chart from a pool.
+// 20,000 nodes of which 3,000 components have a per-frame hook, and the game's
+// frame that lays out a 3,000-block chart from its pools.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/GameComponents.h"
+#include "data/config/ConfigData.h"
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/scene/RectTransform.h"
@@ -16,6 +21,8 @@
 #include "engine/tween/Ease.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
+#include "gameplay/BlockManager.h"
+#include "gameplay/SongConfigScriptObject.h"
 
 namespace {
 
@@ -89,44 +96,6 @@ void HookFrame(benchmark::State& state) {
 }
 BENCHMARK(HookFrame)->Unit(benchmark::kMillisecond);
 
-constexpr int kLayoutBlocks = 3000;
-const glm::vec3 kHidePos(5000.0f, 5000.0f, 5000.0f);
-
-// Lays a chart of 3,000 blocks out as the game's pool lends them: each request
-// looks through the pool's objects for one parked at the hiding place (while a
-// chart is laid out none is) and makes a new block under the track's node.
-void LayoutFrame(benchmark::State& state) {
-  engine::World& world = engine::World::Get();
-  long scanned = 0;
-  for (auto _ : state) {
-    engine::Node* game = world.CreateNode("Game");
-    engine::Node* track = world.CreateNode("Blocks", world.CreateNode("Scene", game));
-    std::vector<engine::Node*> pool;
-    for (int i = 0; i < kLayoutBlocks; ++i) {
-      engine::Node* block = nullptr;
-      for (engine::Node* candidate : pool) {
-        ++scanned;
-        if (candidate->Position() == kHidePos) {
-          block = candidate;
-          break;
-        }
-      }
-      if (block == nullptr) {
-        block = world.CreateNode("Block", track);
-        world.CreateNode("Mesh", block)->SetLocalScale({1.5f, 0.2f, 1.5f});
-        pool.push_back(block);
-      }
-      block->SetPosition({static_cast<float>(i % 3) - 1.0f, 0.0f, 2.5f * static_cast<float>(i)});
-    }
-    state.PauseTiming();
-    world.Clear();
-    state.ResumeTiming();
-  }
-  state.counters["blocks"] = kLayoutBlocks;
-  benchmark::DoNotOptimize(scanned);
-}
-BENCHMARK(LayoutFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
-
 void FrameStep(benchmark::State& state) {
   engine::AppOptions options;
   options.headless = true;
@@ -140,6 +109,79 @@ void FrameStep(benchmark::State& state) {
 }
 BENCHMARK(FrameStep)->Unit(benchmark::kMillisecond);
 
+constexpr int kLayoutBlocks = 3000;
+constexpr int kChartSong = 1009;
+constexpr int kTableTimeoutFrames = 600;
+
+// A 3,000-entry chart made of the packaged chart of kChartSong repeated end
+// to end, so the mix of block kinds (obstacles, long and moving blocks) is a
+// real song's.
+std::vector<SongConfig> LongChart() {
+  const std::vector<SongConfig>& song = SongConfigScriptObject::Instance().GetSongConfigArr(kChartSong);
+  std::vector<SongConfig> chart;
+  if (song.empty()) return chart;
+  const float length = song.back().time + 0.5f;
+  for (int k = 0; static_cast<int>(chart.size()) < kLayoutBlocks; ++k) {
+    SongConfig entry = song[static_cast<std::size_t>(k) % song.size()];
+    entry.id = k + 1;
+    entry.time += length * static_cast<float>(k / static_cast<int>(song.size()));
+    chart.push_back(entry);
+  }
+  return chart;
+}
+
+// The game's frame that readies a run: the block track lays a 3,000-block
+// chart out, taking every block and obstacle from the game's pools (none is
+// free while a chart is laid out), and the frame loop then runs once,
+// starting the new nodes' components. Between iterations, out of the timing,
+// the run ends as GameEnd ends it (the pools destroyed, unused assets
+// unloaded) followed by one frame, whose cost is kept as "end_ms".
+void LayoutFrame(benchmark::State& state) {
+  const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pulsetrack-bench-layout-" + std::to_string(getpid()));
+  std::filesystem::create_directories(data);
+  struct Cleanup {
+    std::filesystem::path dir;
+    ~Cleanup() {
+      std::error_code ec;
+      std::filesystem::remove_all(dir, ec);
+    }
+  } cleanup{data};
+  engine::AppOptions options;
+  options.headless = true;
+  options.seed = 1;
+  options.dataDir = data;
+  engine::App app(options, RegisterGameComponents);
+  if (!app.Boot()) {
+    state.SkipWithError("the start scene did not load");
+    return;
+  }
+  for (int frame = 0; frame < kTableTimeoutFrames && ConfigData::Instance().SongDataArr.empty(); ++frame) {
+    app.RunFrame(kFrameSeconds);
+  }
+  const std::vector<SongConfig> chart = LongChart();
+  if (static_cast<int>(chart.size()) != kLayoutBlocks) {
+    state.SkipWithError("the packaged charts have no song 1009");
+    return;
+  }
+  BlockManager& track = BlockManager::Instance();
+  double endMs = 0.0;
+  for (auto _ : state) {
+    track.LoadConfig(kChartSong, chart);
+    app.RunFrame(kFrameSeconds);
+    state.PauseTiming();
+    if (track.BlockCount() != kLayoutBlocks) state.SkipWithError("the chart was not laid out");
+    const auto endStart = std::chrono::steady_clock::now();
+    track.GameEnd();
+    app.RunFrame(kFrameSeconds);
+    endMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - endStart).count();
+    state.ResumeTiming();
+  }
+  state.counters["blocks"] = kLayoutBlocks;
+  state.counters["end_ms"] = endMs / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  engine::World::Get().Clear();
+}
+BENCHMARK(LayoutFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 // Keeps the console report and remembers each case's mean frame time and count.
 class Reporter : public benchmark::ConsoleReporter {
 public:
@@ -148,6 +190,7 @@ public:
   struct Figure {
     double ms = 0.0;
     int count = 0;
+    double endMs = 0.0;
   };
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
@@ -158,6 +201,7 @@ public:
       for (const char* counter : {"tweens", "hooks", "blocks"}) {
         if (auto it = run.counters.find(counter); it != run.counters.end()) figure.count = static_cast<int>(it->second.value);
       }
+      if (auto it = run.counters.find("end_ms"); it != run.counters.end()) figure.endMs = it->second.value;
     }
     ConsoleReporter::ReportRuns(runs);
   }
@@ -180,10 +224,16 @@ int main(int argc, char** argv) {
     std::printf("frame_hooks: expected %d hook calls a frame, found %d\n", kUpdateHooks + kLateHooks, reporter.hooks.count);
     return 1;
   }
+  if (reporter.layout.count != kLayoutBlocks) {
+    std::printf("frame_layout: the %d-block chart was not laid out\n", kLayoutBlocks);
+    return 1;
+  }
   std::printf("frame_hooks %d nodes %d hooks: %.3f ms = %.1f%% of %.2f ms\n", kHookNodes, reporter.hooks.count,
               reporter.hooks.ms, 100.0 * reporter.hooks.ms / kBudgetMs, kBudgetMs);
   std::printf("frame_layout %d blocks from a pool: %.1f ms = %.1f%% of %.2f ms\n", reporter.layout.count, reporter.layout.ms,
               100.0 * reporter.layout.ms / kBudgetMs, kBudgetMs);
+  std::printf("frame_run_end %d blocks back to the pools: %.1f ms = %.1f%% of %.2f ms\n", reporter.layout.count,
+              reporter.layout.endMs, 100.0 * reporter.layout.endMs / kBudgetMs, kBudgetMs);
   std::printf("frame_step %d tweens: %.2f ms = %.1f%% of %.2f ms\n", reporter.tweens.count, reporter.tweens.ms,
               100.0 * reporter.tweens.ms / kBudgetMs, kBudgetMs);
   return 0;
