@@ -80,6 +80,9 @@ void Slider::FollowPointer(const PointerEventData& data) {
 
 void Slider::OnPointerDown(PointerEventData& data) { FollowPointer(data); }
 void Slider::OnDrag(PointerEventData& data) { FollowPointer(data); }
+void Slider::OnPointerUp(PointerEventData& data) {
+  if (interactable) onRelease.Invoke(value_);
+}
 
 void Slider::Deserialize(const nlohmann::json& p) {
   interactable = p.value("interactable", interactable);

@@ -1,7 +1,9 @@
 #pragma once
 // A horizontal slider: a value between min and max, set by pressing or
 // dragging along the element or from code. Every change of the value, from
-// the pointer or from code, calls the value-changed listeners with the new value.
+// the pointer or from code, calls the value-changed listeners with the new
+// value; letting go of the slider calls the release listeners once with the
+// value it was left at.
 #include "engine/ui/NodeRef.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/UiEvent.h"
@@ -12,6 +14,8 @@ namespace engine {
 class Slider : public Component, public PointerHandler {
 public:
   UiEvent<float> onValueChanged;
+  /// The press that began on the slider ended (after a drag or a single tap).
+  UiEvent<float> onRelease;
   bool interactable = true;
   /// Values are rounded to whole numbers when true.
   bool wholeNumbers = false;
@@ -38,6 +42,7 @@ public:
   bool DragStartsAtOnce() const override { return true; }
   void OnPointerDown(PointerEventData& data) override;
   void OnDrag(PointerEventData& data) override;
+  void OnPointerUp(PointerEventData& data) override;
 
   void Awake() override { UpdateVisuals(); }
   void Deserialize(const nlohmann::json& properties) override;

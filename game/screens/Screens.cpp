@@ -14,12 +14,18 @@
 #include "screens/loading/LoadingPanel.h"
 #include "screens/player/PlayerLogic.h"
 #include "screens/player/PlayerPanel.h"
+#include "screens/rate/RateLogic.h"
+#include "screens/rate/RatePanel.h"
 #include "screens/result/CelebrateLogic.h"
 #include "screens/result/CelebratePanel.h"
 #include "screens/revive/DieLogic.h"
 #include "screens/revive/DiePanel.h"
 #include "screens/shop/ShopLogic.h"
 #include "screens/shop/ShopPanel.h"
+#include "screens/setting/GameSettingLogic.h"
+#include "screens/setting/GameSettingPanel.h"
+#include "screens/setting/SettingLogic.h"
+#include "screens/setting/SettingPanel.h"
 #include "screens/sign/SignLogic.h"
 #include "screens/sign/SignPanel.h"
 #include "screens/song/SongLogic.h"
@@ -56,4 +62,10 @@ void RegisterScreens() {
   registry.Register<ShopPanel>("ShopPanel");
   registry.Register<SongLogic>("SongLogic");
   registry.Register<SongPanel>("SongPanel");
+  registry.Register<SettingLogic>("SettingLogic");
+  registry.Register<SettingPanel>("SettingPanel");
+  registry.Register<GameSettingLogic>("GameSettingLogic");
+  registry.Register<GameSettingPanel>("GameSettingPanel");
+  registry.Register<RateLogic>("RateLogic");
+  registry.Register<RatePanel>("RatePanel");
 }

@@ -111,6 +111,7 @@ void AudioManager::PlayAuditionMusic(int songId, engine::Callback<float> progres
       audioSource->Stop();
       audioSource->SetLoop(true);
       audioSource->SetTimeSamples(0);
+      RefreshMusicVolume();
       audioSource->Play();
     }
     return;
@@ -124,6 +125,7 @@ void AudioManager::PlayAuditionMusic(int songId, engine::Callback<float> progres
         if (audioSource) {
           audioSource->SetClip(std::move(clip));
           audioSource->SetLoop(true);
+          RefreshMusicVolume();
           audioSource->Play();
         }
         if (callBack) callBack();
@@ -149,6 +151,7 @@ void AudioManager::Play(float pitch) {
   if (!audioSource) return;
   audioSource->SetLoop(false);
   audioSource->SetPitch(pitch);
+  RefreshMusicVolume();
   audioSource->Play();
 }
 
@@ -173,6 +176,10 @@ void AudioManager::PlayAudio(const std::string& audio) {
   } else if (clipSource) {
     clipSource->PlayOneShot(it->second);
   }
+}
+
+void AudioManager::RefreshMusicVolume() {
+  if (audioSource) audioSource->SetVolume(UserDataManager::Instance().Music() == 0 ? 0.0f : 1.0f);
 }
 
 float AudioManager::PlayingTime() const { return audioSource ? static_cast<float>(audioSource->Time()) : 0.0f; }

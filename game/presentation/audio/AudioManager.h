@@ -2,6 +2,9 @@
 // Plays the run's song, the looping audition of the song list and the short
 // sound effects. The game controller times every hop from PlayingTime, the
 // music source's song clock.
+//
+// The profile's music switch sets the music source's volume (0 when off), so
+// a run with the music off keeps its song clock: the song plays, unheard.
 #include <functional>
 #include <map>
 #include <string>
@@ -48,6 +51,10 @@ public:
   void StopBGMusic();
   /// Plays the sound effect `audio` once, unless the profile's sound is off.
   void PlayAudio(const std::string& audio);
+  /// Gives the music source the volume of the profile's music switch: 0 when
+  /// it is 0, else 1. Play and the audition do this themselves; the settings
+  /// screen calls it when the switch changes.
+  void RefreshMusicVolume();
 
   /// The music's song clock (seconds of the song the player hears now).
   float PlayingTime() const;

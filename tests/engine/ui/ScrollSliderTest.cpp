@@ -112,9 +112,11 @@ protected:
     slider->SetMinValue(1.0f);
     slider->SetMaxValue(9.0f);
     slider->onValueChanged.AddListener([this](float v) { values.push_back(v); });
+    slider->onRelease.AddListener([this](float v) { released.push_back(v); });
   }
   Slider* slider = nullptr;
   std::vector<float> values;
+  std::vector<float> released;
 };
 
 TEST_F(SliderTest, SettingTheValueFromCodeReportsChangesOnly) {
@@ -136,10 +138,24 @@ TEST_F(SliderTest, PressingAndDraggingAlongTheTrackSetsTheValue) {
   ScriptedInput::Move({460, 780});
   Frame();
   EXPECT_NEAR(slider->Value(), 7.0f, 1e-3f);
+  EXPECT_TRUE(released.empty()) << "still held";
   ScriptedInput::Release({460, 780});
   Frame();
   EXPECT_NEAR(slider->fillRect.Resolve(slider->GetNode())->GetComponent<RectTransform>()->anchorMax.x, 0.75f, 1e-4f);
   EXPECT_EQ(values.size(), 2u);
+  ASSERT_EQ(released.size(), 1u);
+  EXPECT_NEAR(released.front(), 7.0f, 1e-3f);
+}
+
+TEST_F(SliderTest, ATapIsReleasedToo) {
+  ScriptedInput::Press({460, 780});
+  Frame();
+  ScriptedInput::Release({460, 780});
+  Frame();
+  ASSERT_EQ(released.size(), 1u);
+  EXPECT_NEAR(released.front(), 7.0f, 1e-3f);
+  slider->SetValue(2.0f);
+  EXPECT_EQ(released.size(), 1u) << "a value set from code is no release";
 }
 
 }  // namespace

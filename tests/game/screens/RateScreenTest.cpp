@@ -1,0 +1,122 @@
+// The rate screen and the rate prompt's day rule on the booted game: stars that
+// are only shown, submit marking the profile and opening the store page,
+// cancel leaving the prompt for another day.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "data/profile/JsonDataTool.h"
+#include "data/profile/ProfileTime.h"
+#include "data/profile/UserDataManager.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/platform/OpenUrl.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
+#include "screens/rate/RatePanel.h"
+#include "screens/rate/RatePrompt.h"
+#include "support/GameHarness.h"
+#include "ui/UIPanelManager.h"
+
+namespace {
+
+using testing_support::GameHarness;
+
+constexpr const char* kRate = "Game/UIRoot/SecondLayer/RatePanel";
+
+class RateScreenTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(game_.Boot());
+    game_.Step();
+    UIPanelManager::Instance().DestroyPanel(PanelType::LoadingPanel);
+    game_.RunFor(0.3);
+    engine::InstallUrlOpener([this](const std::string& address) {
+      opened_.push_back(address);
+      return true;
+    });
+  }
+  void TearDown() override { engine::InstallUrlOpener(nullptr); }
+
+  RatePanel* Open() {
+    UIPanelManager::Instance().OpenPanel(PanelType::RatePanel);
+    BaseLogic* logic = UIPanelManager::Instance().GetLogic(PanelType::RatePanel);
+    return logic != nullptr ? dynamic_cast<RatePanel*>(logic->uiPanel()) : nullptr;
+  }
+  void Tap(const std::string& path) {
+    ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kRate) + "/Card/" + path)) << path;
+    game_.Step(2);
+  }
+  bool Shown() {
+    engine::Node* node = game_.Find(kRate);
+    return node != nullptr && node->ActiveInHierarchy();
+  }
+  /// Which of the five stars are lit, as "11000".
+  static std::string Lit(RatePanel* panel) {
+    std::string lit;
+    for (auto& button : panel->btnArr) {
+      auto* image = button->GetNode()->GetComponent<engine::Image>();
+      lit += image->sprite == engine::SpriteAtlas::LoadSprite("Atlas/Score", RatePanel::kStarOn) ? '1' : '0';
+    }
+    return lit;
+  }
+  static void Played(int runs) {
+    for (int k = 0; k < runs; ++k) UserDataManager::Instance().UpdatePlayGameCount();
+  }
+
+  GameHarness game_;
+  std::vector<std::string> opened_;
+};
+
+TEST_F(RateScreenTest, StarsLightUpToTheOneTappedAndSubmitWithOneStarRatesLikeFive) {
+  RatePanel* panel = Open();
+  ASSERT_NE(panel, nullptr);
+  ASSERT_EQ(panel->btnArr.size(), 5u);
+  struct Case {
+    const char* star;
+    const char* lit;
+  };
+  for (const Case& c : {Case{"Star3", "11100"}, Case{"Star5", "11111"}, Case{"Star1", "10000"}}) {
+    Tap(std::string("StarTrans/") + c.star);
+    EXPECT_EQ(Lit(panel), c.lit) << c.star;
+  }
+  EXPECT_EQ(UserDataManager::Instance().RateState(), 0) << "stars are only shown";
+
+  Tap("SubmitBtn");
+  EXPECT_EQ(UserDataManager::Instance().RateState(), 1);
+  EXPECT_FALSE(Shown());
+  EXPECT_EQ(opened_, std::vector<std::string>{"market://details?id=com.pulsetrack.game"});
+  EXPECT_TRUE(game_.Log().Errors().empty()) << game_.Log().Errors().front();
+}
+
+TEST_F(RateScreenTest, ThePromptComesOncePerDayAfterThreeRunsAndNeverAfterARating) {
+  EXPECT_FALSE(OpenRatePanelIfDue()) << "a new profile has played no run";
+  Played(2);
+  EXPECT_FALSE(OpenRatePanelIfDue());
+  Played(1);
+  ASSERT_TRUE(OpenRatePanelIfDue());
+  EXPECT_TRUE(Shown());
+  const int today = UserDataManager::Instance().userDataView().rateTimestamp;
+  EXPECT_FALSE(IsNewDay(today, std::time(nullptr))) << "today is stored before the screen opens";
+
+  // Cancelled: nothing more today, but the prompt is due again on another day.
+  Tap("CancleBtn");
+  EXPECT_FALSE(Shown());
+  EXPECT_EQ(UserDataManager::Instance().RateState(), 0);
+  EXPECT_FALSE(OpenRatePanelIfDue());
+  EXPECT_FALSE(Shown());
+  EXPECT_TRUE(opened_.empty());
+  UserData yesterday = UserDataManager::Instance().userDataView();
+  yesterday.rateTimestamp = ToTimestamp(std::time(nullptr) - 30 * 3600);
+  JsonDataTool::WriteJson(UserDataManager::Instance().filePath, yesterday);
+  UserDataManager::Instance().Dispose();
+  EXPECT_TRUE(OpenRatePanelIfDue());
+  EXPECT_TRUE(Shown());
+
+  // Rated: never again.
+  UserDataManager::Instance().UpdateRateState(1);
+  EXPECT_FALSE(UserDataManager::Instance().IsRate());
+}
+
+}  // namespace
