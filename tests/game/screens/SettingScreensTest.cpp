@@ -113,10 +113,9 @@ TEST_F(SettingScreensTest, TheMenuGrowsInWithTheVersionAndItsButtonsOpenTheirScr
   EXPECT_EQ(opened_, (std::vector<std::string>{"market://details?id=com.pulsetrack.game",
                                                  "https://127.0.0.1:8443/privacy.html"}));
 
-  // The shop is asked for by its type: it opens once its screen is there.
   Tap(std::string(kMenu) + "/Card/ShopBtn");
-  const bool shopOpened = UIPanelManager::Instance().GetLogic(PanelType::ShopPanel) != nullptr;
-  EXPECT_TRUE(shopOpened || game_.Log().HasError(std::string(UIPanelManager::kTypeNotExist) + "ShopPanel"));
+  EXPECT_TRUE(Shown("Game/UIRoot/SecondLayer/ShopPanel"));
+  UIPanelManager::Instance().ClosePanel(PanelType::ShopPanel);
 
   UIPanelManager::Instance().OpenPanel(PanelType::SettingPanel);
   game_.RunFor(0.35);
