@@ -24,7 +24,7 @@ std::string Format(std::string text, int value) {
 }  // namespace
 
 bool ShopItem::IsValidRow(const ShopConfig& row) {
-  if (row.id < 1 || row.id > static_cast<int>(UserData{}.shopArr.size())) {
+  if (row.id < 1 || row.id > UserData::kShopSlots) {
     engine::Log::Error(UserDataManager::kShopIdOutOfRange + std::to_string(row.id));
     return false;
   }
@@ -37,6 +37,7 @@ bool ShopItem::IsValidRow(const ShopConfig& row) {
 
 ShopItem::ShopItem(engine::Node* node, const ShopConfig& row) {
   itemObj = node;
+  itemTrans = node != nullptr ? node->GetComponent<engine::RectTransform>() : nullptr;
   ID = row.id;
   PanelContainer* container = node != nullptr ? node->GetComponent<PanelContainer>() : nullptr;
   if (container != nullptr) {
@@ -87,7 +88,9 @@ void ShopItem::OnHandleADBtn() {
   const int value = itemValue;
   std::shared_ptr<bool> alive = alive_;
   ads->ShowRewardedAd(CallBack([this, alive, id, consume, value] {
-    if (CountAd(id, consume, value)) MessageManager::BroadMessage(kGoldMessage);
+    // Paid also with no screen listening (the shop taken apart meanwhile).
+    if (CountAd(id, consume, value) && MessageManager::ListenerCount(kGoldMessage) > 0)
+      MessageManager::BroadMessage(kGoldMessage);
     if (*alive) Refresh();
   }));
 }

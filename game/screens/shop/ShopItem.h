@@ -7,6 +7,7 @@
 
 #include "data/record/ShopConfig.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -39,6 +40,7 @@ public:
   static bool IsValidRow(const ShopConfig& row);
 
   engine::Handle<engine::Node> itemObj;
+  engine::Handle<engine::RectTransform> itemTrans;
   engine::Handle<engine::Image> diamondImage;
   engine::Handle<engine::Text> diamondText, adText;
   engine::Handle<engine::Button> adBtn;

@@ -32,9 +32,11 @@ void ShopPanel::BuildItems() {
     if (!ShopItem::IsValidRow(row)) continue;
     engine::Node* node = GameTools::ResourceLoad(itemPath, content->GetNode());
     if (node == nullptr) continue;
-    if (auto* rect = node->GetComponent<engine::RectTransform>())
+    auto item = std::make_unique<ShopItem>(node, row);
+    // One under the other: the rows are loaded at the content's top.
+    if (engine::RectTransform* rect = item->itemTrans.Get())
       rect->anchoredPosition = glm::vec2(0.0f, -kRowStep * static_cast<float>(itemArr.size()));
-    itemArr.push_back(std::make_unique<ShopItem>(node, row));
+    itemArr.push_back(std::move(item));
   }
   // A content rectangle as long as its rows lets a scroll area move over all of them.
   content->sizeDelta.y = kRowStep * static_cast<float>(itemArr.size());

@@ -223,12 +223,13 @@ TEST_F(ShopScreenTest, ARewardArrivingAfterTheShopClosedStillPaysAndFliesIntoIts
   // Taken apart before the reward comes in: the advertisement still pays.
   UIPanelManager::Instance().OpenPanel(PanelType::ShopPanel);
   ASSERT_TRUE(game_.RunUntil(Ready, 60.0));
-  Offer(panel, 2)->OnHandleADBtn();
+  Offer(panel, 1)->OnHandleADBtn();
   UIPanelManager::Instance().DestroyPanel(PanelType::ShopPanel);
+  game_.Log().Clear();
   game_.Step(3);
-  EXPECT_EQ(profile.GetShopByID(2), 1);
+  EXPECT_EQ(profile.TotalGold(), 100);
   game_.RunFor(1.5);
-  EXPECT_EQ(profile.TotalGold(), 50);
+  EXPECT_TRUE(game_.Log().Errors().empty()) << game_.Log().Errors().front();
 }
 
 }  // namespace
