@@ -368,6 +368,8 @@ def row(k, song):
               node("Star", [at(0, 0.5, (152, -26), (120, 34), (0, 0.5))],
                    *[node(f"S{j}", [at(0, 0.5, (17 + 38 * j, 0), (34, 34)), image("Song#MG_Star_001")])
                      for j in range(3)]),
+              node("SongInfo", [at(0, 0.5, (152, -24), (330, 32), (0, 0.5)),
+                                text(song["songInfo"], 22, DIM, "MiddleLeft")]),
               node("Score", [at(0, 0.5, (278, -26), (150, 34), (0, 0.5))],
                    node("ScoreText", [rect((0, 0), (1, 1)), text("", 26, LILAC, "MiddleLeft")])),
               node("SongState", [at(0, 1, (34, -12), (72, 32)), image(f"Song#{song['songState']}"
@@ -386,6 +388,7 @@ def row(k, song):
     names = [("PlayBtn", "Bg/PlayBtn", "Button"), ("ADBtn", "Bg/ADBtn", "Button"),
              ("GoldBtn", "Bg/GoldBtn", "Button"), ("AudioBtn", "Bg/SongIcon/AudioBtn", "Button"),
              ("PauseBtn", "Bg/SongIcon/PauseBtn", "Button"), ("SongName", "Bg/SongName", "Text"),
+             ("SongInfo", "Bg/SongInfo", "Text"),
              ("ScoreText", "Bg/Score/ScoreText", "Text"), ("GoldText", "Bg/GoldBtn/GoldText", "Text"),
              ("StateText", "Bg/SongState/StateText", "Text"), ("Progress", "Bg/SongIcon/Progress", "Image"),
              ("SongIcon", "Bg/SongIcon", "Image"), ("SongState", "Bg/SongState", "Image"),

@@ -15,6 +15,7 @@ constexpr const char* kPlayAudioMessage = "OnHandlePlayAudio";
 constexpr const char* kGoldMessage = "OnHandleGoldMessage";
 constexpr const char* kSongAtlas = "Song";
 constexpr const char* kNoBadge = "empty";
+constexpr const char* kSongInfo = "SongInfo";
 
 void Show(engine::Object* object, bool show) {
   if (auto* node = dynamic_cast<engine::Node*>(object)) {
@@ -57,6 +58,7 @@ void SongItem::RefreshItem(engine::Node* node, int index, ClickCallBack callBack
   songStateImage = container->Get<engine::Image>("SongState");
   scoreRectTrans = container->Get<engine::RectTransform>("Score");
   starRectTrans = container->Get<engine::RectTransform>("Star");
+  songInfoText = container->objDic.count(kSongInfo) != 0 ? container->Get<engine::Text>(kSongInfo) : nullptr;
 
   auto wire = [this](engine::Button* button, void (SongItem::*handler)()) {
     if (button == nullptr) return;
@@ -70,6 +72,7 @@ void SongItem::RefreshItem(engine::Node* node, int index, ClickCallBack callBack
   wire(pauseAudiotionBtn.Get(), &SongItem::OnHandlePauseAudioBtn);
 
   if (engine::Text* text = songName.Get()) text->text = record.songName;
+  if (engine::Text* text = songInfoText.Get()) text->text = record.songInfo;
   SongID = record.id;
   songState = record.lockType;
   songGold = record.gold;
@@ -98,6 +101,7 @@ void SongItem::RefreshItem(engine::Node* node, int index, ClickCallBack callBack
 void SongItem::RefreshBtnState() {
   UserDataManager& profile = UserDataManager::Instance();
   const bool unlocked = profile.IsExistSong(SongID) || songState == kFree;
+  Show(songInfoText.Get(), !unlocked || profile.GetSongData(SongID) == nullptr);
   Show(playBtn.Get(), unlocked);
   Show(scoreRectTrans.Get(), unlocked);
   Show(starRectTrans.Get(), unlocked);

@@ -62,6 +62,9 @@ public:
   engine::Handle<engine::Image> progressImage, songIconImage, songStateImage;
   engine::Handle<engine::RectTransform> scoreRectTrans, starRectTrans;
   std::vector<engine::Handle<engine::Image>> starArr;
+  /// "SongInfo", a row layout's optional line with the song's description,
+  /// shown in the place of the stars while the song has no result.
+  engine::Handle<engine::Text> songInfoText;
 
 private:
   void SetStar(int count);

@@ -62,6 +62,11 @@ void CelebratePanel::OnAwaken() {
   hooks.AddListener<int>(kPlayAudioMessage, [this](int) {
     for (auto& item : itemArr) item->RefreshAudioState();
   });
+  // A row's gem unlock: the counter shows what is left (a flight under way ends on it).
+  hooks.AddListener<>(kGoldMessage, [this] {
+    if (flightTimer_.IsActive()) return;
+    if (engine::Text* text = goldText.Get()) text->text = std::to_string(UserDataManager::Instance().TotalGold());
+  });
 }
 
 void CelebratePanel::Init() {
@@ -181,8 +186,8 @@ void CelebratePanel::PlayDiamondFlight(int total) {
                           .SetDelay(0.04f * static_cast<float>(i)));
     flightGems_.emplace_back(gem);
   }
-  flightTimer_ = engine::TimerService::Get().Start(kFlightTime + 0.04f * kFlightGems, [this, total] {
-    if (engine::Text* text = goldText.Get()) text->text = std::to_string(total);
+  flightTimer_ = engine::TimerService::Get().Start(kFlightTime + 0.04f * kFlightGems, [this] {
+    if (engine::Text* text = goldText.Get()) text->text = std::to_string(UserDataManager::Instance().TotalGold());
     for (auto& gem : flightGems_)
       if (engine::Node* node = gem.Get()) engine::World::Get().Destroy(node);
     flightGems_.clear();

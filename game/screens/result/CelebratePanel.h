@@ -31,6 +31,7 @@ public:
   static constexpr float kFlightTime = 0.7f;
   static constexpr int kFlightGems = 6;
   static constexpr const char* kPlayAudioMessage = "OnHandlePlayAudio";
+  static constexpr const char* kGoldMessage = "OnHandleGoldMessage";
 
   void OnAwaken() override;
   void Init() override;

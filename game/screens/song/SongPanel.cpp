@@ -150,6 +150,9 @@ void SongPanel::OnUpdaten() {
     LoadSongs();
     RefreshPanel();
   }
+  // Gems change behind the screens opened over the list (a skin bought, an
+  // offer paid out) whether or not they say so.
+  if (UserDataManager::Instance().TotalGold() != shownGold_) OnHandleGoldMessage();
   if (engine::RectTransform* disc = cdRectTrans.Get())
     disc->GetNode()->Rotate(glm::vec3(0.0f, 0.0f, 1.0f), -rotateValue * engine::Clock::Main().DeltaTime());
 }
@@ -164,7 +167,8 @@ void SongPanel::OnHandleCDClick() {
 }
 
 void SongPanel::OnHandleGoldMessage() {
-  if (engine::Text* text = goldText.Get()) text->text = std::to_string(UserDataManager::Instance().TotalGold());
+  shownGold_ = UserDataManager::Instance().TotalGold();
+  if (engine::Text* text = goldText.Get()) text->text = std::to_string(shownGold_);
 }
 
 void SongPanel::OnHandlePlayAudio(int) {

@@ -89,5 +89,7 @@ private:
   static void Click();
 
   std::shared_ptr<ScrollView> songList_;
+  /// The gem count the counter shows.
+  int shownGold_ = -1;
   engine::Tween homeTween_, shopTween_;
 };

@@ -192,4 +192,17 @@ TEST_F(ResultsScreenTest, TheRowsShowTheRecommendedSongsAndFewerSongsHideTheSurp
   EXPECT_EQ(readied_, std::vector<int>{1002});
 }
 
+TEST_F(ResultsScreenTest, AGemUnlockOnARecommendedRowShowsTheGemsLeftInTheCounter) {
+  std::vector<SongConfigure>& table = ConfigData::Instance().SongDataArr;
+  std::rotate(table.begin(), table.begin() + 3, table.end());  // 1004 (300 gems) early enough to have a row
+  UserDataManager::Instance().UpdateGold(320);
+  CelebratePanel* panel = FinishRun(0, 1);
+  auto row = std::find_if(panel->itemArr.begin(), panel->itemArr.end(), [](auto& item) { return item->SongID == 1004; });
+  ASSERT_NE(row, panel->itemArr.end());
+  EXPECT_EQ(panel->goldText->text, "320");
+  (*row)->OnHandleGoldBtnClick();
+  EXPECT_EQ(readied_, std::vector<int>{1004});
+  EXPECT_EQ(panel->goldText->text, "20");
+}
+
 }  // namespace

@@ -163,6 +163,17 @@ TEST_F(SongListScreenTest, EachRowShowsItsLockOrItsBestResult) {
     }
     EXPECT_EQ(row->songIconImage->sprite->name, "song_" + std::to_string(c.songId));
   }
+  // A row without a result says what the song is instead.
+  EXPECT_TRUE(Active(Row(panel, 1002)->songInfoText.Get()));
+  EXPECT_EQ(Row(panel, 1002)->songInfoText->text, "Warm chimes at 96 BPM");
+  EXPECT_TRUE(Active(Row(panel, 1004)->songInfoText.Get()));
+  EXPECT_FALSE(Active(Row(panel, 1001)->songInfoText.Get()));
+
+  // Gems earned behind a screen opened over the list show without a reopening.
+  UserDataManager::Instance().UpdateGold(30);
+  game_.Step();
+  EXPECT_EQ(panel->goldText->text, "150");
+
   std::vector<std::string> stars;
   for (auto& star : Row(panel, 1001)->starArr) stars.push_back(star->sprite->name);
   EXPECT_EQ(stars, (std::vector<std::string>{"MG_Star_002", "MG_Star_002", "MG_Star_001"}));
@@ -240,15 +251,30 @@ TEST_F(SongListScreenTest, AnAdUnlockGivesTheSongItWasWatchedForOnceEvenWhenTheR
   EXPECT_TRUE(Active(panel->itemArr[4]->adBtn.Get())) << "the row shows 1007, still locked";
 }
 
-TEST_F(SongListScreenTest, AReboundRowActsOnTheSongItShowsNow) {
+TEST_F(SongListScreenTest, DraggingTheListRebindsItsRowsAndEachActsOnTheSongItShowsNow) {
   SongPanel* panel = Open();
-  engine::Node* content = panel->itemArr[0]->trans->Parent();
-  panel->OnHandleItemMove(content, 7);  // the end of the 13 songs
-  EXPECT_EQ(panel->itemArr[5]->SongID, 2130);
+  auto drag = [this](float fromY, float toY) {
+    engine::ScriptedInput::Press({360, fromY});
+    game_.Step();
+    for (int i = 1; i <= 6; ++i) {
+      engine::ScriptedInput::Move({360, fromY + (toY - fromY) * static_cast<float>(i) / 6.0f});
+      game_.Step();
+    }
+    engine::ScriptedInput::Release({360, toY});
+    game_.RunFor(2.0);
+  };
+  for (int k = 0; k < 4; ++k) drag(250, 900);  // towards the end of the 13 songs
+  std::vector<int> shown;
+  for (auto& item : panel->itemArr) shown.push_back(item->SongID);
+  EXPECT_EQ(shown, (std::vector<int>{1008, 1009, 1010, 1011, 1012, 2130})) << "the last row shows the last song";
+  // The rows are the same six nodes moved round: the bottom one now starts the last song.
+  const std::string bottom = panel->itemArr[5]->trans->Name();
+  ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kRows) + bottom.substr(3) + "/Bg/PlayBtn"));
+  game_.Step(2);
+  for (int k = 0; k < 4; ++k) drag(900, 250);
+  EXPECT_EQ(panel->itemArr[0]->SongID, 1001) << "back at the top";
   panel->itemArr[0]->OnHandlePlayBtnClick();
-  panel->OnHandleItemMove(content, 0);
-  panel->itemArr[0]->OnHandlePlayBtnClick();
-  EXPECT_EQ(readied_, (std::vector<int>{1008, 1001}));
+  EXPECT_EQ(readied_, (std::vector<int>{2130, 1001}));
 }
 
 TEST_F(SongListScreenTest, StartingAnAuditionResetsEveryOtherRowAndALateSongOfAnotherRowTakesNothingOver) {
