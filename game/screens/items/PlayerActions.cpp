@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/MessageManager.h"
 #include "data/config/ConfigData.h"
 #include "data/profile/UserDataManager.h"
 #include "engine/render/Sprite.h"
@@ -61,9 +62,12 @@ bool PlayerActions::Buy(int id) {
   const PlayerConfigure* record = ConfigData::Instance().GetPlayerConfigureByID(id);
   if (record == nullptr || record->lockType != 1) return false;
   UserDataManager& profile = UserDataManager::Instance();
-  ProfileEdit edit = profile.BeginEdit();
-  if (!profile.BuyPlayer(id, record->gold)) return false;
-  profile.UpdatePlayerID(id);
+  {
+    ProfileEdit edit = profile.BeginEdit();
+    if (!profile.BuyPlayer(id, record->gold)) return false;
+    profile.UpdatePlayerID(id);
+  }
+  if (MessageManager::ListenerCount(kGoldMessage) > 0) MessageManager::BroadMessage(kGoldMessage);
   return true;
 }
 

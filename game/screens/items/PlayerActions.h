@@ -19,6 +19,8 @@ public:
   /// The buy button's face when the gems reach the price, and when they do not.
   static constexpr const char* kDiamondOn = "PL_BtnDiamond_001";
   static constexpr const char* kDiamondOff = "PL_BtnDiamond_002";
+  /// Sent after a purchase so that every gem count on screen reads the new balance.
+  static constexpr const char* kGoldMessage = "OnHandleGoldMessage";
 
   /// Looks the six nodes up on `panel`'s layout.
   void Bind(const BasePanel& panel);
@@ -31,8 +33,9 @@ public:
   static bool IsUsable(int id);
   /// Makes `id` the skin in use when it is usable and not in use yet; true when it changed.
   static bool Use(int id);
-  /// Buys gem skin `id` at its table price and puts it in use, in one save;
-  /// false, and nothing changes, when it is owned already or the gems are short.
+  /// Buys gem skin `id` at its table price and puts it in use, in one save,
+  /// then sends kGoldMessage; false, and nothing changes, when it is owned
+  /// already or the gems are short.
   static bool Buy(int id);
   /// A watched advertisement for skin `id`: adds it and puts it in use, in one
   /// save; false when `id` is not a locked advertisement skin.

@@ -10,6 +10,7 @@
 
 #include "ads/GoogleADManager.h"
 #include "core/Common.h"
+#include "core/MessageManager.h"
 #include "data/config/ConfigData.h"
 #include "data/profile/UserDataManager.h"
 #include "engine/ads/ScriptedAdNetwork.h"
@@ -159,12 +160,15 @@ TEST_F(SkinScreenTest, EachTileShowsTheOneActionThatFitsItAndTheGemFaceFollowsTh
 }
 
 TEST_F(SkinScreenTest, BuyingWithExactlyThePriceLeavesNoGemsPutsTheSkinInUseAndNeverChargesTwice) {
+  int goldMessages = 0;  // what the song list's gem count listens to
+  MessageManager::AddListener<>(PlayerActions::kGoldMessage, [&goldMessages] { ++goldMessages; });
   Profile().UpdateGold(200);
   PlayerPanel* panel = Open();
   panel->OnHandleItemClick(4);  // 400: out of reach
   panel->OnHandleGoldBtn();
   EXPECT_EQ(Profile().TotalGold(), 200);
   EXPECT_FALSE(Profile().IsExistPlayer(4));
+  EXPECT_EQ(goldMessages, 0);
 
   ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kRoot) + "/Scroll/Content/PlayerItem"));  // first tile
   game_.Step(3);
@@ -176,6 +180,7 @@ TEST_F(SkinScreenTest, BuyingWithExactlyThePriceLeavesNoGemsPutsTheSkinInUseAndN
   EXPECT_TRUE(Profile().IsExistPlayer(2));
   EXPECT_EQ(Profile().PlayerID(), 2);
   EXPECT_EQ(panel->goldText->text, "0");
+  EXPECT_EQ(goldMessages, 1);
   EXPECT_TRUE(Marked(Tile(panel, 2), PlayerItem::kSelected));
   EXPECT_FALSE(Tile(panel, 1).equipImage->Enabled());
   EXPECT_EQ(panel->actions.usedText->text, "Using");
@@ -185,6 +190,7 @@ TEST_F(SkinScreenTest, BuyingWithExactlyThePriceLeavesNoGemsPutsTheSkinInUseAndN
   Profile().UpdateGold(500);
   panel->OnHandleGoldBtn();
   EXPECT_EQ(Profile().TotalGold(), 500);
+  EXPECT_EQ(goldMessages, 1);
 
   // What the profile keeps on disk agrees: the skin and the gems went together.
   Profile().Dispose();
