@@ -128,19 +128,19 @@ top = node("Top",
 stage = node("Stage",
              node("Spot", components=[rect((0.5, 0.5), (0, 40), (560, 560)), image("Player#PL_Spot", [0.55, 0.45, 1, 0.45])]),
              node("Pedestal", components=[rect((0.5, 0.5), (0, -150), (440, 152)), image("Player#PL_Stage")]),
-             node("SkinName", components=[rect((0.5, 0.5), (0, -280), (600, 64)), text("Classic", 48)]),
-             node("SkinInfo", components=[rect((0.5, 0.5), (0, -334), (600, 40)), text("The first ball", 28, LAVENDER)]),
+             node("SkinName", components=[rect((0.5, 0.5), (0, -268), (600, 64)), text("Classic", 48)]),
+             node("SkinInfo", components=[rect((0.5, 0.5), (0, -318), (600, 40)), text("The first ball", 28, LAVENDER)]),
              components=[rect((0.5, 1), (0, -470), (720, 10))])
 
 tabs = node("Tabs", tab("BallBtn", "Player#PL_Sphere_001a", "Balls", -158),
             tab("PlayerBtn", "Player#PL_Role_001b", "Roles", 158),
-            components=[rect((0.5, 1), (0, -904), (640, 112)), image("Player#PL_TabBar")])
+            components=[rect((0.5, 1), (0, -876), (640, 112)), image("Player#PL_TabBar")])
 
 grid = node("Scroll",
             node("Content",
                  node("Highlight", components=[rect((0, 1), (0, 0), TILE, pivot=(0, 1)), image("Player#PL_TileLight")]),
                  components=[rect((0.5, 1), (0, 0), (682, 428), pivot=(0.5, 1))]),
-            components=[rect((0.5, 1), (0, -982), (700, 440), pivot=(0.5, 1)), {"type": "ScrollRect", "content": "Content",
+            components=[rect((0.5, 1), (0, -950), (700, 440), pivot=(0.5, 1)), {"type": "ScrollRect", "content": "Content",
                         "horizontal": False, "vertical": True, "movementType": "Elastic"}, {"type": "RectMask"}])
 
 write("Layouts/PlayerPanel.prefab", dict(layer="UI", **node(
