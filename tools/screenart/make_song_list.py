@@ -53,9 +53,10 @@ def star_path(cx, cy, outer, inner, points=5):
 
 # --- song icons: a rounded tile with a picture of the song's title -------------------
 def icon(song_id, top, bottom, motif):
-    defs = linear("bg", top, bottom, 1, 1) + linear("gloss", "#ffffff", "#ffffff")
+    defs = (linear("bg", top, bottom, 1, 1)
+            + f'    <clipPath id="tile"><rect x="2" y="2" width="{ICON - 4}" height="{ICON - 4}" rx="24"/></clipPath>\n')
     body = (f'  <rect x="2" y="2" width="{ICON - 4}" height="{ICON - 4}" rx="24" fill="url(#bg)"/>\n'
-            f"{motif}"
+            f'  <g clip-path="url(#tile)">\n{motif}  </g>\n'
             f'  <rect x="2" y="2" width="{ICON - 4}" height="{ICON - 4}" rx="24" fill="none" '
             f'stroke="#ffffff" stroke-opacity="0.35" stroke-width="3"/>\n'
             f'  <path d="M14 8 H90 A16 16 0 0 1 98 22 Q52 34 8 26 A16 16 0 0 1 14 8 Z" '
@@ -157,13 +158,12 @@ def orbit():
 
 
 def starlit():
-    pixels = ""
-    for x, y in ((44, 20), (52, 20), (44, 28), (52, 28), (20, 44), (28, 44), (36, 44), (44, 36), (52, 36),
-                 (60, 44), (68, 44), (76, 44), (44, 44), (52, 44), (36, 52), (44, 52), (52, 52), (60, 52),
-                 (36, 60), (60, 60), (28, 68), (68, 68)):
-        pixels += f'  <rect x="{x}" y="{y}" width="8" height="8" fill="#ffe45e"/>\n'
+    shape = ("....X....", "....X....", "...XXX...", "XXXXXXXXX", ".XXXXXXX.", "..XXXXX..", "..XXXXX..",
+             ".XX...XX.", "XX.....XX")
+    pixels = "".join(f'  <rect x="{16 + 8 * col}" y="{16 + 8 * line}" width="8" height="8" fill="#ffe45e"/>\n'
+                     for line, cells in enumerate(shape) for col, cell in enumerate(cells) if cell == "X")
     return pixels + "".join(f'  <rect x="{x}" y="{y}" width="4" height="4" fill="#ffffff"/>\n'
-                            for x, y in ((16, 16), (84, 22), (82, 80), (18, 84)))
+                            for x, y in ((12, 12), (86, 18), (84, 84), (14, 88)))
 
 
 def valley():
@@ -191,6 +191,12 @@ ICONS = {
 }
 
 
+def note():
+    return ('  <path d="M40 74 V30 L76 22 V66" fill="none" stroke="#ffffff" stroke-width="7" stroke-linejoin="round"/>\n'
+            '  <ellipse cx="32" cy="76" rx="11" ry="9" fill="#ffffff"/>\n'
+            '  <ellipse cx="68" cy="68" rx="11" ry="9" fill="#ffffff"/>\n')
+
+
 def icons():
     table = os.path.join(CONTENT, "tables", "song.csv")
     with open(table, newline="") as rows:
@@ -202,6 +208,8 @@ def icons():
         if song_id not in ICONS:
             raise SystemExit(f"song {song_id} has no icon here")
         icon(song_id, *ICONS[song_id])
+    # For a song whose icon is missing.
+    icon("default", "#5b4bd6", "#ff5d8f", note())
     return songs
 
 

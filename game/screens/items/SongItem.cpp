@@ -16,6 +16,7 @@ constexpr const char* kGoldMessage = "OnHandleGoldMessage";
 constexpr const char* kSongAtlas = "Song";
 constexpr const char* kNoBadge = "empty";
 constexpr const char* kSongInfo = "SongInfo";
+constexpr const char* kDefaultIcon = "song_default";
 
 void Show(engine::Object* object, bool show) {
   if (auto* node = dynamic_cast<engine::Node*>(object)) {
@@ -84,7 +85,10 @@ void SongItem::RefreshItem(engine::Node* node, int index, ClickCallBack callBack
   }
   if (engine::Text* text = stateText.Get()) text->text = badge ? record.songState : std::string();
   if (engine::Image* image = songIconImage.Get()) {
-    if (auto sprite = AtlasManager::Instance().LoadSprite(record.songAtals, record.icon)) {
+    // A rebound row never keeps the icon of the song it showed before.
+    auto sprite = AtlasManager::Instance().LoadSprite(record.songAtals, record.icon);
+    if (!sprite) sprite = AtlasManager::Instance().LoadSprite(kSongAtlas, kDefaultIcon);
+    if (sprite) {
       image->sprite = sprite;
       image->SetNativeSize();
     }

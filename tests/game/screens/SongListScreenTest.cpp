@@ -11,12 +11,14 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ads/GoogleADManager.h"
 #include "data/config/ConfigData.h"
 #include "data/download/AssetBundleManager.h"
+#include "data/download/AtlasManager.h"
 #include "data/profile/UserDataManager.h"
 #include "engine/ads/ScriptedAdNetwork.h"
 #include "engine/audio/AudioClip.h"
@@ -182,6 +184,20 @@ TEST_F(SongListScreenTest, EachRowShowsItsLockOrItsBestResult) {
   EXPECT_EQ(Row(panel, 1003)->stateText->text, "new");
   EXPECT_EQ(Row(panel, 1004)->songStateImage->sprite->name, "hot");
   EXPECT_FALSE(Active(Row(panel, 1001)->songStateImage.Get()));
+}
+
+TEST_F(SongListScreenTest, EverySongOfTheTableHasAnIconOfItsOwnAndOneWithoutShowsTheDefault) {
+  std::set<std::string> names;
+  for (const SongConfigure& song : ConfigData::Instance().SongDataArr) {
+    auto sprite = AtlasManager::Instance().LoadSprite(song.songAtals, song.icon);
+    ASSERT_NE(sprite, nullptr) << song.id;
+    names.insert(sprite->name);
+  }
+  EXPECT_EQ(names.size(), ConfigData::Instance().SongDataArr.size());
+
+  ConfigData::Instance().SongDataArr[0].icon = "song_9999";
+  SongPanel* panel = Open();
+  EXPECT_EQ(panel->itemArr[0]->songIconImage->sprite->name, "song_default");
 }
 
 TEST_F(SongListScreenTest, AGemUnlockAtExactlyThePriceLeavesNothingStartsTheSongAndNeverChargesTwice) {
