@@ -165,7 +165,7 @@ SWITCH_ROWS = [
     ("MusicBtn", "Music", "Songs and previews", "#8e7dff", "Setting#IconMusic", (44, 44)),
     ("SoundBtn", "Sound", "Taps and rewards", "#2fb8e6", "Setting#IconSound", (44, 44)),
     ("VibrateBtn", "Vibration", "A buzz on every landing", "#ff5d8f", "Setting#IconVibrate", (44, 44)),
-    ("EndlessBtn", "Endless mode", "Next song starts by itself", "#ffa928", "Setting#IconInfinity", (50, 44)),
+    ("EndlessBtn", "Endless mode", "Songs follow one another", "#ffa928", "Setting#IconInfinity", (50, 44)),
 ]
 
 

@@ -9,6 +9,7 @@
 #include "data/config/ConfigData.h"
 #include "data/profile/UserDataManager.h"
 #include "engine/core/Random.h"
+#include "engine/input/Input.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/World.h"
 #include "engine/timer/TimerService.h"
@@ -44,6 +45,7 @@ void CelebratePanel::OnAwaken() {
   maxScoreText = GetItem<engine::Text>("MaxScore");
   diamondText = GetItem<engine::Text>("DiamondText");
   adImage = GetItem<engine::Image>("ADImage");
+  endlessTip = GetItem<engine::Text>("EndlessTip");
   auto wire = [this](engine::Button* button, void (CelebratePanel::*handler)()) {
     if (button != nullptr) button->onClick.AddListener(engine::Callback<>(this, handler));
   };
@@ -58,6 +60,10 @@ void CelebratePanel::OnAwaken() {
     RefreshSongArr();
     if (songList_) songList_->totalCount = static_cast<int>(songArr.size()) - kRowCount;
     OnHandleItemMove(songContentTrans.Get(), 0);
+  });
+  // Endless mode's countdown gives way to the player's first touch.
+  hooks.RegisterUpdate([this] {
+    if (endless_.Running() && engine::Input::Get().UiPointerDown()) endless_.Stop();
   });
   hooks.AddListener<int>(kPlayAudioMessage, [this](int) {
     for (auto& item : itemArr) item->RefreshAudioState();
@@ -158,6 +164,10 @@ void CelebratePanel::RefreshPanel() {
   // The song table may have arrived after the list was made.
   if (songList_) songList_->totalCount = static_cast<int>(songArr.size()) - kRowCount;
   OnHandleItemMove(songContentTrans.Get(), 0);
+  if (profile.Endless() == 1) {
+    const int next = EndlessNext::NextSong(songId);
+    if (next != -1) endless_.Start(endlessTip.Get(), next, [](int id) { RunControl::Get().GameReady(id); });
+  }
 }
 
 void CelebratePanel::PlayDiamondFlight(int total) {
@@ -233,6 +243,7 @@ void CelebratePanel::ShowStar() {
 }
 
 void CelebratePanel::StopAnimations() {
+  endless_.Stop();
   delayTimer.Cancel();
   if (starTween_.IsActive()) starTween_.Kill();
   starTween_ = engine::Tween();

@@ -18,6 +18,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "screens/items/SongItem.h"
+#include "screens/result/EndlessNext.h"
 #include "ui/scroll/ScrollView.h"
 #include "ui/BasePanel.h"
 
@@ -52,6 +53,8 @@ public:
   engine::Handle<engine::Button> homeBtn, nextBtn, replayBtn, settingBtn;
   engine::Handle<engine::Text> scoreText, songNameText, goldText, maxScoreText, diamondText;
   engine::Handle<engine::Image> adImage;
+  /// Endless mode's countdown line.
+  engine::Handle<engine::Text> endlessTip;
   std::vector<engine::Handle<engine::Image>> starArr;
   std::vector<engine::Handle<engine::ParticleSystem>> starParticleArr;
   std::vector<engine::Handle<engine::ParticleSystem>> particleArr;
@@ -78,5 +81,6 @@ private:
   engine::Tween starTween_;
   std::vector<engine::Tween> flight_;
   engine::Timer flightTimer_;
+  EndlessNext endless_;
   std::vector<engine::Handle<engine::Node>> flightGems_;
 };

@@ -15,7 +15,6 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "screens/rate/RatePanel.h"
-#include "screens/rate/RatePrompt.h"
 #include "support/GameHarness.h"
 #include "ui/UIPanelManager.h"
 
@@ -61,6 +60,14 @@ protected:
     }
     return lit;
   }
+  /// Opens the song list (closing it first) and says whether the rate screen came up.
+  bool OpenSongList() {
+    UIPanelManager::Instance().ClosePanel(PanelType::RatePanel);
+    UIPanelManager::Instance().ClosePanel(PanelType::SongPanel);
+    UIPanelManager::Instance().OpenPanel(PanelType::SongPanel);
+    game_.Step();
+    return Shown();
+  }
   static void Played(int runs) {
     for (int k = 0; k < runs; ++k) UserDataManager::Instance().UpdatePlayGameCount();
   }
@@ -91,12 +98,11 @@ TEST_F(RateScreenTest, StarsLightUpToTheOneTappedAndSubmitWithOneStarRatesLikeFi
 }
 
 TEST_F(RateScreenTest, ThePromptComesOncePerDayAfterThreeRunsAndNeverAfterARating) {
-  EXPECT_FALSE(OpenRatePanelIfDue()) << "a new profile has played no run";
+  EXPECT_FALSE(OpenSongList()) << "a new profile has played no run";
   Played(2);
-  EXPECT_FALSE(OpenRatePanelIfDue());
+  EXPECT_FALSE(OpenSongList());
   Played(1);
-  ASSERT_TRUE(OpenRatePanelIfDue());
-  EXPECT_TRUE(Shown());
+  ASSERT_TRUE(OpenSongList());
   const int today = UserDataManager::Instance().userDataView().rateTimestamp;
   EXPECT_FALSE(IsNewDay(today, std::time(nullptr))) << "today is stored before the screen opens";
 
@@ -104,19 +110,22 @@ TEST_F(RateScreenTest, ThePromptComesOncePerDayAfterThreeRunsAndNeverAfterARatin
   Tap("CancleBtn");
   EXPECT_FALSE(Shown());
   EXPECT_EQ(UserDataManager::Instance().RateState(), 0);
-  EXPECT_FALSE(OpenRatePanelIfDue());
-  EXPECT_FALSE(Shown());
+  EXPECT_FALSE(OpenSongList());
   EXPECT_TRUE(opened_.empty());
   UserData yesterday = UserDataManager::Instance().userDataView();
   yesterday.rateTimestamp = ToTimestamp(std::time(nullptr) - 30 * 3600);
   JsonDataTool::WriteJson(UserDataManager::Instance().filePath, yesterday);
   UserDataManager::Instance().Dispose();
-  EXPECT_TRUE(OpenRatePanelIfDue());
-  EXPECT_TRUE(Shown());
+  EXPECT_TRUE(OpenSongList()) << "a new day";
 
-  // Rated: never again.
-  UserDataManager::Instance().UpdateRateState(1);
-  EXPECT_FALSE(UserDataManager::Instance().IsRate());
+  // Rated: never again, whatever the day.
+  Tap("SubmitBtn");
+  ASSERT_EQ(UserDataManager::Instance().RateState(), 1);
+  UserData rated = UserDataManager::Instance().userDataView();
+  rated.rateTimestamp = yesterday.rateTimestamp;
+  JsonDataTool::WriteJson(UserDataManager::Instance().filePath, rated);
+  UserDataManager::Instance().Dispose();
+  EXPECT_FALSE(OpenSongList());
 }
 
 }  // namespace
