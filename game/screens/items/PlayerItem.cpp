@@ -1,6 +1,7 @@
 #include "screens/items/PlayerItem.h"
 
 #include <algorithm>
+#include <string>
 
 #include "data/profile/UserDataManager.h"
 #include "engine/render/Sprite.h"
@@ -10,6 +11,8 @@
 PlayerItem::PlayerItem(engine::Node* node, const PlayerConfigure& record, ItemCallBack callBack) {
   trans = node;
   PlayerID = record.id;
+  // Each tile can be found by its skin: "PlayerItem_3".
+  if (node != nullptr) node->SetName(std::string(kNodeName) + "_" + std::to_string(record.id));
   lockState = record.lockType;
   itemCallBack = std::move(callBack);
   if (PanelContainer* container = node != nullptr ? node->GetComponentInChildren<PanelContainer>(true) : nullptr) {

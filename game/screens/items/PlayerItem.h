@@ -20,6 +20,8 @@ class PlayerItem {
 public:
   using ItemCallBack = std::function<void(int playerId)>;
   static constexpr const char* kItemPath = "Panel/PlayerItem";
+  /// A tile's node is named this, "_" and its skin's id.
+  static constexpr const char* kNodeName = "PlayerItem";
   static constexpr const char* kAtlas = "Player";
   static constexpr const char* kSelected = "PL_Selected_001";
   static constexpr const char* kLock = "PL_Lock_001";

@@ -160,7 +160,8 @@ TEST_F(HudStripTest, TheStripSlidesInOnTheSkinInUseAndTheTrackShowsThatBallAgain
   EXPECT_EQ(panel->actions.usedText->text, "Using");
 
   // Trying a skin on shows it on the track without a jump or a shadow; the run's ball is gone.
-  panel->OnHandleItemClick(4);
+  ASSERT_TRUE(engine::ScriptedInput::TapNode("Game/UIRoot/FirstLayer/GamePanel/Anchor/PlayerList/Scroll/Content/PlayerItem_4"));
+  game_.Step(3);
   EXPECT_EQ(BallOnTrack(), 4);
   EXPECT_EQ(PlayerManager::Instance().CurPlayer(), nullptr);
   EXPECT_FALSE(PlayerManager::Instance().PlayerDic().at(4)->ShadowShown());

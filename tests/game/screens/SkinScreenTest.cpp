@@ -170,7 +170,7 @@ TEST_F(SkinScreenTest, BuyingWithExactlyThePriceLeavesNoGemsPutsTheSkinInUseAndN
   EXPECT_FALSE(Profile().IsExistPlayer(4));
   EXPECT_EQ(goldMessages, 0);
 
-  ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kRoot) + "/Scroll/Content/PlayerItem"));  // first tile
+  ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kRoot) + "/Scroll/Content/PlayerItem_1"));
   game_.Step(3);
   ASSERT_EQ(panel->selectId, 1);
   panel->OnHandleItemClick(2);
