@@ -40,6 +40,8 @@ constexpr const char* kNoRenderer = "no renderer available: running headless";
 constexpr const char* kNoRendererForCapture = "no renderer available for the screen capture: ";
 // Frames drawn before a `--screenshot` of a view is taken, so layout and first tweens have settled.
 constexpr std::uint64_t kScreenshotFrame = 3;
+// A capture waits at most this many frames more for opening animations to end.
+constexpr std::uint64_t kScreenshotSettleFrames = 120;
 
 }  // namespace
 
@@ -167,10 +169,16 @@ void App::RunFrame(double realSeconds) {
   // 6. Layout, render, present; a `--screenshot` is taken from this frame's picture.
   bool capturing = false;
   if (options_.screenshot && Graphics::Get().IsOpen()) {
-    // With `--ad`, the capture waits until the ad has been on screen a moment.
+    // With `--ad`, the capture waits until the ad has been on screen a moment;
+    // otherwise until the tweens that end by themselves (a screen flying in)
+    // have ended, or two seconds have passed, so a capture never shows a
+    // screen half-open. Endless hint animations do not hold it back.
+    const std::uint64_t frame = clock.FrameCount();
+    const bool settled =
+        TweenManager::Get().EndingCount() == 0 || frame >= kScreenshotFrame + kScreenshotSettleFrames;
     capturing = options_.seconds ? TimeIsUp()
-                : adPreview_     ? clock.FrameCount() >= kScreenshotFrame && adPreview_->ReadyForCapture()
-                                 : clock.FrameCount() == kScreenshotFrame;
+                : adPreview_     ? frame >= kScreenshotFrame && adPreview_->ReadyForCapture()
+                                 : frame >= kScreenshotFrame && settled;
     if (capturing) {
       std::filesystem::path file = *options_.screenshot;
       if (file.extension() != ".png" || std::filesystem::is_directory(file)) {

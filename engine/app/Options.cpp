@@ -103,7 +103,7 @@ const Flag kFlags[] = {
     {"--panel", "NAME", "open that screen at start-up instead of the loading screen, by its panel type's name (e.g. AchievementPanel)",
      [](AppOptions& o, const std::string& v) { o.panel = v; }},
     {"--screenshot", "FILE.png|DIR/",
-     "write a capture (after 3 frames, or at the end of --seconds) and end the run; works with --headless",
+     "write a capture (once the screen has settled, or at the end of --seconds) and end the run; works with --headless",
      SetScreenshot},
     {"--ad", "KIND", "load and show an ad of KIND (banner, interstitial, rewarded, appopen) at boot; a --screenshot waits for it",
      SetAd},

@@ -65,6 +65,11 @@ std::size_t TweenManager::ActiveCount() const {
   return std::count_if(tweens_.begin(), tweens_.end(), alive) + std::count_if(added_.begin(), added_.end(), alive);
 }
 
+std::size_t TweenManager::EndingCount() const {
+  auto ending = [](const auto& tween) { return !Released(tween) && tween->loops != -1; };
+  return std::count_if(tweens_.begin(), tweens_.end(), ending) + std::count_if(added_.begin(), added_.end(), ending);
+}
+
 void TweenManager::Add(std::shared_ptr<detail::TweenCore> tween) {
   (stepping_ ? added_ : tweens_).push_back(std::move(tween));
 }

@@ -36,6 +36,9 @@ public:
 
   /// Top-level tweens and sequences that have neither ended nor been killed.
   std::size_t ActiveCount() const;
+  /// Those of them that will end by themselves (every loop count but forever):
+  /// while there are any, something on screen is still on its way.
+  std::size_t EndingCount() const;
 
   /// Registers a new tween; it starts at the next Step. For the library itself.
   void Add(std::shared_ptr<detail::TweenCore> tween);

@@ -37,6 +37,26 @@ TEST(PanelScreenshot, TheAchievementScreenIsCapturedAtTheDesignResolution) {
   EXPECT_LT(trophy[2], 120);
 }
 
+// A screen that flies in when it opens is captured once it has arrived, not
+// on the third frame while it is still too small to see.
+TEST(PanelScreenshot, AScreenThatFliesInIsCapturedOnceItHasArrived) {
+  testing_support::TempDir dir;
+  std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
+  std::filesystem::path shot = dir.Path() / "settings.png";
+  std::string command = (bin / "pulsetrack").string() + " --headless --panel SettingPanel --screenshot " + shot.string() +
+                        " --data-dir " + (dir.Path() / "data").string() + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  auto png = engine::ReadPng(shot);
+  ASSERT_TRUE(png.has_value());
+  ASSERT_EQ(png->width, 720);
+  auto brightness = [&](int x, int yFromTop) {
+    std::size_t at = (static_cast<std::size_t>(yFromTop) * 720 + x) * 4;
+    return png->rgba[at] + png->rgba[at + 1] + png->rgba[at + 2];
+  };
+  // The card's left margin beside the rows, against the backdrop below the card.
+  EXPECT_GT(brightness(70, 700), brightness(360, 1450) + 40);
+}
+
 // A player who owns and finished some songs: the rows draw their icons, stars,
 // prices and buttons where the layout puts them.
 TEST(PanelScreenshot, TheSongListShowsItsRowsWithIconsStarsAndPrices) {
