@@ -108,6 +108,12 @@ void PlayerPanel::ClosePanel() {
   if (engine::Camera* camera = Common::PlayerCamera()) camera->SetEnabled(false);
 }
 
+void PlayerPanel::Dispose() {
+  // Taken apart while open: the preview goes with it.
+  if (engine::Camera* camera = Common::PlayerCamera()) camera->SetEnabled(false);
+  BasePanel::Dispose();
+}
+
 void PlayerPanel::OnHandleCloseBtn() {
   AudioManager::Instance().PlayAudio("btn");
   ClosePanel();

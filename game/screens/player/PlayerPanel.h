@@ -26,6 +26,7 @@ public:
   void Init() override;
   void OnOpenPanel() override;
   void ClosePanel() override;
+  void Dispose() override;
 
   void OnHandleCloseBtn();
   void OnHandleBallBtn();

@@ -121,6 +121,10 @@ TEST_F(SkinScreenTest, OpensOnTheSkinInUseWithItsPreviewOverTheScreenAndClosingL
   ASSERT_EQ(PreviewedSkin(), -1);
   Open();
   EXPECT_EQ(PreviewedSkin(), 1);
+  // Taken apart while open, the screen takes its preview with it.
+  UIPanelManager::Instance().DestroyPanel(PanelType::PlayerPanel);
+  EXPECT_FALSE(preview->Enabled());
+  EXPECT_TRUE(run->Enabled());
 }
 
 TEST_F(SkinScreenTest, EachTileShowsTheOneActionThatFitsItAndTheGemFaceFollowsTheBalance) {
