@@ -449,7 +449,8 @@ def layout(songs):
                   side_button("GiftBtn", "Song#Gift", "Gifts", -284, -370),
                   side_button("VIPBtn", "Song#Crown", "VIP", 284, -220),
                   side_button("BallBtn", "Song#Ball", "Balls", 284, -370))
-    song_list = node("SongList", [rect((0.5, 0), (0.5, 1), (0, -210), (680, -780)),
+    # At most five item steps tall, so the six rows always cover it whatever the screen's height.
+    song_list = node("SongList", [at(0.5, 0, (0, 180), (680, 780), (0.5, 0)),
                                   {"type": "ScrollRect", "content": "Content", "horizontal": False, "vertical": True},
                                   {"type": "RectMask"}, image("Common#White", [1, 1, 1, 0], True)],
                      node("Content", [rect((0, 1), (1, 1), (0, 0), (0, 960), (0.5, 1))], *rows))
