@@ -275,6 +275,8 @@ def pieces(states):
           'stroke-width="10" stroke-linecap="round"/>\n'
         + '  <circle cx="150" cy="150" r="148" fill="none" stroke="#ff5d8f" stroke-opacity="0.6" '
           'stroke-width="4"/>\n')
+    svg("DiscRim", 200, 200, '  <circle cx="100" cy="100" r="95" fill="none" stroke="#0a0a14" stroke-width="10"/>\n'
+        '  <circle cx="100" cy="100" r="89" fill="none" stroke="#ffffff" stroke-opacity="0.35" stroke-width="2"/>\n')
     svg("Spindle", 32, 32, '  <circle cx="16" cy="16" r="14" fill="#0a0a14" stroke="#ffffff" '
         'stroke-opacity="0.8" stroke-width="3"/>\n  <circle cx="16" cy="16" r="4" fill="#ffffff"/>\n')
     svg("SideBtn", 104, 104,
@@ -441,6 +443,7 @@ def layout(songs):
                 node("SongCD", [at(0.5, 0.5, (0, 0), (196, 196)),
                                 {"type": "CircleImage", "sprite": "Song#song_1003", "segments": 64},
                                 {"type": "EventTriggerListener"}],
+                     node("Rim", [fill(), image("Song#DiscRim")]),
                      node("Hole", [at(0.5, 0.5, (0, 0), (32, 32)), image("Song#Spindle")])))
     header = node("Header", [fill()], disc,
                   node("Caption", [at(0.5, 1, (0, -508), (600, 30)), text("LAST PLAYED  \u00b7  TAP THE DISC", 21, PINK)]),
