@@ -10,6 +10,10 @@ namespace {
 TEST(PlatformTest, DesktopIsNotAndroidAndHasNoVibrator) {
   EXPECT_FALSE(engine::IsAndroid());
   EXPECT_EQ(engine::FindVibratorService(), nullptr);
+  engine::StandInForAndroid(true);
+  EXPECT_TRUE(engine::IsAndroid());
+  engine::StandInForAndroid(std::nullopt);
+  EXPECT_FALSE(engine::IsAndroid());
 }
 
 TEST(PlatformTest, InstalledVibratorIsTheOneFound) {
