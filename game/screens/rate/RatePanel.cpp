@@ -5,6 +5,7 @@
 #include "data/download/AtlasManager.h"
 #include "data/profile/UserDataManager.h"
 #include "engine/platform/OpenUrl.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "presentation/audio/AudioManager.h"
 #include "screens/rate/StorePage.h"
@@ -36,6 +37,18 @@ void RatePanel::Init() {
 void RatePanel::OnHandleStar(int n) {
   AudioManager::Instance().PlayAudio("btn");
   SetBtnImaga(n);
+  if (pop_.IsActive()) pop_.Kill(true);
+  const std::size_t index = static_cast<std::size_t>(n - 1);
+  engine::Button* button = index < btnArr.size() ? btnArr[index].Get() : nullptr;
+  if (button == nullptr) return;
+  engine::Node* star = button->GetNode();
+  star->SetLocalScale(glm::vec3(kPopScale));
+  pop_ = engine::TweenLocalScale(star, 1.0f, kPopTime).SetEase(engine::Ease::OutBounce);
+}
+
+void RatePanel::Dispose() {
+  if (pop_.IsActive()) pop_.Kill();
+  BasePanel::Dispose();
 }
 
 void RatePanel::SetBtnImaga(int n) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/scene/RectTransform.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "ui/BasePanel.h"
 
@@ -16,8 +17,13 @@ public:
   static constexpr const char* kStarOff = "Star1";
   static constexpr const char* kStarOn = "Star2";
 
+  /// The tapped star grows to kPopScale and bounces back over kPopTime seconds.
+  static constexpr float kPopScale = 1.35f;
+  static constexpr float kPopTime = 0.3f;
+
   void OnAwaken() override;
   void Init() override;
+  void Dispose() override;
 
   void OnHandleBtn1() { OnHandleStar(1); }
   void OnHandleBtn2() { OnHandleStar(2); }
@@ -35,4 +41,6 @@ public:
 
 private:
   void OnHandleStar(int n);
+
+  engine::Tween pop_;
 };

@@ -87,6 +87,10 @@ TEST_F(RateScreenTest, StarsLightUpToTheOneTappedAndSubmitWithOneStarRatesLikeFi
   for (const Case& c : {Case{"Star3", "11100"}, Case{"Star5", "11111"}, Case{"Star1", "10000"}}) {
     Tap(std::string("StarTrans/") + c.star);
     EXPECT_EQ(Lit(panel), c.lit) << c.star;
+    engine::Node* star = game_.Find(std::string(kRate) + "/Card/StarTrans/" + c.star);
+    EXPECT_GT(star->LocalScale().x, 1.05f) << "the tapped star pops";
+    game_.RunFor(RatePanel::kPopTime + 0.05);
+    EXPECT_FLOAT_EQ(star->LocalScale().x, 1.0f);
   }
   EXPECT_EQ(UserDataManager::Instance().RateState(), 0) << "stars are only shown";
 
