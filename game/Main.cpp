@@ -6,6 +6,7 @@
 
 #include "core/GameComponents.h"
 #include "engine/app/App.h"
+#include "gameplay/RunFlags.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   engine::AppOptions options;
   try {
     options = engine::ParseOptions(args);
+    RunFlags::Prepare(options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pulsetrack: %s\n%s", e.what(), engine::UsageText().c_str());
     return 2;

@@ -71,8 +71,10 @@ bool App::Boot() {
   if (registerGameComponents_) registerGameComponents_();
 
   // A headless run with no end follows the real clock, so that it neither
-  // spins a core nor races through the song.
-  paceToRealTime_ = options_.headless && !options_.seconds && !options_.screenshot;
+  // spins a core nor races through the song. An autoplayed song ends by
+  // itself on its results, so it runs as fast as the processor allows.
+  const bool endsByItself = options_.seconds || options_.screenshot || (options_.autoplay && options_.song);
+  paceToRealTime_ = options_.headless && !endsByItself;
   if (!options_.headless || options_.screenshot) {
     // A window, or offscreen rendering when only a capture is wanted; a window's frames follow the real clock.
     GraphicsOptions graphics;
@@ -172,12 +174,14 @@ void App::RunFrame(double realSeconds) {
     // With `--ad`, the capture waits until the ad has been on screen a moment;
     // otherwise until the tweens that end by themselves (a screen flying in)
     // have ended, or two seconds have passed, so a capture never shows a
-    // screen half-open. Endless hint animations do not hold it back.
+    // screen half-open. Endless hint animations do not hold it back. The
+    // game may say when its picture is ready instead (a song readied by `--song`).
     const std::uint64_t frame = clock.FrameCount();
     const bool settled =
         TweenManager::Get().EndingCount() == 0 || frame >= kScreenshotFrame + kScreenshotSettleFrames;
     capturing = options_.seconds ? TimeIsUp()
                 : adPreview_     ? frame >= kScreenshotFrame && adPreview_->ReadyForCapture()
+                : captureReady_  ? frame >= kScreenshotFrame && captureReady_()
                                  : frame >= kScreenshotFrame && settled;
     if (capturing) {
       std::filesystem::path file = *options_.screenshot;
@@ -252,7 +256,7 @@ std::string App::SummaryLine() const {
   char line[128];
   std::snprintf(line, sizeof line, "summary frames=%llu seconds=%.3f errors=%d",
                 static_cast<unsigned long long>(Clock::Main().FrameCount()), Clock::Main().Time(), Log::ErrorCount());
-  return line;
+  return summaryFigures_ ? line + summaryFigures_() : std::string(line);
 }
 
 }  // namespace engine

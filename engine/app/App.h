@@ -43,8 +43,15 @@ public:
   double FrameSeconds() const { return 1.0 / options_.fps; }
   /// Whether `--seconds` of game time have run.
   bool TimeIsUp() const;
-  /// "summary frames=<n> seconds=<s.sss> errors=<n>".
+  /// "summary frames=<n> seconds=<s.sss> errors=<n>" followed by the game's figures.
   std::string SummaryLine() const;
+  /// The game's figures for the summary line (" song=1009 landings=212 …",
+  /// each with a leading space), asked for when the line is printed.
+  void SetSummaryFigures(std::function<std::string()> figures) { summaryFigures_ = std::move(figures); }
+  /// With `--screenshot` and neither `--seconds` nor `--ad`, the capture is
+  /// taken at the first frame from the third on at which this says the
+  /// picture is ready (e.g. a song readied by `--song`).
+  void SetCaptureReady(std::function<bool()> ready) { captureReady_ = std::move(ready); }
 
   /// Seconds of game time between two fixed-update calls.
   static constexpr double kFixedStep = 0.02;
@@ -60,6 +67,8 @@ private:
   bool captureFailed_ = false;
   double fixedAccumulator_ = 0.0;
   std::unique_ptr<AdPreview> adPreview_;
+  std::function<std::string()> summaryFigures_;
+  std::function<bool()> captureReady_;
 };
 
 }  // namespace engine

@@ -79,6 +79,29 @@ void SetAd(AppOptions& options, const std::string& kind) {
   options.ad = kind;
 }
 
+void SetSong(AppOptions& options, const std::string& text) {
+  const int id = ParseNumber<int>("--song", text);
+  if (id <= 0) Fail("--song needs a song id (a positive number), got \"" + text + "\"");
+  options.song = id;
+}
+
+void SetChart(AppOptions& options, const std::string& text) {
+  std::filesystem::path file(text);
+  std::error_code ec;
+  if (text.empty() || !std::filesystem::is_regular_file(file, ec)) Fail("--chart needs a chart file, \"" + text + "\" is not one");
+  if (::access(file.c_str(), R_OK) != 0) Fail("--chart \"" + text + "\" cannot be read");
+  options.chart = file;
+}
+
+void SetRunLog(AppOptions& options, const std::string& text) {
+  std::filesystem::path file(text);
+  std::error_code ec;
+  if (text.empty() || std::filesystem::is_directory(file, ec)) Fail("--run-log needs a file name, got \"" + text + "\"");
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  if (!std::filesystem::is_directory(folder, ec)) Fail("--run-log \"" + text + "\": the folder does not exist");
+  options.runLog = file;
+}
+
 struct Flag {
   const char* name;
   /// Empty for a flag without a value.
@@ -107,6 +130,12 @@ const Flag kFlags[] = {
      SetScreenshot},
     {"--ad", "KIND", "load and show an ad of KIND (banner, interstitial, rewarded, appopen) at boot; a --screenshot waits for it",
      SetAd},
+    {"--song", "ID", "ready that song once loading ends, as its row's play button would", SetSong},
+    {"--autoplay", "", "play through the input path: runs, and without --song the whole game; headless with --song and no --seconds it ends on the results",
+     [](AppOptions& o, const std::string&) { o.autoplay = true; }},
+    {"--chart", "FILE.csv", "lay out this chart file instead of the packaged chart of the --song song (or of the song the file is named after)",
+     SetChart},
+    {"--run-log", "FILE", "write one JSON line per event of a run (layout, landings, states, end)", SetRunLog},
 };
 
 }  // namespace

@@ -31,6 +31,16 @@ struct AppOptions {
   /// Where to write the capture (`--screenshot`): a ".png" file, or a folder
   /// in which the capture is named after the time.
   std::optional<std::filesystem::path> screenshot;
+  /// `--song ID`: the song readied once loading ends, as its row's play button would.
+  std::optional<int> song;
+  /// `--autoplay`: runs (and, without `--song`, the whole game) are played
+  /// through the input path by the game's own player.
+  bool autoplay = false;
+  /// `--chart FILE.csv`: a chart file laid out in place of the packaged chart
+  /// of the `--song` song (without `--song`: of the song the file is named after).
+  std::optional<std::filesystem::path> chart;
+  /// `--run-log FILE`: one JSON line per event of every run.
+  std::optional<std::filesystem::path> runLog;
   /// The start scene's resource path.
   std::string startScene = "Scenes/Main";
 };
@@ -39,7 +49,8 @@ struct AppOptions {
 /// a message naming the bad argument: an unknown flag, a missing or
 /// unparsable value, a `--set` value that does not fit its setting, a
 /// `--data-dir` that is not a usable folder (it is created when missing), a
-/// `--screenshot` that is neither a ".png" file nor a folder.
+/// `--screenshot` that is neither a ".png" file nor a folder, a `--chart` that
+/// is not a readable file, a `--run-log` in a folder that does not exist.
 AppOptions ParseOptions(const std::vector<std::string>& args);
 
 /// The usage text printed for `--help` and after a bad argument: one line per flag.

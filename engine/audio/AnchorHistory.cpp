@@ -16,6 +16,16 @@ const Anchor* AnchorHistory::Newest(std::uint32_t generation) const {
   return newest.generation == generation ? &newest : nullptr;
 }
 
+const Anchor* AnchorHistory::Oldest(std::uint32_t generation) const {
+  const Anchor* oldest = nullptr;
+  for (std::size_t i = 0; i < count_; ++i) {
+    const Anchor& anchor = anchors_[(head_ + kCapacity - 1 - i) % kCapacity];
+    if (anchor.generation != generation) break;
+    oldest = &anchor;
+  }
+  return oldest;
+}
+
 double AnchorHistory::PositionAt(double heardFrame, std::uint32_t generation, double fallback, double maxAhead) const {
   for (std::size_t i = 0; i < count_; ++i) {
     const Anchor& anchor = anchors_[(head_ + kCapacity - 1 - i) % kCapacity];

@@ -36,6 +36,8 @@ public:
   double PositionAt(double heardFrame, std::uint32_t generation, double fallback, double maxAhead) const;
   /// The newest block of `generation`, or nullptr.
   const Anchor* Newest(std::uint32_t generation) const;
+  /// The oldest block of `generation` still remembered, or nullptr.
+  const Anchor* Oldest(std::uint32_t generation) const;
 
 private:
   std::array<Anchor, kCapacity> anchors_{};

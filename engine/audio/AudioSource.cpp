@@ -76,4 +76,19 @@ double AudioSource::CallbackTime() const {
   return clip ? mixer_->CallbackPosition(channel_) / clip->Frequency() : 0.0;
 }
 
+double AudioSource::LeadIn() const {
+  // Device seconds are clip seconds times the pitch.
+  return Clip() ? mixer_->LeadIn(channel_) * Pitch() : 0.0;
+}
+
+double AudioSource::DeviceHeardTime() const {
+  ClipPtr clip = Clip();
+  if (!clip) return 0.0;
+  const VirtualAudioDevice* device = AudioSystem::Get().Virtual();
+  if (device == nullptr) return CallbackTime();
+  // The listener's own offset delays what reaches the ear beyond the device.
+  const double heardFrame = device->HeardFrame(device->Now()) - mixer_->UserOffset() * device->Rate();
+  return mixer_->PositionAtDeviceFrame(channel_, heardFrame) / clip->Frequency();
+}
+
 }  // namespace engine

@@ -54,6 +54,11 @@ public:
   /// The song clock: seconds of the clip the listener hears now (while
   /// paused or stopped, the position Play will start from).
   double Time() const;
+  /// Seconds of the clip by which the listener is still before Time() just
+  /// after a Play, resume or seek: the clock holds at the position played
+  /// from until the first sound is heard, so the song is in truth at
+  /// Time() − LeadIn(). 0 once the sound is heard, and while not playing.
+  double LeadIn() const;
   /// Moves the clip's position to `seconds` (clamped into the clip).
   void SetTime(double seconds);
   /// Time() in samples of the clip (whole frames).
@@ -62,6 +67,11 @@ public:
   /// The position as the newest device callback alone would give it (seconds):
   /// steps once per callback. For measuring the song clock against.
   double CallbackTime() const;
+  /// The position the output device itself says is heard now (seconds): on
+  /// the virtual device the frame it plays to the listener at this moment,
+  /// mapped through the blocks it was given; on a real device, which cannot
+  /// say, CallbackTime(). For checking the song clock and the run against.
+  double DeviceHeardTime() const;
 
 private:
   std::shared_ptr<Mixer> mixer_;

@@ -269,6 +269,27 @@ double Mixer::CallbackPosition(int channel) {
   return Wrap(*ch, std::max(ch->jumpPosition, newest->position - clock_.DelayFrames() * newest->step));
 }
 
+double Mixer::LeadIn(int channel) {
+  std::lock_guard lock(mutex_);
+  Channel* ch = Find(channel);
+  if (ch == nullptr || ch->state != VoiceState::Playing) return 0.0;
+  const std::optional<double> heard = clock_.HeardFrame(now_ ? now_() : SteadySeconds());
+  // Before any callback the device's pace is unknown: the sound is at least a latency away.
+  if (!heard) return std::max(0.0, clock_.Delay());
+  // A play not mixed yet starts with the next callback, at the first frame not handed over.
+  const Anchor* first = ch->anchors.Oldest(ch->generation);
+  const double startFrame = first != nullptr ? static_cast<double>(first->deviceFrame) : static_cast<double>(framesRendered_);
+  return std::max(0.0, (startFrame - *heard) / rate_);
+}
+
+double Mixer::PositionAtDeviceFrame(int channel, double deviceFrame) {
+  std::lock_guard lock(mutex_);
+  Channel* ch = Find(channel);
+  if (ch == nullptr) return 0.0;
+  if (ch->state != VoiceState::Playing) return ch->position;
+  return Wrap(*ch, ch->anchors.PositionAt(deviceFrame, ch->generation, ch->jumpPosition, clock_.MaxAhead()));
+}
+
 double Mixer::MixPosition(int channel) const {
   std::lock_guard lock(mutex_);
   const Channel* ch = Find(channel);

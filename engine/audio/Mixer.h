@@ -76,6 +76,16 @@ public:
   /// The position as the newest callback alone tells it (latency compensated
   /// but stepping once per callback); for measuring the clock against.
   double CallbackPosition(int channel);
+  /// Seconds of device time until the first sound of the main voice's
+  /// current play reaches the listener: after Play (or a seek, or a resume)
+  /// the song clock holds at the jump position for this long, while the song
+  /// is in truth that far before it. 0 once heard, and when not playing.
+  double LeadIn(int channel);
+  /// The clip position (frames) mixed at device frame `deviceFrame` (fractional),
+  /// with no smoothing or guard: the truth against which the song clock is
+  /// measured when the heard device frame is known exactly. The position of
+  /// the last jump before the first block of the current play is mixed.
+  double PositionAtDeviceFrame(int channel, double deviceFrame);
   /// Where the mixer itself is in the clip (frames), ahead of what is heard.
   double MixPosition(int channel) const;
 

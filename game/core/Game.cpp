@@ -1,6 +1,8 @@
 #include "core/Game.h"
 
 #include "core/Common.h"
+#include "engine/app/App.h"
+#include "gameplay/RunFlags.h"
 #include "engine/scene/World.h"
 
 void Game::Awake() {
@@ -13,7 +15,11 @@ void Game::Awake() {
   Common::OnAwaken();
 }
 
-void Game::Start() { Common::OnStarten(); }
+void Game::Start() {
+  Common::OnStarten();
+  // The command line's run flags, once the managers they drive exist.
+  if (const engine::App* app = engine::App::Current()) RunFlags::Instance().Start(app->Options());
+}
 
 void Game::OnApplicationPause(bool paused) { Common::OnApplicationPausen(paused); }
 

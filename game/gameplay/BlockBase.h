@@ -34,6 +34,8 @@ public:
   glm::vec3 TransPos() const;
   glm::vec3 LocalScale() const;
   float BlockTime() const { return blockTime; }
+  /// The entry's chart time (seconds of song).
+  float ChartTime() const { return blockTime - delayTime; }
   float ZValue() const { return zValue; }
   int BlockType() const { return blockType; }
   int PropState() const { return propState; }

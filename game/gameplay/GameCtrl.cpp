@@ -9,6 +9,7 @@
 #include "data/config/ConfigData.h"
 #include "data/download/AssetBundleManager.h"
 #include "data/profile/UserDataManager.h"
+#include "engine/core/Clock.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 #include "gameplay/BlockManager.h"
@@ -33,10 +34,8 @@ void GameCtrl::Init() {
   // stand-in connected before the controller (a test's) is kept.
   RunControl& control = RunControl::Get();
   if (!control.onHandleGameState) {
-    control.onHandleGameState = [this](int state) {
-      GameState = static_cast<::GameState>(state);
-      OnHandleGameState(static_cast<::GameState>(state));
-    };
+    // OnHandleGameState stores the state first, so observers see it change.
+    control.onHandleGameState = [this](int state) { OnHandleGameState(static_cast<::GameState>(state)); };
   }
   if (!control.gameReady) control.gameReady = [this](int songId) { GameReady(songId); };
   if (!control.playingID) control.playingID = [this] { return playingID; };
@@ -44,6 +43,11 @@ void GameCtrl::Init() {
   if (!control.score) control.score = [this] { return score; };
   if (!control.starCount) control.starCount = [this] { return starCount; };
   if (!control.gameState) control.gameState = [this] { return static_cast<int>(GameState); };
+  if (!control.resultSaved) {
+    control.resultSaved = [](int songId, int score, int stars, int gems) {
+      if (onResultSaved) onResultSaved({songId, score, stars, gems});
+    };
+  }
 }
 
 void GameCtrl::SetState(::GameState state) {
@@ -66,6 +70,7 @@ void GameCtrl::GameReady(int id) {
   SceneManager::Instance().LoadSceneByID(ConfigData::Instance().GetSongSceneId(id));
   PlayerManager::Instance().LoadPlayerByID(-1);
   BlockManager::Instance().LoadConfigBySongID(id);
+  if (onLayout) onLayout();
   UIPanelManager::Instance().OpenPanel(PanelType::DownLoadPanel);
   AudioManager::Instance().LoadAudio(id, engine::Callback<int>(this, &GameCtrl::OnHandleLoadAudio));
 }
@@ -124,7 +129,7 @@ void GameCtrl::GameStart() {
     isDied = false;
     BlockManager& blocks = BlockManager::Instance();
     float b = blocks.GetBlcokTime(blockIndex);
-    float a = AudioManager::Instance().PlayingTime();
+    float a = SongPosition();
     blockIndex += 1;
     float g = blocks.GetDisTime(blockIndex);
     if (g != -1.0f) {
@@ -136,6 +141,15 @@ void GameCtrl::GameStart() {
     PlayerMove(0.0f, 0.0f);
   }
   SetState(GameState::GameRunning);
+}
+
+float GameCtrl::SongPosition() {
+  // Right after the song starts or resumes, its clock holds where it played
+  // from until the first sound reaches the player; a hop timed from that
+  // reading alone would land early by the wait. The position the player is
+  // at in truth is that far before it.
+  const AudioManager& audio = AudioManager::Instance();
+  return audio.PlayingTime() - audio.LeadIn();
 }
 
 float GameCtrl::HopHeight(float t) { return std::clamp(Common::Gravity * (Common::Half * t * t), 1.0f, 2.0f); }
@@ -155,19 +169,43 @@ void GameCtrl::PlayerMove(float t, float dis) {
   moveSequence.OnComplete([this] { OnLanding(); });
 }
 
+void GameCtrl::ReportLanding(bool grounded) {
+  if (!onLanding) return;
+  const BlockManager& blocks = BlockManager::Instance();
+  LandingReport report;
+  report.blockIndex = blockIndex;
+  report.grounded = grounded;
+  report.playingTime = AudioManager::Instance().PlayingTime();
+  report.heardTime = AudioManager::Instance().HeardTime();
+  report.frame = engine::Clock::Main().FrameCount();
+  report.ballX = PlayerManager::Instance().PlayerPos().x;
+  if (blockIndex >= 0 && blockIndex < blocks.BlockCount()) {
+    const BlockBase& block = blocks.Block(blockIndex);
+    report.chartTime = block.ChartTime();
+    report.blockX = block.TransPos().x;
+  }
+  // A centred landing extends the streak; any other resets it to 0.
+  report.streak = grounded ? BlockBase::HitCount : 0;
+  report.centred = grounded && BlockBase::HitCount > 0;
+  report.score = score;
+  report.stars = starCount;
+  onLanding(report);
+}
+
 void GameCtrl::OnLanding() {
   BlockManager& blocks = BlockManager::Instance();
   blocks.PlayMoveBlock(blockIndex);
   bool grounded = PlayerManager::Instance().IsGround();
-  if (onLanding) onLanding({blockIndex, grounded, AudioManager::Instance().PlayingTime()});
   if (!grounded) {
+    ReportLanding(false);
     SetState(GameState::GameDie);
     GameDie();
     return;
   }
   blocks.PlayBlockEffect(blockIndex);
+  ReportLanding(true);
   float b = blocks.GetBlcokTime(blockIndex);
-  float a = AudioManager::Instance().PlayingTime();
+  float a = SongPosition();
   blockIndex += 1;
   float g = blocks.GetDisTime(blockIndex);
   if (g != -1.0f) {

@@ -3,6 +3,7 @@
 // opens: readying, the tap to start, the hop timeline from block to block in
 // time with the music, landing judgement, score and stars, death, revive,
 // pause and resume, the closing dash and the end of the run.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -12,12 +13,35 @@
 #include "engine/tween/Tween.h"
 #include "gameplay/GameState.h"
 
-/// One judged landing, as the run log and the tests see it.
+/// One judged landing, as the run log and the tests see it: taken after the
+/// block reacted, so the streak, score and stars include this landing.
 struct LandingReport {
   int blockIndex = 0;
   bool grounded = false;
-  /// Song position from the audio manager when the landing was judged.
+  /// Song position from the audio manager when the landing was judged (s).
   float playingTime = 0.0f;
+  /// The position the output device says is heard at that moment (s).
+  double heardTime = 0.0;
+  /// The block's chart time (s); it is to be landed on 0.2 s after it.
+  float chartTime = 0.0f;
+  std::uint64_t frame = 0;
+  /// World x of the ball and of the block (track units).
+  float ballX = 0.0f;
+  float blockX = 0.0f;
+  /// Within 0.2 of the block's centre (a streak landing).
+  bool centred = false;
+  int streak = 0;
+  int score = 0;
+  int stars = 0;
+};
+
+/// A finished run as the results screen stored it.
+struct RunResult {
+  int songId = 0;
+  int score = 0;
+  int stars = 0;
+  /// Gems paid for the run when the screen opened (0 when it was already paid).
+  int gems = 0;
 };
 
 class GameCtrl : public Singleton<GameCtrl> {
@@ -54,6 +78,10 @@ public:
   /// Observers (run log, autoplay, tests): a landing was judged; the state changed.
   static inline std::function<void(const LandingReport&)> onLanding;
   static inline std::function<void(::GameState)> onStateChanged;
+  /// The results screen stored the run's result (and paid its gems).
+  static inline std::function<void(const RunResult&)> onResultSaved;
+  /// The track of a run was laid out (its blocks are in `BlockManager`).
+  static inline std::function<void()> onLayout;
 
 private:
   GameCtrl() = default;
@@ -70,6 +98,10 @@ private:
   void OnLateUpdaten();
   void PlayerMove(float t, float dis);
   void OnLanding();
+  void ReportLanding(bool grounded);
+  /// The song position a hop is timed from (seconds): PlayingTime, less the
+  /// wait for the first sound after the song started or resumed.
+  static float SongPosition();
 
   engine::Sequence moveSequence;
   engine::Handle<engine::Node> playerParentTrans;

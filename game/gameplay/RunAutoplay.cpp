@@ -2,6 +2,8 @@
 
 #include "core/MonoUpdateManager.h"
 #include "data/profile/UserDataManager.h"
+#include "engine/ads/MobileAds.h"
+#include "engine/core/Clock.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
@@ -29,12 +31,24 @@ void RunAutoplay::Tap(const char* nodeName, GameState fallback) {
   GameCtrl& ctrl = GameCtrl::Instance();
   if (engine::ScriptedInput::TapNode(nodeName)) return;
   // No screen to tap: the button's own action.
-  ctrl.GameState = fallback;
   ctrl.OnHandleGameState(fallback);
+}
+
+bool RunAutoplay::CloseFullScreenAd() {
+  if (!engine::MobileAds::CoversScreen()) return false;
+  // While it counts down the ad is watched; then its close button ends it
+  // (a rewarded ad pays only when watched to the end).
+  glm::vec2 centre;
+  if (!engine::ScriptedInput::NodeCentre("HouseAdCountdown", centre)) engine::ScriptedInput::TapNode("HouseAdClose");
+  return true;
 }
 
 void RunAutoplay::OnUpdaten() {
   if (!enabled) return;
+  if (CloseFullScreenAd()) {
+    Release();
+    return;
+  }
   GameCtrl& ctrl = GameCtrl::Instance();
   switch (ctrl.GameState) {
     case GameState::GameReady:
@@ -51,9 +65,13 @@ void RunAutoplay::OnUpdaten() {
       break;
     case GameState::GameDie:
       Release();
-      if (tappedIn == GameState::GameDie) break;
+      // Tapped again when the first tap led nowhere (an ad that did not fill).
+      if (tappedIn == GameState::GameDie && engine::Clock::Main().Time() - tappedAt < kRetrySeconds) break;
       tappedIn = GameState::GameDie;
-      Tap("FreeBtn", GameState::GameRevive);
+      tappedAt = engine::Clock::Main().Time();
+      // The free revive while the profile is new, else the one paid by a rewarded ad.
+      if (engine::ScriptedInput::TapNode("FreeBtn")) break;
+      Tap("ContinueBtn", GameState::GameRevive);
       break;
     case GameState::GameRunning:
       tappedIn = GameState::GameRunning;

@@ -188,4 +188,8 @@ void AudioManager::PlayingTime(float value) {
   if (audioSource) audioSource->SetTime(value);
 }
 
+float AudioManager::LeadIn() const { return audioSource ? static_cast<float>(audioSource->LeadIn()) : 0.0f; }
+
+double AudioManager::HeardTime() const { return audioSource ? audioSource->DeviceHeardTime() : 0.0; }
+
 bool AudioManager::IsAudioPlaying() const { return audioSource && audioSource->IsPlaying(); }

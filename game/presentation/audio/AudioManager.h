@@ -60,6 +60,12 @@ public:
   float PlayingTime() const;
   /// Moves the music to `value` seconds.
   void PlayingTime(float value);
+  /// Seconds the music's first sound is still away after it was played or
+  /// resumed (PlayingTime holds meanwhile); 0 once it is heard.
+  float LeadIn() const;
+  /// What the output device says is heard of the music now (seconds), for
+  /// measuring PlayingTime against.
+  double HeardTime() const;
   bool IsAudioPlaying() const;
 
   /// Replaces where songs are loaded from (by default AssetBundleManager.DownLoadSong).

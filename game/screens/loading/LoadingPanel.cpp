@@ -56,6 +56,7 @@ void LoadingPanel::Leave() {
   const bool newPlayer = UserDataManager::Instance().NewPlayer() == 1;
   // Closing may take this screen apart: nothing of it is used afterwards.
   UIPanelManager::Instance().ClosePanel(PanelType::LoadingPanel);
+  if (ReadyBootSong()) return;
   if (newPlayer) {
     ReadyFirstSong(kFirstSongId);
   } else {

@@ -143,9 +143,11 @@ void CelebratePanel::RefreshPanel() {
   // One payment per finished run: the play count moves on with every run's end.
   const long long runKey = static_cast<long long>(profile.PlayGameCount()) * 100000 + songId;
   const int before = profile.TotalGold();
+  int paid = 0;
   if (starCount_ > 0 && runKey != paidRun_) {
     paidRun_ = runKey;
     profile.UpdateGold(reward);
+    paid = reward;
     if (engine::Text* text = goldText.Get()) text->text = std::to_string(before);
     PlayDiamondFlight(profile.TotalGold());
   } else if (engine::Text* text = goldText.Get()) {
@@ -153,6 +155,7 @@ void CelebratePanel::RefreshPanel() {
   }
 
   profile.AddSong(songId, starCount_, score);
+  run.ResultSaved(songId, score, starCount_, paid);
   if (GoogleADManager* ads = GoogleADManager::Instance()) ads->ShowBanner(true, this);
   for (auto& item : itemArr)
     if (item) item->RefreshBtnState();

@@ -24,6 +24,12 @@ struct RunControl {
   std::function<int()> starCount;
   /// The controller's current state value.
   std::function<int()> gameState;
+  /// The results screen stored the result of a finished run: its song, score,
+  /// stars and the gems it paid on this opening (0 when already paid).
+  std::function<void(int songId, int score, int stars, int gems)> resultSaved;
+  /// A song asked for at start-up (0: none): the loading screen readies it
+  /// when it leaves, in place of the song list or the first song.
+  int bootSongId = 0;
 
   static RunControl& Get();
 
@@ -38,4 +44,7 @@ struct RunControl {
   int Score() const { return score ? score() : 0; }
   int StarCount() const { return starCount ? starCount() : 0; }
   int GameState() const { return gameState ? gameState() : 0; }
+  void ResultSaved(int songId, int score, int stars, int gems) const {
+    if (resultSaved) resultSaved(songId, score, stars, gems);
+  }
 };

@@ -64,7 +64,10 @@ ChartFileError::ChartFileError(const std::filesystem::path& file, int line, cons
     : std::runtime_error(file.string() + ":" + std::to_string(line) + ": " + reason) {}
 
 SongConfigArr ReadChartText(const std::string& text, const std::filesystem::path& file) {
-  const int songId = SongIdOf(file);
+  return ReadChartText(text, file, SongIdOf(file));
+}
+
+SongConfigArr ReadChartText(const std::string& text, const std::filesystem::path& file, int songId) {
   std::vector<std::string> lines = SplitFileLines(text);
   CheckLines(lines, file);
   // The checked lines go through the game's own reader; anything it still
@@ -80,14 +83,28 @@ SongConfigArr ReadChartText(const std::string& text, const std::filesystem::path
   return SongConfigArr(songId, std::move(entries));
 }
 
-SongConfigArr ReadChartFile(const std::filesystem::path& file) {
-  std::string text;
+namespace {
+std::string ChartFileText(const std::filesystem::path& file) {
   try {
-    text = ReadCsvFile(file.string());
+    return ReadCsvFile(file.string());
   } catch (const CsvSourceError& failure) {
     throw ChartFileError(file, 0, std::string("the file cannot be read: ") + failure.what());
   }
-  return ReadChartText(text, file);
+}
+}  // namespace
+
+SongConfigArr ReadChartFile(const std::filesystem::path& file) { return ReadChartText(ChartFileText(file), file); }
+
+SongConfigArr ReadChartFile(const std::filesystem::path& file, int songId) {
+  return ReadChartText(ChartFileText(file), file, songId);
+}
+
+std::optional<int> ChartFileSongId(const std::filesystem::path& file) {
+  try {
+    return SongIdOf(file);
+  } catch (const ChartFileError&) {
+    return std::nullopt;
+  }
 }
 
 std::vector<SongConfigArr> ReadChartFiles(const std::vector<std::filesystem::path>& filesAndFolders) {

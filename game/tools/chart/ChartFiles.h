@@ -4,6 +4,7 @@
 // has no entries, ids that do not count 1, 2, 3, … or times that go back is
 // rejected with the file, the line and the reason.
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,6 +23,13 @@ SongConfigArr ReadChartFile(const std::filesystem::path& file);
 
 /// The same for chart text already read; `file` names it in errors.
 SongConfigArr ReadChartText(const std::string& text, const std::filesystem::path& file);
+
+/// The chart of a file of any name, checked the same way, for song `songId`.
+SongConfigArr ReadChartFile(const std::filesystem::path& file, int songId);
+SongConfigArr ReadChartText(const std::string& text, const std::filesystem::path& file, int songId);
+
+/// The song id a chart file's name gives ("1009.csv" → 1009), if it gives one.
+std::optional<int> ChartFileSongId(const std::filesystem::path& file);
 
 /// Every "*.csv" of the given files and folders (a folder's files sorted by
 /// name), read and checked; two files of the same song id are rejected.

@@ -25,6 +25,16 @@ TEST(Options, ParsesTheRunFlags) {
   EXPECT_EQ(options.screenshot, std::filesystem::path("shots/"));
   EXPECT_EQ(options.panel, "AchievementPanel");
   EXPECT_EQ(options.ad, "rewarded");
+  EXPECT_FALSE(options.autoplay);
+
+  const std::string chart = (dir.Path() / "mine.csv").string();
+  std::ofstream(chart) << "id,time,type,posx,other\n1,0,11,0,0\n";
+  const std::string log = (dir.Path() / "run.jsonl").string();
+  options = engine::ParseOptions({"--song", "1009", "--autoplay", "--chart", chart, "--run-log", log});
+  EXPECT_EQ(options.song, 1009);
+  EXPECT_TRUE(options.autoplay);
+  EXPECT_EQ(options.chart, std::filesystem::path(chart));
+  EXPECT_EQ(options.runLog, std::filesystem::path(log));
 }
 
 TEST(Options, RejectsBadArgumentsWithTheirName) {

@@ -84,6 +84,12 @@ protected:
   bool RunToEnd() {
     return harness.RunUntil([] { return GameCtrl::Instance().GameState == GameState::GameEnd; }, 30.0);
   }
+  static void ExpectOnTime(const LandingReport& landing, const std::vector<SongConfig>& chart) {
+    const double expected = chart[static_cast<std::size_t>(landing.blockIndex)].time + 0.2;
+    // The device's callbacks jitter by up to 2 ms; the song clock smooths them.
+    EXPECT_GE(landing.heardTime, expected - 0.003) << "block " << landing.blockIndex << " landed early";
+    EXPECT_LE(landing.heardTime, expected + 1.0 / 60.0 + 0.003) << "block " << landing.blockIndex << " landed late";
+  }
   int Misses() const {
     int misses = 0;
     for (const LandingReport& l : landings) misses += l.grounded ? 0 : 1;
@@ -107,13 +113,12 @@ TEST_F(GameRunTest, AutoplayLandsEveryBlockOnTheBeatAndTheRunEnds) {
   ASSERT_EQ(landings.size(), chart.size());
   EXPECT_EQ(Misses(), 0);
   for (std::size_t i = 0; i < landings.size(); ++i) EXPECT_EQ(landings[i].blockIndex, static_cast<int>(i));
-  // Every hop lands when the song reaches the block's time + 0.2 s, within a
-  // frame. The first is timed from the position read in the frame the song
-  // starts, before the output has moved, so it may land up to 3 frames early.
+  // Every hop lands when the player hears the block's time + 0.2 s, never
+  // before and at most a frame after (the frame that completes the hop),
+  // the first one too, though it takes off before the song is heard.
   for (std::size_t i = 1; i < landings.size(); ++i) {
-    float expected = chart[static_cast<std::size_t>(landings[i].blockIndex)].time + 0.2f;
-    float tolerance = (i == 1 ? 3.0f : 1.0f) / 60.0f + 0.005f;
-    EXPECT_NEAR(landings[i].playingTime, expected, tolerance) << "block " << landings[i].blockIndex;
+    ExpectOnTime(landings[i], chart);
+    EXPECT_NEAR(landings[i].playingTime, landings[i].heardTime, 0.003) << "the song clock follows what is heard";
   }
   EXPECT_EQ(dashes, 1);
   // 14 centred landings: +2 each, the streak never breaks.
@@ -142,6 +147,10 @@ TEST_F(GameRunTest, AMissFreezesTheRunAndARevivePicksUpFromTheMissedBlock) {
   for (const LandingReport& l : landings) landedOn6 += l.grounded && l.blockIndex == 6 ? 1 : 0;
   EXPECT_EQ(landedOn6, 0);
   EXPECT_EQ(scoreAtMiss, 2 * 6);
+  // The hop from the missed block takes off as the song resumes and lands on time.
+  const std::vector<SongConfig> chart = Chart();
+  for (const LandingReport& l : landings)
+    if (l.grounded && l.blockIndex == 7) ExpectOnTime(l, chart);
   EXPECT_EQ(GameCtrl::Instance().Score(), scoreAtMiss + 2 * 7);  // blocks 7 to 13
 }
 

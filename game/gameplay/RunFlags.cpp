@@ -1,0 +1,92 @@
+#include "gameplay/RunFlags.h"
+
+#include <stdexcept>
+
+#include "core/MonoUpdateManager.h"
+#include "engine/app/App.h"
+#include "engine/core/Clock.h"
+#include "engine/input/ScriptedInput.h"
+#include "gameplay/BlockManager.h"
+#include "gameplay/GameCtrl.h"
+#include "gameplay/RunAutoplay.h"
+#include "gameplay/RunRecord.h"
+#include "screens/run/RunControl.h"
+#include "tools/chart/ChartFiles.h"
+#include "ui/UIPanelManager.h"
+
+namespace {
+
+/// Whether the screen of `type` is open and showing.
+bool PanelShown(PanelType type) {
+  const BaseLogic* logic = UIPanelManager::Instance().GetLogic(type);
+  const BasePanel* panel = logic != nullptr ? logic->uiPanel() : nullptr;
+  const engine::Node* root = panel != nullptr ? panel->panelObj.Get() : nullptr;
+  return root != nullptr && root->ActiveInHierarchy();
+}
+
+}  // namespace
+
+void RunFlags::Prepare(const engine::AppOptions& options) {
+  chartSongId = 0;
+  chartEntries.clear();
+  if (options.chart) {
+    std::optional<int> songId = options.song;
+    if (!songId) songId = ChartFileSongId(*options.chart);
+    if (!songId) {
+      throw std::invalid_argument("--chart " + options.chart->string() +
+                                  ": name the song with --song ID, or name the file after it (<song id>.csv)");
+    }
+    try {
+      chartEntries = ReadChartFile(*options.chart, *songId).ConfigArr;
+    } catch (const ChartFileError& fault) {
+      throw std::invalid_argument(std::string("--chart ") + fault.what());
+    }
+    chartSongId = *songId;
+  }
+  if (options.runLog && !RunRecord::Get().OpenLog(*options.runLog)) {
+    throw std::invalid_argument("--run-log " + options.runLog->string() + " cannot be written");
+  }
+}
+
+void RunFlags::Start(const engine::AppOptions& appOptions) {
+  options = appOptions;
+  RunRecord::Get().Attach();
+  if (chartSongId != 0) BlockManager::Instance().SetChartOverride(chartSongId, chartEntries);
+  if (options.song) RunControl::Get().bootSongId = *options.song;
+  if (options.autoplay) RunAutoplay::Instance().Enable();
+  if (engine::App* app = engine::App::Current()) {
+    app->SetSummaryFigures([] { return RunRecord::Get().SummaryFigures(); });
+    if (options.song) app->SetCaptureReady([this] { return ReadyForCapture(); });
+  }
+  RunRecord::Get().onResult = [this](const RunResult&) {
+    resultStored = true;
+    resultsSince = engine::Clock::Main().Time();
+    // A headless autoplayed song with no end of its own ends on its stored result.
+    const bool endsOnResult = options.headless && options.autoplay && options.song && !options.seconds && !options.screenshot;
+    if (engine::App* app = engine::App::Current(); app != nullptr && endsOnResult) app->Quit();
+  };
+  MonoUpdateManager::RegisterUpdate(Action(this, &RunFlags::OnUpdaten));
+}
+
+bool RunFlags::ReadyForCapture() const {
+  const double now = engine::Clock::Main().Time();
+  if (options.autoplay) return resultStored && resultsSince >= 0.0 && now - resultsSince >= kResultsSeconds;
+  return readySince >= 0.0 && now - readySince >= kReadySeconds;
+}
+
+void RunFlags::OnUpdaten() {
+  const GameCtrl& ctrl = GameCtrl::Instance();
+  const double now = engine::Clock::Main().Time();
+  // The ready screen: the song readied, its audio in, the HUD waiting for the tap.
+  const bool ready = ctrl.GameState == GameState::GameReady && ctrl.AudioReady() && PanelShown(PanelType::GamePanel);
+  if (!ready) {
+    readySince = -1.0;
+  } else if (readySince < 0.0) {
+    readySince = now;
+  }
+  // An autoplayed `--song` plays again from its results, through the results screen's Replay.
+  if (!options.autoplay || !options.song || !resultStored || now - resultsSince < kResultsSeconds) return;
+  if (ctrl.GameState != GameState::GameEnd || !PanelShown(PanelType::CelebratePanel)) return;
+  resultStored = false;
+  if (!engine::ScriptedInput::TapNode("ReplayBtn")) RunControl::Get().GameReady(ctrl.PlayingID());
+}

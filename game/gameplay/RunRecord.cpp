@@ -1,0 +1,155 @@
+#include "gameplay/RunRecord.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "gameplay/BlockManager.h"
+#include "presentation/audio/AudioManager.h"
+
+namespace {
+
+/// Seconds to the microsecond and track units to the ten-thousandth, so that
+/// a float's binary tail does not show in the log ("0.2", not "0.200000003").
+double Seconds(double value) { return std::round(value * 1e6) / 1e6; }
+double Units(double value) { return std::round(value * 1e4) / 1e4; }
+
+/// What rides on a block: its progress mark ("mark20" … "mark80") and/or "star".
+nlohmann::json Rides(const BlockManager& track, const BlockBase& block) {
+  nlohmann::json rides = nlohmann::json::array();
+  const engine::Node* node = block.BlockTrans();
+  if (node == nullptr) return rides;
+  for (std::size_t k = 0; k < track.ProgressMarks().size(); ++k) {
+    const engine::Node* mark = track.ProgressMarks()[k].Get();
+    if (mark != nullptr && mark->Parent() == node) rides.push_back("mark" + std::to_string(20 * (k + 1)));
+  }
+  for (const auto& star : track.StarMarks()) {
+    const engine::Node* mark = star.Get();
+    if (mark != nullptr && mark->Parent() == node) rides.push_back("star");
+  }
+  return rides;
+}
+
+}  // namespace
+
+RunRecord& RunRecord::Get() {
+  static RunRecord record;
+  return record;
+}
+
+void RunRecord::Attach() {
+  if (attached) return;
+  attached = true;
+  // Observers set before this one (a test's) keep being told.
+  GameCtrl::onLayout = [this, previous = GameCtrl::onLayout] {
+    OnLayout();
+    if (previous) previous();
+  };
+  GameCtrl::onLanding = [this, previous = GameCtrl::onLanding](const LandingReport& landing) {
+    OnLanding(landing);
+    if (previous) previous(landing);
+  };
+  GameCtrl::onStateChanged = [this, previous = GameCtrl::onStateChanged](GameState state) {
+    OnState(state);
+    if (previous) previous(state);
+  };
+  GameCtrl::onResultSaved = [this, previous = GameCtrl::onResultSaved](const RunResult& result) {
+    OnResult(result);
+    if (previous) previous(result);
+  };
+}
+
+bool RunRecord::OpenLog(const std::filesystem::path& file) {
+  log.open(file, std::ios::out | std::ios::trunc);
+  if (!log) {
+    engine::Log::Error(kLogUnwritable + file.string());
+    return false;
+  }
+  return true;
+}
+
+void RunRecord::WriteLine(const std::string& json) {
+  if (!log.is_open()) return;
+  log << json << '\n';
+  // Flushed per line, so that a run cut short still leaves every event before it.
+  log.flush();
+}
+
+void RunRecord::OnLayout() {
+  const BlockManager& track = BlockManager::Instance();
+  songId = track.SongID();
+  landings = 0;
+  misses = 0;
+  resultWritten = false;
+  if (!log.is_open()) return;
+  for (int i = 0; i < track.BlockCount(); ++i) {
+    const BlockBase& block = track.Block(i);
+    WriteLine(nlohmann::json{{"event", "block"},
+                             {"song", songId},
+                             {"index", i},
+                             {"time", Seconds(block.ChartTime())},
+                             {"type", block.BlockType()},
+                             {"posx", Units(block.TransPos().x)},
+                             {"z", Units(block.ZValue())},
+                             {"rides", Rides(track, block)}}
+                  .dump());
+  }
+}
+
+void RunRecord::OnLanding(const LandingReport& landing) {
+  if (landing.grounded) {
+    landings += 1;
+  } else {
+    misses += 1;
+  }
+  WriteLine(nlohmann::json{{"event", "landing"},
+                           {"block", landing.blockIndex},
+                           {"time", Seconds(landing.chartTime)},
+                           {"playing", Seconds(landing.playingTime)},
+                           {"heard", Seconds(landing.heardTime)},
+                           {"frame", landing.frame},
+                           {"ballX", Units(landing.ballX)},
+                           {"blockX", Units(landing.blockX)},
+                           {"grounded", landing.grounded},
+                           {"centred", landing.centred},
+                           {"streak", landing.streak},
+                           {"score", landing.score},
+                           {"stars", landing.stars}}
+                .dump());
+}
+
+void RunRecord::OnState(GameState state) {
+  WriteLine(nlohmann::json{{"event", "state"},
+                           {"state", GameStateName(state)},
+                           {"frame", engine::Clock::Main().FrameCount()},
+                           {"gameTime", Seconds(engine::Clock::Main().Time())},
+                           {"playing", Seconds(AudioManager::Instance().PlayingTime())}}
+                .dump());
+}
+
+void RunRecord::OnResult(const RunResult& result) {
+  // The screen stores its run again each time it is reopened; the run ended once.
+  if (resultWritten) return;
+  resultWritten = true;
+  runsFinished += 1;
+  gemsEarned += result.gems;
+  lastResult = result;
+  WriteLine(nlohmann::json{{"event", "end"},
+                           {"song", result.songId},
+                           {"score", result.score},
+                           {"stars", result.stars},
+                           {"gems", result.gems},
+                           {"landings", landings},
+                           {"misses", misses}}
+                .dump());
+  if (onResult) onResult(result);
+}
+
+std::string RunRecord::SummaryFigures() const {
+  if (songId == 0) return "";
+  const GameCtrl& ctrl = GameCtrl::Instance();
+  return " song=" + std::to_string(songId) + " landings=" + std::to_string(landings) + " misses=" +
+         std::to_string(misses) + " score=" + std::to_string(ctrl.Score()) + " stars=" + std::to_string(ctrl.StarCount());
+}

@@ -1,0 +1,145 @@
+// The game played by itself from the command line, as a chart author or a
+// script uses it: a whole song autoplayed headless to its results, with the
+// run log and the summary line it leaves, and a chart file played instead
+// of the packaged chart.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "support/GameHarness.h"
+#include "support/RunProgram.h"
+#include "support/SongServer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<nlohmann::json> ReadLog(const fs::path& file) {
+  std::vector<nlohmann::json> events;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) events.push_back(nlohmann::json::parse(line));
+  return events;
+}
+
+std::vector<nlohmann::json> Events(const std::vector<nlohmann::json>& log, const std::string& kind) {
+  std::vector<nlohmann::json> found;
+  for (const nlohmann::json& event : log)
+    if (event["event"] == kind) found.push_back(event);
+  return found;
+}
+
+class AutoplayRun : public ::testing::Test {
+protected:
+  void SetUp() override {
+    server = std::make_unique<testing_support::SongServer>(fs::path(PULSETRACK_BINARY_DIR) / "song-server",
+                                                           testing_support::BuiltAdsFolder());
+    ASSERT_TRUE(server->Running()) << server->StartError();
+  }
+  /// Runs the game on the test server with `args`, its writable folder in the temporary folder.
+  testing_support::ProgramResult Play(std::vector<std::string> args) {
+    const std::vector<std::string> common = {"--data-dir", (dir.Path() / "data").string(),
+                                             "--set", "songServer=" + server->BaseUrl(),
+                                             "--set", "adServer=" + server->BaseUrl() + "/ads",
+                                             "--set", "caBundle=" + server->CaFile().string()};
+    args.insert(args.end(), common.begin(), common.end());
+    return testing_support::RunProgram(testing_support::BuildProgram("pulsetrack"), args);
+  }
+  static std::map<std::string, std::string> Summary(const std::string& out) {
+    std::map<std::string, std::string> figures;
+    std::smatch line;
+    if (!std::regex_search(out, line, std::regex("summary ([^\n]*)"))) return figures;
+    const std::string text = line[1];
+    const std::regex pair("([a-z]+)=([^ ]+)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), pair); it != std::sregex_iterator(); ++it)
+      figures[(*it)[1]] = (*it)[2];
+    return figures;
+  }
+
+  testing_support::TempDir dir;
+  std::unique_ptr<testing_support::SongServer> server;
+};
+
+TEST_F(AutoplayRun, ASongPlaysToItsResultsWithEveryLandingOnTheBeatAndTheProgramEnds) {
+  const fs::path logFile = dir.Path() / "run.jsonl";
+  testing_support::ProgramResult run = Play({"--headless", "--autoplay", "--song", "1009", "--run-log", logFile.string()});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  std::map<std::string, std::string> summary = Summary(run.out);
+  EXPECT_EQ(summary["errors"], "0") << run.out << run.err;
+  EXPECT_EQ(summary["song"], "1009");
+  EXPECT_EQ(summary["misses"], "0");
+  EXPECT_EQ(summary["stars"], "3");
+
+  const std::vector<nlohmann::json> log = ReadLog(logFile);
+  const std::vector<nlohmann::json> blocks = Events(log, "block");
+  const std::vector<nlohmann::json> landings = Events(log, "landing");
+  const std::vector<nlohmann::json> ends = Events(log, "end");
+  ASSERT_GT(blocks.size(), 100u);
+  // Every block landed on once, in order, centred, so every landing scores 2.
+  ASSERT_EQ(landings.size(), blocks.size());
+  EXPECT_EQ(summary["landings"], std::to_string(blocks.size()));
+  EXPECT_EQ(summary["score"], std::to_string(2 * blocks.size()));
+  for (std::size_t i = 0; i < landings.size(); ++i) {
+    const nlohmann::json& landing = landings[i];
+    ASSERT_EQ(landing["block"], static_cast<int>(i));
+    EXPECT_TRUE(landing["grounded"].get<bool>() && landing["centred"].get<bool>()) << landing.dump();
+    EXPECT_EQ(landing["time"], blocks[i]["time"]);
+    // Heard when the block's time + 0.2 s is heard: never early, at most the frame that completes the hop late.
+    if (i == 0) continue;
+    const double error = landing["heard"].get<double>() - (blocks[i]["time"].get<double>() + 0.2);
+    EXPECT_GE(error, -0.002) << landing.dump();
+    EXPECT_LE(error, 1.0 / 60.0 + 0.002) << landing.dump();
+  }
+  // Marks and stars ride on blocks as the layout placed them.
+  int stars = 0;
+  for (const nlohmann::json& block : blocks)
+    for (const nlohmann::json& ride : block["rides"]) stars += ride == "star" ? 1 : 0;
+  EXPECT_EQ(stars, 3);
+  // The run ended once: the results paid 50 gems per star, and the program
+  // stopped there instead of playing again.
+  ASSERT_EQ(ends.size(), 1u);
+  EXPECT_EQ(ends[0]["gems"], 150);
+  EXPECT_EQ(ends[0]["song"], 1009);
+  EXPECT_EQ(Events(log, "state").back()["state"], "GameEnd");
+
+  // The results screen stored the run before the program ended.
+  testing_support::ProgramResult profile = testing_support::RunProgram(
+      testing_support::BuildProgram("ptool"), {"profile", "decode", (dir.Path() / "data" / "json" / "user.rudarir").string()});
+  ASSERT_EQ(profile.status, 0) << profile.err;
+  const nlohmann::json stored = nlohmann::json::parse(profile.out);
+  EXPECT_EQ(stored["totalGold"], 150);
+  ASSERT_EQ(stored["songList"].size(), 1u);
+  EXPECT_EQ(stored["songList"][0]["songId"], 1009);
+  EXPECT_EQ(stored["songList"][0]["starCount"], 3);
+  EXPECT_EQ(stored["songList"][0]["score"], 2 * static_cast<int>(blocks.size()));
+}
+
+TEST_F(AutoplayRun, AChartFileIsLaidOutInPlaceOfThePackagedChart) {
+  const fs::path chart = dir.Path() / "mine.csv";
+  std::ofstream(chart) << "id,time,type,posx,other\n1,0,11,0,0\n2,1,11,1,0\n3,1.5,12,-1,0\n4,2.25,43,1.5,0\n5,3,22,0,0\n";
+  const fs::path logFile = dir.Path() / "chart.jsonl";
+  testing_support::ProgramResult run =
+      Play({"--headless", "--autoplay", "--song", "1009", "--chart", chart.string(), "--run-log", logFile.string()});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  std::map<std::string, std::string> summary = Summary(run.out);
+  EXPECT_EQ(summary["errors"], "0") << run.err;
+  EXPECT_EQ(summary["landings"], "5");
+  const std::vector<nlohmann::json> blocks = Events(ReadLog(logFile), "block");
+  ASSERT_EQ(blocks.size(), 5u);
+  const double times[] = {0, 1, 1.5, 2.25, 3};
+  const int types[] = {11, 11, 12, 43, 22};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_DOUBLE_EQ(blocks[i]["time"].get<double>(), times[i]);
+    EXPECT_EQ(blocks[i]["type"], types[i]);
+    EXPECT_DOUBLE_EQ(blocks[i]["z"].get<double>(), 8.0 * times[i]);
+  }
+  EXPECT_DOUBLE_EQ(blocks[3]["posx"].get<double>(), 1.5);
+}
+
+}  // namespace
