@@ -10,6 +10,8 @@
 
 #include "core/Common.h"
 #include "core/MessageManager.h"
+#include "engine/core/Screen.h"
+#include "engine/render/Camera.h"
 #include "data/profile/UserDataManager.h"
 #include "gameplay/BlockManager.h"
 #include "gameplay/GameCtrl.h"
@@ -152,6 +154,47 @@ TEST_F(GameRunTest, AMissFreezesTheRunAndARevivePicksUpFromTheMissedBlock) {
   for (const LandingReport& l : landings)
     if (l.grounded && l.blockIndex == 7) ExpectOnTime(l, chart);
   EXPECT_EQ(GameCtrl::Instance().Score(), scoreAtMiss + 2 * 7);  // blocks 7 to 13
+}
+
+}  // namespace
+
+namespace {
+
+/// The ball's place on the screen as the drawing camera sees it, as fractions
+/// of the screen's width and height from the bottom-left.
+glm::vec2 BallOnScreen() {
+  const engine::Camera* camera = engine::Camera::Main();
+  if (camera == nullptr) return {-1.0f, -1.0f};
+  const glm::vec3 p = camera->WorldToScreenPoint(PlayerManager::Instance().PlayerPos());
+  if (p.z <= 0.0f) return {-1.0f, -1.0f};  // behind the camera
+  return {p.x / static_cast<float>(engine::Screen::Width()), p.y / static_cast<float>(engine::Screen::Height())};
+}
+
+// The ready screen shows the ball on the first block in the lower half, above
+// the start hint, and the camera keeps it in view through the run, steered
+// to either side of the track.
+TEST_F(GameRunTest, TheCameraFramesTheBallOnTheReadyScreenAndThroughTheRun) {
+  ASSERT_TRUE(Ready());
+  glm::vec2 ready = BallOnScreen();
+  EXPECT_NEAR(ready.x, 0.5f, 0.01f);
+  EXPECT_GT(ready.y, 0.25f) << "above the start hint";
+  EXPECT_LT(ready.y, 0.5f) << "in the lower half, the track ahead above it";
+  RunAutoplay::Instance().Enable();
+  glm::vec2 lowest{1.0f, 1.0f}, highest{0.0f, 0.0f};
+  ASSERT_TRUE(harness.RunUntil(
+      [&] {
+        if (GameCtrl::Instance().GameState == GameState::GameRunning) {
+          glm::vec2 at = BallOnScreen();
+          lowest = glm::min(lowest, at);
+          highest = glm::max(highest, at);
+        }
+        return GameCtrl::Instance().GameState == GameState::GameEnd;
+      },
+      30.0));
+  EXPECT_GT(lowest.x, 0.05f);
+  EXPECT_LT(highest.x, 0.95f);
+  EXPECT_GT(lowest.y, 0.2f);
+  EXPECT_LT(highest.y, 0.75f);
 }
 
 }  // namespace
