@@ -158,6 +158,7 @@ void App::RunFrame(double realSeconds) {
 
   // 3. Update: components (the game's frame-update hub among them) see this
   //    frame's input and finished transfers.
+  const auto logicStart = std::chrono::steady_clock::now();
   world.RunUpdate();
 
   // 4. Tweens, then timers: they move what the update just decided, and a
@@ -167,6 +168,7 @@ void App::RunFrame(double realSeconds) {
 
   // 5. Late update: follows everything that moved this frame (the camera).
   world.RunLateUpdate();
+  lastLogicSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - logicStart).count();
 
   // 6. Layout, render, present; a `--screenshot` is taken from this frame's picture.
   bool capturing = false;

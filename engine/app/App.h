@@ -53,6 +53,10 @@ public:
   /// picture is ready (e.g. a song readied by `--song`).
   void SetCaptureReady(std::function<bool()> ready) { captureReady_ = std::move(ready); }
 
+  /// Seconds (steady clock) the last frame spent in game logic: update, tweens,
+  /// timers and late update (steps 3 to 5 of RunFrame), for benchmarks.
+  double LastLogicSeconds() const { return lastLogicSeconds_; }
+
   /// Seconds of game time between two fixed-update calls.
   static constexpr double kFixedStep = 0.02;
 
@@ -66,6 +70,7 @@ private:
   /// A `--screenshot` could not be written: the run ends with status 1.
   bool captureFailed_ = false;
   double fixedAccumulator_ = 0.0;
+  double lastLogicSeconds_ = 0.0;
   std::unique_ptr<AdPreview> adPreview_;
   std::function<std::string()> summaryFigures_;
   std::function<bool()> captureReady_;

@@ -75,8 +75,12 @@ TEST(StartUp, TheSixPackagedTablesArriveThroughTheRequestQueue) {
 TEST(StartUp, HeadlessRunCountsFramesAndGameSeconds) {
   GameHarness game;
   ASSERT_TRUE(game.Boot());
-  game.RunFor(3.0);
-  EXPECT_EQ(game.App().SummaryLine(), "summary frames=180 seconds=3.000 errors=0");
+  game.RunFor(2.5);
+  EXPECT_EQ(game.App().SummaryLine(), "summary frames=150 seconds=2.500 errors=0");
+  // Once the loading screen leads the new player into the first song, the
+  // line gains the figures of that run.
+  game.RunFor(0.5);
+  EXPECT_EQ(game.App().SummaryLine(), "summary frames=180 seconds=3.000 errors=0 song=1009 landings=0 misses=0 score=0 stars=0");
 }
 
 }  // namespace

@@ -1,0 +1,125 @@
+#pragma once
+// A whole run of the game in this process, as `pulsetrack --headless
+// --autoplay --song ID` plays it, on a synthetic song and chart: the virtual
+// audio device (with callback jitter), the autoplay driver's taps and drags,
+// the real screens. Used by the landing and run-frame benchmarks, which run
+// each case in a child process of their own (the game's managers live as
+// long as the process).
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/GameComponents.h"
+#include "engine/app/App.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "gameplay/BlockManager.h"
+#include "gameplay/GameCtrl.h"
+#include "gameplay/RunRecord.h"
+#include "presentation/audio/AudioManager.h"
+
+namespace runbench {
+
+/// The song whose id the run borrows (its scene, its name); its chart and clip are replaced.
+constexpr int kSong = 1009;
+constexpr int kRate = 44100;
+
+struct Config {
+  int fps = 60;
+  /// Callback jitter of the virtual device (seconds, each way).
+  double jitterSeconds = 0.002;
+  /// Chart entries (time, type, posx); the clip lasts 2 s past the last.
+  std::vector<SongConfig> chart;
+};
+
+struct FrameSample {
+  /// The frame's number (as landings report it) and its logic cost (ms).
+  std::uint64_t frame = 0;
+  double logicMs = 0.0;
+};
+
+struct Result {
+  bool finished = false;
+  std::vector<LandingReport> landings;
+  std::vector<FrameSample> frames;
+  /// Peak resident memory of the process (bytes).
+  long peakRssBytes = 0;
+};
+
+/// A quiet stereo clip of `seconds` (16-bit, as decoded songs are), with a
+/// click every half second so that the mixer has something to add.
+inline engine::ClipPtr SyntheticSong(double seconds) {
+  const auto frames = static_cast<std::size_t>(seconds * kRate);
+  std::vector<std::int16_t> samples(frames * 2, 0);
+  for (std::size_t i = 0; i < frames; i += kRate / 2)
+    for (std::size_t k = 0; k < 200 && i + k < frames; ++k) samples[2 * (i + k)] = samples[2 * (i + k) + 1] = 3000;
+  return engine::AudioClip::FromInt16("synthetic", 2, kRate, std::move(samples));
+}
+
+/// Plays the chart to the end of its run (results stored) or for the song's length plus 60 s.
+inline Result Play(const Config& config) {
+  Result result;
+  engine::Log::SetConsoleEnabled(false);
+  char folder[] = "/tmp/pulsetrack-bench-XXXXXX";
+  if (::mkdtemp(folder) == nullptr) return result;
+  const double songSeconds = config.chart.empty() ? 0.0 : config.chart.back().time + 2.0;
+
+  engine::AppOptions options;
+  options.headless = true;
+  options.autoplay = true;
+  options.song = kSong;
+  options.fps = config.fps;
+  options.seed = 7;
+  options.dataDir = folder;
+  options.settings["adProvider"] = "none";
+  engine::VirtualAudioConfig device;
+  device.rate = kRate;
+  device.callbackFrames = 1024;
+  device.jitterSeconds = config.jitterSeconds;
+  engine::AudioSystem::Get().StartVirtual(device);
+  GameCtrl::onLanding = [&](const LandingReport& landing) { result.landings.push_back(landing); };
+  BlockManager::Instance().SetChartOverride(kSong, config.chart);
+  {
+    engine::App app(options, RegisterGameComponents);
+    if (!app.Boot()) return result;
+    app.RunFrame(app.FrameSeconds());  // start-up: the managers exist from here
+    const engine::ClipPtr song = SyntheticSong(songSeconds);
+    AudioManager::Instance().SetSongLoader(
+        [song](int, std::function<void(engine::ClipPtr)> done, std::function<void(float)>, std::function<void(const std::string&)>) {
+          done(song);
+        });
+    const double limit = songSeconds + 60.0;
+    while (!app.QuitRequested() && engine::Clock::Main().Time() < limit) {
+      app.RunFrame(app.FrameSeconds());
+      result.frames.push_back({engine::Clock::Main().FrameCount(), 1000.0 * app.LastLogicSeconds()});
+    }
+    result.finished = RunRecord::Get().RunsFinished() == 1;
+  }
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  result.peakRssBytes = usage.ru_maxrss * 1024L;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return result;
+}
+
+/// Runs `self` with `args` and returns what it printed (empty when it failed).
+inline std::string RunChild(const std::string& self, const std::string& args) {
+  std::string out;
+  FILE* pipe = ::popen((self + " " + args).c_str(), "r");
+  if (pipe == nullptr) return out;
+  char buffer[4096];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  return ::pclose(pipe) == 0 ? out : std::string();
+}
+
+}  // namespace runbench

@@ -1,0 +1,95 @@
+// Landing timing over a whole 3-minute song played headless by the autoplay
+// driver, at 60 and at 120 frames per second, on the virtual audio device
+// with ±2 ms callback jitter: for every landing, the error between the song
+// position heard at that moment (as the device plays it) and the block's
+// chart time + 0.2 s, as a fraction of a frame, and the drift between the
+// first and the last minute. Limits: max 1 frame at both rates, drift 0.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "RunBench.h"
+
+namespace {
+
+constexpr double kSongSeconds = 180.0;
+
+/// A playable chart over the whole song: gaps of 0.3 to 0.7 s, blocks of
+/// every kind, sideways positions within the track.
+std::vector<SongConfig> Chart() {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> gap(0.3f, 0.7f);
+  const int types[] = {11, 11, 12, 11, 41, 11, 42, 11, 43, 22, 11, 31};
+  const float xs[] = {0.0f, 1.0f, -1.0f, 0.5f, -1.5f, 1.5f, 2.0f, -2.0f, 0.0f};
+  std::vector<SongConfig> chart;
+  float t = 0.0f;
+  for (int i = 0; t < kSongSeconds - 1.0f; ++i) {
+    const int type = types[i % std::size(types)];
+    chart.push_back({i + 1, t, i == 0 ? 11 : type, i == 0 ? 0.0f : xs[i % std::size(xs)], type == 31 ? 1 : 0});
+    t += gap(random);
+  }
+  return chart;
+}
+
+struct Figures {
+  int landings = 0, misses = 0;
+  double mean = 0.0, p99 = 0.0, max = 0.0;  // frames
+  double driftMs = 0.0;
+};
+
+// One rate in this process; prints "figures <landings> <misses> <mean> <p99> <max> <drift ms>".
+int RunOne(int fps) {
+  runbench::Config config;
+  config.fps = fps;
+  config.chart = Chart();
+  runbench::Result run = runbench::Play(config);
+  if (!run.finished) return 1;
+  const double frame = 1.0 / fps;
+  std::vector<double> errors;  // frames, signed
+  double first = 0.0, last = 0.0;
+  int firstCount = 0, lastCount = 0, misses = 0;
+  for (const LandingReport& landing : run.landings) {
+    misses += landing.grounded ? 0 : 1;
+    if (landing.blockIndex == 0) continue;  // judged at the tap, not a hop's end
+    const double error = landing.heardTime - (static_cast<double>(landing.chartTime) + 0.2);
+    errors.push_back(error / frame);
+    if (landing.chartTime < 60.0f) first += error, ++firstCount;
+    if (landing.chartTime >= kSongSeconds - 61.0f) last += error, ++lastCount;
+  }
+  if (errors.empty() || firstCount == 0 || lastCount == 0) return 1;
+  std::vector<double> size(errors.size());
+  std::transform(errors.begin(), errors.end(), size.begin(), [](double e) { return std::abs(e); });
+  std::sort(size.begin(), size.end());
+  double mean = 0.0;
+  for (double e : errors) mean += e;
+  mean /= static_cast<double>(errors.size());
+  std::printf("figures %zu %d %.4f %.4f %.4f %.4f\n", run.landings.size(), misses, mean,
+              size[static_cast<std::size_t>(0.99 * static_cast<double>(size.size() - 1))], size.back(),
+              1000.0 * (last / lastCount - first / firstCount));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--fps") return RunOne(std::atoi(argv[2]));
+  bool withinLimits = true;
+  for (int fps : {60, 120}) {
+    const std::string out = runbench::RunChild(argv[0], "--fps " + std::to_string(fps));
+    Figures f;
+    if (std::sscanf(out.c_str(), "figures %d %d %lf %lf %lf %lf", &f.landings, &f.misses, &f.mean, &f.p99, &f.max, &f.driftMs) != 6) {
+      std::printf("landing %d fps: the run did not reach its results\n", fps);
+      return 1;
+    }
+    const double frameMs = 1000.0 / fps;
+    std::printf("landing %d fps %d landings %d misses: error mean %.3f p99 %.3f max %.3f frames (limit 1.000), "
+                "drift first to last minute %+.3f ms = %+.3f frames (limit 0 within a tenth of a frame)\n",
+                fps, f.landings, f.misses, f.mean, f.p99, f.max, f.driftMs, f.driftMs / frameMs);
+    withinLimits = withinLimits && f.misses == 0 && f.max <= 1.0 && std::abs(f.driftMs / frameMs) <= 0.1;
+  }
+  std::printf("landing %s\n", withinLimits ? "within limits" : "OVER LIMITS");
+  return 0;
+}
