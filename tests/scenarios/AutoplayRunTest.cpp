@@ -142,4 +142,19 @@ TEST_F(AutoplayRun, AChartFileIsLaidOutInPlaceOfThePackagedChart) {
   EXPECT_DOUBLE_EQ(blocks[3]["posx"].get<double>(), 1.5);
 }
 
+TEST_F(AutoplayRun, AChartNamedAfterItsSongNeedsNoSongFlag) {
+  // A new player's first song is 1009: the file named after it replaces its chart.
+  const fs::path chart = dir.Path() / "1009.csv";
+  std::ofstream(chart) << "id,time,type,posx,other\n1,0,11,0,0\n2,1,11,0,0\n";
+  const fs::path logFile = dir.Path() / "first.jsonl";
+  testing_support::ProgramResult run =
+      Play({"--headless", "--seconds", "60", "--autoplay", "--chart", chart.string(), "--run-log", logFile.string()});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const std::vector<nlohmann::json> ends = Events(ReadLog(logFile), "end");
+  ASSERT_FALSE(ends.empty()) << run.out;
+  EXPECT_EQ(ends[0]["song"], 1009);
+  EXPECT_EQ(ends[0]["landings"], 2);
+  EXPECT_EQ(ends[0]["misses"], 0);
+}
+
 }  // namespace

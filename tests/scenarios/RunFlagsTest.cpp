@@ -26,7 +26,6 @@ TEST(RunFlags, ExitStatusAndOutputFollowTheFlags) {
   const fs::path data = dir.Path() / "data";
   std::ofstream(dir.Path() / "file") << "x";
   std::ofstream(dir.Path() / "back.csv") << "id,time,type,posx,other\n1,0,11,0,0\n2,1,11,0,0\n3,0.5,11,0,0\n";
-  std::ofstream(dir.Path() / "1009.csv") << "id,time,type,posx,other\n1,0,11,0,0\n2,1,11,0,0\n";
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -59,10 +58,6 @@ TEST(RunFlags, ExitStatusAndOutputFollowTheFlags) {
        "back.csv:4: the time 0.5 is before the previous entry's 1"},
       {{"--run-log", (dir.Path() / "none" / "run.jsonl").string()}, 2, "--run-log"},
       {{"--run-log", dir.Path().string()}, 2, "--run-log needs a file name"},
-      // A chart named after its song needs no --song: a new player's first song runs to its 2 blocks.
-      {{"--headless", "--seconds", "120", "--autoplay", "--data-dir", (dir.Path() / "new").string(), "--set",
-        "adProvider=none", "--chart", (dir.Path() / "1009.csv").string()},
-       0, " song=1009 landings=2 misses=0 score=4 stars="},
       {{"--headless", "--seconds", "4", "--data-dir", data.string(), "--set", "adProvider=none", "--song", "99999"}, 0,
        "the song asked for at start-up is not in the song table: 99999"},
   };
