@@ -1,5 +1,5 @@
 #pragma once
-// The timeline behind a Sequence handle.
+// Private to engine/tween. The timeline behind a Sequence handle.
 #include <memory>
 #include <vector>
 

@@ -9,13 +9,25 @@
 // handle for chaining). A tween starts at the next TweenManager step.
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include <glm/glm.hpp>
 
 #include "engine/tween/Ease.h"
-#include "engine/tween/TweenCore.h"
 
 namespace engine {
+
+/// How a looping tween starts its next loop: from its start value again, or
+/// running back from where the last loop ended (every odd loop is reversed).
+enum class LoopType { Restart, Yoyo };
+
+/// The dispatch point's name in the failure line of a tween callback that
+/// throws ("tween callback failed: …").
+inline constexpr std::string_view kTweenCallback = "tween callback";
+
+namespace detail {
+class TweenCore;  // the timing behind a handle, private to engine/tween
+}
 
 class Tween {
 public:

@@ -1,25 +1,16 @@
 #pragma once
-// The timing shared by every tween and sequence: delay, loops (restart or
-// yoyo), easing, time scale, callbacks, kill. Game code never sees this type;
-// it holds Tween and Sequence handles (Tween.h, Sequence.h).
+// Private to engine/tween. The timing shared by every tween and sequence:
+// delay, loops (restart or yoyo), easing, time scale, callbacks, kill. Game
+// code never sees this type; it holds Tween and Sequence handles (Tween.h,
+// Sequence.h), whose headers only name it.
 #include <functional>
-#include <exception>
 #include <memory>
-#include <string_view>
 
 #include "engine/core/DispatchGuard.h"
 #include "engine/tween/Ease.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
-
-/// How a looping tween starts its next loop: from its start value again, or
-/// running back from where the last loop ended (every odd loop is reversed).
-enum class LoopType { Restart, Yoyo };
-
-/// Logged, followed by the exception's text, when a tween callback throws.
-/// The dispatch point's name in its failure line ("tween callback failed: …").
-inline constexpr std::string_view kTweenCallback = "tween callback";
-
 namespace detail {
 
 class TweenCore {

@@ -1,43 +1,55 @@
 #include "engine/tween/TweenManager.h"
 
 #include <algorithm>
+#include <vector>
+
+#include "engine/tween/TweenCore.h"
 
 namespace engine {
+
+struct TweenManager::Lists {
+  std::vector<std::shared_ptr<detail::TweenCore>> tweens;
+  std::vector<std::shared_ptr<detail::TweenCore>> added;  // made during a Step
+  bool stepping = false;
+};
+
+namespace {
+bool Released(const std::shared_ptr<detail::TweenCore>& tween) { return !tween->Alive() || tween->nested; }
+}  // namespace
+
+TweenManager::TweenManager() : lists_(std::make_unique<Lists>()) {}
+TweenManager::~TweenManager() = default;
 
 TweenManager& TweenManager::Get() {
   static TweenManager manager;
   return manager;
 }
 
-bool TweenManager::Released(const std::shared_ptr<detail::TweenCore>& tween) {
-  return !tween->Alive() || tween->nested;
-}
-
 void TweenManager::Step(float deltaSeconds, float unscaledDeltaSeconds) {
-  if (stepping_) return;  // a callback stepping the manager again would reorder everything
-  stepping_ = true;
-  // tweens_ does not change size during the walk: new tweens go to added_.
-  const std::size_t count = tweens_.size();
+  if (lists_->stepping) return;  // a callback stepping the manager again would reorder everything
+  lists_->stepping = true;
+  // The list does not change size during the walk: new tweens go to `added`.
+  const std::size_t count = lists_->tweens.size();
   for (std::size_t i = 0; i < count; ++i) {
-    detail::TweenCore& tween = *tweens_[i];
-    if (Released(tweens_[i])) continue;
+    detail::TweenCore& tween = *lists_->tweens[i];
+    if (Released(lists_->tweens[i])) continue;
     if (tween.TargetGone()) {
       tween.killed = true;
       continue;
     }
     tween.Advance(tween.unscaled ? unscaledDeltaSeconds : deltaSeconds);
   }
-  stepping_ = false;
-  std::erase_if(tweens_, Released);
-  for (auto& tween : added_) {
-    if (!Released(tween)) tweens_.push_back(std::move(tween));
+  lists_->stepping = false;
+  std::erase_if(lists_->tweens, Released);
+  for (auto& tween : lists_->added) {
+    if (!Released(tween)) lists_->tweens.push_back(std::move(tween));
   }
-  added_.clear();
+  lists_->added.clear();
 }
 
 int TweenManager::KillTweensOf(const void* target, bool complete) {
   int killed = 0;
-  for (auto* list : {&tweens_, &added_}) {
+  for (auto* list : {&lists_->tweens, &lists_->added}) {
     // By index and by copy: completing may make new tweens, which grows the lists.
     const std::size_t count = list->size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -51,7 +63,7 @@ int TweenManager::KillTweensOf(const void* target, bool complete) {
 }
 
 void TweenManager::KillAll(bool complete) {
-  for (auto* list : {&tweens_, &added_}) {
+  for (auto* list : {&lists_->tweens, &lists_->added}) {
     const std::size_t count = list->size();
     for (std::size_t i = 0; i < count; ++i) {
       std::shared_ptr<detail::TweenCore> tween = (*list)[i];
@@ -62,16 +74,18 @@ void TweenManager::KillAll(bool complete) {
 
 std::size_t TweenManager::ActiveCount() const {
   auto alive = [](const auto& tween) { return !Released(tween); };
-  return std::count_if(tweens_.begin(), tweens_.end(), alive) + std::count_if(added_.begin(), added_.end(), alive);
+  return std::count_if(lists_->tweens.begin(), lists_->tweens.end(), alive) +
+         std::count_if(lists_->added.begin(), lists_->added.end(), alive);
 }
 
 std::size_t TweenManager::EndingCount() const {
   auto ending = [](const auto& tween) { return !Released(tween) && tween->loops != -1; };
-  return std::count_if(tweens_.begin(), tweens_.end(), ending) + std::count_if(added_.begin(), added_.end(), ending);
+  return std::count_if(lists_->tweens.begin(), lists_->tweens.end(), ending) +
+         std::count_if(lists_->added.begin(), lists_->added.end(), ending);
 }
 
 void TweenManager::Add(std::shared_ptr<detail::TweenCore> tween) {
-  (stepping_ ? added_ : tweens_).push_back(std::move(tween));
+  (lists_->stepping ? lists_->added : lists_->tweens).push_back(std::move(tween));
 }
 
 }  // namespace engine

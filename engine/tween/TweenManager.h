@@ -11,9 +11,8 @@
 // released at the end of the Step (or of the next one, if killed between steps).
 #include <cstddef>
 #include <memory>
-#include <vector>
 
-#include "engine/tween/TweenCore.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 
@@ -44,12 +43,10 @@ public:
   void Add(std::shared_ptr<detail::TweenCore> tween);
 
 private:
-  TweenManager() = default;
-  static bool Released(const std::shared_ptr<detail::TweenCore>& tween);
-
-  std::vector<std::shared_ptr<detail::TweenCore>> tweens_;
-  std::vector<std::shared_ptr<detail::TweenCore>> added_;  // made during a Step
-  bool stepping_ = false;
+  TweenManager();
+  ~TweenManager();
+  struct Lists;  // the tweens, in engine/tween only
+  std::unique_ptr<Lists> lists_;
 };
 
 }  // namespace engine

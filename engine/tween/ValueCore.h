@@ -1,5 +1,5 @@
 #pragma once
-// A tween from a start value to an end value of one type. The start value is
+// Private to engine/tween. A tween from a start value to an end value of one type. The start value is
 // read from the target when the tween begins (after its delay), unless a From
 // value was given, which is applied at once.
 #include <cmath>
