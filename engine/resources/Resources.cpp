@@ -98,16 +98,28 @@ void CopyTree(const Node& from, Node& to) {
   }
 }
 
+bool EveryComponentCopies(const Node& node) {
+  for (const auto& component : node.Components()) {
+    if (!component->Clone()) return false;
+  }
+  for (std::size_t i = 0; i < node.ChildCount(); ++i) {
+    if (!EveryComponentCopies(*node.Child(i))) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 Resources& Resources::Get() {
-  static Resources resources;
-  return resources;
+  // Never destroyed: the prototypes' components would otherwise be torn down
+  // at exit after the registries they leave (renderers, cameras, canvases).
+  static Resources* resources = new Resources();
+  return *resources;
 }
 
 void Resources::SetRoot(const std::filesystem::path& root) {
   root_ = root;
-  prefabs_.clear();
+  ClearCache();
 }
 
 std::optional<std::filesystem::path> Resources::Locate(const std::string& path,
@@ -161,16 +173,37 @@ std::vector<std::string> Resources::PrefabsIn(const std::string& folder) const {
   return out;
 }
 
+std::unique_ptr<Node> Resources::BuildPrototype(const std::string& path, const nlohmann::json& prefab) {
+  auto holder = std::make_unique<Node>("Prototype");
+  holder->SetActive(false);
+  const int errors = Log::ErrorCount();
+  World& world = World::Get();
+  world.BeginConstruction();
+  building_.push_back(NormalPath(path));
+  Node* root = BuildTree(prefab, holder.get(), 0);
+  building_.pop_back();
+  world.EndConstruction();
+  if (root == nullptr || Log::ErrorCount() != errors || !EveryComponentCopies(*root)) return nullptr;
+  return holder;
+}
+
 Node* Resources::Instantiate(const std::string& path, Node* parent) {
   const nlohmann::json* prefab = Prefab(path);
   if (prefab == nullptr) {
     if (!Locate(path, {".prefab"})) Log::Error(kPrefabNoSuchFile + path);
     return nullptr;
   }
+  auto known = prototypes_.find(path);
+  if (known != prototypes_.end() && known->second) return engine::Instantiate(*known->second->Child(0), parent);
+  const int errors = Log::ErrorCount();
   building_.push_back(NormalPath(path));
   Node* node = Construct(*prefab, parent);
   building_.pop_back();
   if (node != nullptr) node->SetName(node->Name() + kCloneSuffix);
+  // The first copy built without a fault: later ones are cloned.
+  if (known == prototypes_.end() && node != nullptr) {
+    prototypes_.emplace(path, Log::ErrorCount() == errors ? BuildPrototype(path, *prefab) : nullptr);
+  }
   return node;
 }
 

@@ -38,6 +38,11 @@ public:
 
   /// A new copy of the prefab at `path`, named after it plus "(Clone)", under
   /// `parent` (or a root of the active scene); nullptr when there is no prefab.
+  /// After a first copy built without an error, the prefab is kept built as a
+  /// prototype that later copies are cloned from (and that keeps its assets
+  /// loaded); a prefab whose copy logs an error, or that holds a component
+  /// that cannot be copied, is built from its description every time, so each
+  /// copy reports its own faults.
   Node* Instantiate(const std::string& path, Node* parent = nullptr);
   /// Builds a node tree from a prefab entry; Awake runs when the whole tree exists.
   Node* Build(const nlohmann::json& entry, Node* parent);
@@ -45,7 +50,10 @@ public:
   /// `path`; false (logged) when there is no such scene.
   bool LoadScene(const std::string& path);
 
-  void ClearCache() { prefabs_.clear(); }
+  void ClearCache() {
+    prefabs_.clear();
+    prototypes_.clear();
+  }
 
   // --- unloading ----------------------------------------------------------
   // Modules that keep loaded assets by name (materials, sprite atlases, fonts)
@@ -67,12 +75,20 @@ public:
   std::size_t UnloadUnusedNow();
 
 private:
+  Resources() = default;
+  /// The holder of the prefab's tree built as a prototype, or nullptr when
+  /// it logged an error or holds a component that cannot be copied.
+  std::unique_ptr<Node> BuildPrototype(const std::string& path, const nlohmann::json& prefab);
   Node* BuildTree(const nlohmann::json& entry, Node* parent, int depth);
   /// Build() of an entry whose numbers were already checked.
   Node* Construct(const nlohmann::json& entry, Node* parent);
 
   std::filesystem::path root_;
   std::map<std::string, std::optional<nlohmann::json>> prefabs_;
+  /// Built prefabs, each the one child of an inactive holder node that
+  /// belongs to no scene, so they are never awoken, updated, drawn or found.
+  /// An empty holder: the prefab is built every time.
+  std::map<std::string, std::unique_ptr<Node>> prototypes_;
   /// The prefabs being built right now, outermost first: a reference to one of
   /// them is a cycle.
   std::vector<std::string> building_;

@@ -9,6 +9,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/Material.h"
 #include "engine/render/Png.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Sprite.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/RectTransform.h"
@@ -176,6 +177,82 @@ TEST_F(ResourcesTest, TooDeepANestingIsNamedByTheEntryOrItsPrefab) {
   EXPECT_NE(Resources::Get().Instantiate("Prefabs/Deep0"), nullptr);
   ASSERT_EQ(log.Errors().size(), 1u);
   EXPECT_EQ(log.Errors()[0], "the prefab nests too deep: Prefabs/Deep65");
+}
+
+// A component that counts its wake-ups and keeps one authored value.
+struct Lamp : engine::CloneableComponent<Lamp> {
+  static inline int awoken = 0;
+  int watts = 0;
+  void Deserialize(const nlohmann::json& properties) override { watts = properties.value("watts", 0); }
+  void Awake() override { ++awoken; }
+};
+// One that cannot be copied (the default Clone).
+struct Fixture : engine::Component {
+  int watts = 0;
+  void Deserialize(const nlohmann::json& properties) override { watts = properties.value("watts", 0); }
+};
+
+TEST_F(ResourcesTest, CopiesOfAPrefabAreAlikeIndependentAndTheOnlyOnesAwake) {
+  engine::ComponentRegistry::Get().Register<Lamp>("Lamp");
+  Lamp::awoken = 0;
+  Write("Prefabs/Lamp.prefab", R"({"name": "Lamp", "components": [{"type": "Lamp", "watts": 7}],
+    "children": [{"name": "Shade", "scale": 2, "components": [{"type": "RectTransform", "sizeDelta": [40, 20]}]}]})");
+  Node* first = Resources::Get().Instantiate("Prefabs/Lamp");
+  Node* second = Resources::Get().Instantiate("Prefabs/Lamp");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(Lamp::awoken, 2) << "only the copies wake";
+  EXPECT_EQ(World::Get().Find("Lamp"), nullptr) << "the prefab's own tree is in no scene";
+  for (Node* copy : {first, second}) {
+    EXPECT_EQ(copy->Name(), "Lamp(Clone)");
+    ASSERT_NE(copy->GetComponent<Lamp>(), nullptr);
+    EXPECT_EQ(copy->GetComponent<Lamp>()->watts, 7);
+    ASSERT_NE(copy->Find("Shade"), nullptr);
+    EXPECT_EQ(copy->Find("Shade")->LocalScale(), glm::vec3(2.0f));
+  }
+  first->GetComponent<Lamp>()->watts = 60;
+  first->Find("Shade")->GetComponent<engine::RectTransform>()->sizeDelta = {1, 1};
+  first->Find("Shade")->SetLocalScale(glm::vec3(5.0f));
+  Node* third = Resources::Get().Instantiate("Prefabs/Lamp");
+  for (Node* copy : {second, third}) {
+    EXPECT_EQ(copy->GetComponent<Lamp>()->watts, 7) << "a change to one copy stays in it";
+    EXPECT_EQ(copy->Find("Shade")->GetComponent<engine::RectTransform>()->sizeDelta, glm::vec2(40, 20));
+    EXPECT_EQ(copy->Find("Shade")->LocalScale(), glm::vec3(2.0f));
+  }
+
+  Write("Prefabs/Lamp.prefab", R"({"name": "Lamp", "components": [{"type": "Lamp", "watts": 9}]})");
+  Resources::Get().ClearCache();
+  EXPECT_EQ(Resources::Get().Instantiate("Prefabs/Lamp")->GetComponent<Lamp>()->watts, 9) << "a cleared cache reads the file again";
+  EXPECT_TRUE(log.Errors().empty());
+}
+
+TEST_F(ResourcesTest, APrefabThatCannotBeClonedIsBuiltAndReportedForEveryCopy) {
+  engine::ComponentRegistry::Get().Register<Fixture>("Fixture");
+  Write("Prefabs/Odd.prefab", R"({"name": "Odd", "components": [{"type": "NoSuchThing"}], "children": [{"name": "Kid"}]})");
+  Write("Prefabs/Wired.prefab", R"({"name": "Wired", "components": [{"type": "Fixture", "watts": 40}]})");
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NE(Resources::Get().Instantiate("Prefabs/Odd"), nullptr);
+    Node* wired = Resources::Get().Instantiate("Prefabs/Wired");
+    ASSERT_NE(wired, nullptr);
+    ASSERT_NE(wired->GetComponent<Fixture>(), nullptr) << "a component without a copy is built for each";
+    EXPECT_EQ(wired->GetComponent<Fixture>()->watts, 40);
+  }
+  EXPECT_EQ(log.Count(engine::LogLevel::Error, "the component type is not registered: NoSuchThing"), 2);
+  EXPECT_EQ(log.Errors().size(), 2u) << "nothing is reported about copying";
+}
+
+TEST_F(ResourcesTest, APrefabKeepsItsMaterialLoadedWhenItsCopiesAreGone) {
+  Write("Materials/Glow.material", R"({"shader": "Unlit", "colors": {"_Color": [1, 0.5, 0, 1]}})");
+  Write("Prefabs/Bulb.prefab", R"({"name": "Bulb", "components": [{"type": "MeshRenderer", "mesh": "Cube", "material": "Materials/Glow"}]})");
+  Node* bulb = Resources::Get().Instantiate("Prefabs/Bulb");
+  ASSERT_NE(bulb, nullptr);
+  std::weak_ptr<engine::Material> glow = bulb->GetComponent<engine::MeshRenderer>()->SharedMaterial();
+  ASSERT_FALSE(glow.expired());
+  World::Get().Destroy(bulb);
+  World::Get().FreeDestroyed();
+  Resources::Get().UnloadUnusedNow();
+  EXPECT_FALSE(glow.expired()) << "the next copy finds it loaded";
+  EXPECT_EQ(Resources::Get().Instantiate("Prefabs/Bulb")->GetComponent<engine::MeshRenderer>()->SharedMaterial(), glow.lock());
 }
 
 TEST_F(ResourcesTest, TextAssetsAndPrefabListing) {
