@@ -164,6 +164,12 @@ void LayoutFrame(benchmark::State& state) {
     return;
   }
   BlockManager& track = BlockManager::Instance();
+  // One run first, untimed: the first layout of a process loads the prefabs
+  // and their assets, which the next runs find loaded.
+  track.LoadConfig(kChartSong, chart);
+  app.RunFrame(kFrameSeconds);
+  track.GameEnd();
+  app.RunFrame(kFrameSeconds);
   double endMs = 0.0;
   for (auto _ : state) {
     track.LoadConfig(kChartSong, chart);
