@@ -2,7 +2,8 @@
 // driver, at 60 and at 120 frames per second, on the virtual audio device
 // with ±2 ms callback jitter: for every landing, the error between the song
 // position heard at that moment (as the device plays it) and the block's
-// chart time + 0.2 s, as a fraction of a frame, and the drift between the
+// chart time + 0.2 s, as a fraction of a frame (signed mean; p99 and max of
+// its size), and the drift between the
 // first and the last minute. Limits: max 1 frame at both rates, drift 0.
 #include <algorithm>
 #include <cmath>

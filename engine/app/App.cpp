@@ -224,9 +224,16 @@ int App::Run() {
   auto next = std::chrono::steady_clock::now();
   while (!quit_ && !interrupted && !TimeIsUp()) {
     RunFrame(FrameSeconds());
-    if (paceToRealTime_) {
+    // A run that is not paced still follows the real clock while work that
+    // takes real time is under way (a song decoding, a transfer), so that its
+    // game time does not race past it: time-outs, retries and screens that
+    // wait for it keep the proportions they have for a player.
+    const bool waitingOnRealTime = AudioSystem::Get().Decoder().Pending() > 0 || WebRequests::Get().Running() > 0;
+    if (paceToRealTime_ || waitingOnRealTime) {
       next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(FrameSeconds()));
       std::this_thread::sleep_until(next);
+    } else {
+      next = std::chrono::steady_clock::now();
     }
   }
   std::signal(SIGINT, previous);

@@ -160,7 +160,9 @@ void GameCtrl::PlayerMove(float t, float dis) {
   engine::Node* parent = playerParentTrans.Get();
   float z0 = PlayerManager::Instance().PlayerPos().z;
   float h = HopHeight(t);
-  float d = HopDuration(t, dis);
+  // A hop ends on the first frame at or past its length: ended half a frame
+  // sooner, that is the frame nearest the beat, never more than half a frame off.
+  float d = HopDuration(t, dis) - 0.5f * engine::Clock::Main().DeltaTime();
   float restY = Common::PlayerOriginPos.y;
   moveSequence.Append(engine::TweenPosition(parent, engine::Axis::Z, z0 + Common::Speed * t, d).SetEase(engine::Ease::Linear));
   moveSequence.Insert(0.0f, engine::TweenPosition(parent, engine::Axis::Y, restY + h, d * 0.5f).SetEase(engine::Ease::OutCirc));

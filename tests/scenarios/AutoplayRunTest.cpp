@@ -4,6 +4,7 @@
 // of the packaged chart.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -90,11 +91,10 @@ TEST_F(AutoplayRun, ASongPlaysToItsResultsWithEveryLandingOnTheBeatAndTheProgram
     ASSERT_EQ(landing["block"], static_cast<int>(i));
     EXPECT_TRUE(landing["grounded"].get<bool>() && landing["centred"].get<bool>()) << landing.dump();
     EXPECT_EQ(landing["time"], blocks[i]["time"]);
-    // Heard when the block's time + 0.2 s is heard: never early, at most the frame that completes the hop late.
+    // On the frame nearest to when the block's time + 0.2 s is heard.
     if (i == 0) continue;
     const double error = landing["heard"].get<double>() - (blocks[i]["time"].get<double>() + 0.2);
-    EXPECT_GE(error, -0.002) << landing.dump();
-    EXPECT_LE(error, 1.0 / 60.0 + 0.002) << landing.dump();
+    EXPECT_LE(std::abs(error), 0.5 / 60.0 + 0.002) << landing.dump();
   }
   // Marks and stars ride on blocks as the layout placed them.
   int stars = 0;

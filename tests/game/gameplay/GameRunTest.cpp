@@ -88,9 +88,8 @@ protected:
   }
   static void ExpectOnTime(const LandingReport& landing, const std::vector<SongConfig>& chart) {
     const double expected = chart[static_cast<std::size_t>(landing.blockIndex)].time + 0.2;
-    // The device's callbacks jitter by up to 2 ms; the song clock smooths them.
-    EXPECT_GE(landing.heardTime, expected - 0.003) << "block " << landing.blockIndex << " landed early";
-    EXPECT_LE(landing.heardTime, expected + 1.0 / 60.0 + 0.003) << "block " << landing.blockIndex << " landed late";
+    // On the frame nearest the beat; the song clock is within 3 ms of what is heard.
+    EXPECT_NEAR(landing.heardTime, expected, 0.5 / 60.0 + 0.003) << "block " << landing.blockIndex;
   }
   int Misses() const {
     int misses = 0;
@@ -115,9 +114,8 @@ TEST_F(GameRunTest, AutoplayLandsEveryBlockOnTheBeatAndTheRunEnds) {
   ASSERT_EQ(landings.size(), chart.size());
   EXPECT_EQ(Misses(), 0);
   for (std::size_t i = 0; i < landings.size(); ++i) EXPECT_EQ(landings[i].blockIndex, static_cast<int>(i));
-  // Every hop lands when the player hears the block's time + 0.2 s, never
-  // before and at most a frame after (the frame that completes the hop),
-  // the first one too, though it takes off before the song is heard.
+  // Every hop lands on the frame nearest to when the player hears the block's
+  // time + 0.2 s, the first one too, though it takes off before the song is heard.
   for (std::size_t i = 1; i < landings.size(); ++i) {
     ExpectOnTime(landings[i], chart);
     EXPECT_NEAR(landings[i].playingTime, landings[i].heardTime, 0.003) << "the song clock follows what is heard";
