@@ -9,6 +9,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "screens/intro/IntroPanel.h"
 #include "support/GameHarness.h"
+#include "support/ScreenTests.h"
 #include "ui/UIPanelManager.h"
 
 namespace {
@@ -20,11 +21,8 @@ constexpr const char* kIntroRoot = "Game/UIRoot/SecondLayer/IntroPanel";
 class HelpGiftSignTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(game_.Boot());
-    game_.Step();
-    // Start-up's loading screen is taken down (its layout goes 0.2 s later).
-    UIPanelManager::Instance().DestroyPanel(PanelType::LoadingPanel);
-    game_.RunFor(0.3);
+    ASSERT_TRUE(testing_support::BootToScreens(game_));
+    game_.RunFor(0.3);  // the loading screen's layout goes 0.2 s after it is taken down
   }
   bool Shown(const std::string& path) {
     engine::Node* node = game_.Find(path);

@@ -17,6 +17,7 @@
 #include "screens/hud/GamePanel.h"
 #include "screens/run/RunControl.h"
 #include "support/GameHarness.h"
+#include "support/ScreenTests.h"
 #include "ui/UIPanelManager.h"
 
 namespace {
@@ -38,9 +39,7 @@ protected:
 
   GamePanel* Open(int state) {
     state_ = state;
-    UIPanelManager::Instance().OpenPanel(PanelType::GamePanel);
-    BaseLogic* logic = UIPanelManager::Instance().GetLogic(PanelType::GamePanel);
-    return logic != nullptr ? dynamic_cast<GamePanel*>(logic->uiPanel()) : nullptr;
+    return testing_support::OpenPanelView<GamePanel>(PanelType::GamePanel);
   }
   static void Land(int score, int combo) { MessageManager::BroadMessage(GamePanel::kScoreMessage, score, combo); }
   static bool Is(GamePanel* panel, const char* sprite) {

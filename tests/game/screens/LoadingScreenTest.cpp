@@ -13,6 +13,7 @@
 #include "screens/loading/LoadingPanel.h"
 #include "screens/run/RunControl.h"
 #include "support/GameHarness.h"
+#include "support/ScreenTests.h"
 #include "ui/UIPanelManager.h"
 
 namespace {
@@ -39,8 +40,7 @@ protected:
     return node != nullptr && node->ActiveInHierarchy();
   }
   LoadingPanel* View() {
-    BaseLogic* logic = UIPanelManager::Instance().GetLogic(PanelType::LoadingPanel);
-    return logic != nullptr ? dynamic_cast<LoadingPanel*>(logic->uiPanel()) : nullptr;
+    return testing_support::PanelView<LoadingPanel>(PanelType::LoadingPanel);
   }
   bool SongListShown() {
     engine::Node* node = game_.Find("Game/UIRoot/FirstLayer/SongPanel");

@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "screens/rate/RatePanel.h"
 #include "support/GameHarness.h"
+#include "support/ScreenTests.h"
 #include "ui/UIPanelManager.h"
 
 namespace {
@@ -27,10 +28,8 @@ constexpr const char* kRate = "Game/UIRoot/SecondLayer/RatePanel";
 class RateScreenTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(game_.Boot());
-    game_.Step();
-    UIPanelManager::Instance().DestroyPanel(PanelType::LoadingPanel);
-    game_.RunFor(0.3);
+    ASSERT_TRUE(testing_support::BootToScreens(game_));
+    game_.RunFor(0.3);  // the loading screen's layout goes 0.2 s after it is taken down
     engine::InstallUrlOpener([this](const std::string& address) {
       opened_.push_back(address);
       return true;
@@ -39,9 +38,7 @@ protected:
   void TearDown() override { engine::InstallUrlOpener(nullptr); }
 
   RatePanel* Open() {
-    UIPanelManager::Instance().OpenPanel(PanelType::RatePanel);
-    BaseLogic* logic = UIPanelManager::Instance().GetLogic(PanelType::RatePanel);
-    return logic != nullptr ? dynamic_cast<RatePanel*>(logic->uiPanel()) : nullptr;
+    return testing_support::OpenPanelView<RatePanel>(PanelType::RatePanel);
   }
   void Tap(const std::string& path) {
     ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kRate) + "/Card/" + path)) << path;

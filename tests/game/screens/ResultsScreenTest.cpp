@@ -15,6 +15,7 @@
 #include "screens/result/CelebratePanel.h"
 #include "screens/run/RunControl.h"
 #include "support/GameHarness.h"
+#include "support/ScreenTests.h"
 #include "ui/UIPanelManager.h"
 
 namespace {
@@ -32,10 +33,8 @@ bool Ready() {
 class ResultsScreenTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(game_.Boot());
-    ASSERT_TRUE(game_.RunUntil(Ready, 5.0));
+    ASSERT_TRUE(testing_support::BootToScreens(game_));
     network_ = ScriptedAdNetwork::Current();
-    UIPanelManager::Instance().DestroyPanel(PanelType::LoadingPanel);
     RunControl& run = RunControl::Get();
     run.playingID = [this] { return songId_; };
     run.playingName = [] { return std::string("Neon Drift"); };
@@ -50,9 +49,7 @@ protected:
     stars_ = stars;
     score_ = score;
     UserDataManager::Instance().UpdatePlayGameCount();
-    UIPanelManager::Instance().OpenPanel(PanelType::CelebratePanel);
-    BaseLogic* logic = UIPanelManager::Instance().GetLogic(PanelType::CelebratePanel);
-    return logic != nullptr ? dynamic_cast<CelebratePanel*>(logic->uiPanel()) : nullptr;
+    return testing_support::OpenPanelView<CelebratePanel>(PanelType::CelebratePanel);
   }
   static float Scale(CelebratePanel* panel, int k) { return panel->starArr[k]->GetNode()->LocalScale().x; }
   static bool FireworksPlaying(CelebratePanel* panel) {
@@ -142,7 +139,7 @@ TEST_F(ResultsScreenTest, NextOffersAnAdOnlyForAnAdLockedSongAndStartsAnOwnedOrF
   game_.RunFor(0.5);
   EXPECT_TRUE(readied_.empty()) << "no reward, no song";
   EXPECT_FALSE(UserDataManager::Instance().IsExistSong(2130));
-  ASSERT_TRUE(game_.RunUntil(Ready, 60.0));
+  ASSERT_TRUE(game_.RunUntil(testing_support::AdsAndTablesReady, 60.0));
   network_->QueueShow(AdFormat::Rewarded, ScriptedShow::RewardTwiceThenClosed);
   panel->OnHandleNextBtn();
   game_.RunFor(0.5);

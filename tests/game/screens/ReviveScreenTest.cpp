@@ -13,6 +13,7 @@
 #include "screens/revive/DiePanel.h"
 #include "screens/run/RunControl.h"
 #include "support/GameHarness.h"
+#include "support/ScreenTests.h"
 #include "ui/UIPanelManager.h"
 
 namespace {
@@ -46,9 +47,7 @@ protected:
 
   DiePanel* Open(int newPlayer) {
     UserDataManager::Instance().UpdateNewPlayer(newPlayer);
-    UIPanelManager::Instance().OpenPanel(PanelType::DiePanel);
-    BaseLogic* logic = UIPanelManager::Instance().GetLogic(PanelType::DiePanel);
-    return logic != nullptr ? dynamic_cast<DiePanel*>(logic->uiPanel()) : nullptr;
+    return testing_support::OpenPanelView<DiePanel>(PanelType::DiePanel);
   }
   bool Shown(const std::string& path) {
     engine::Node* node = game_.Find(std::string(kRoot) + path);

@@ -28,6 +28,7 @@
 #include "screens/setting/GameSettingPanel.h"
 #include "screens/setting/SettingPanel.h"
 #include "support/GameHarness.h"
+#include "support/ScreenTests.h"
 #include "support/RunFixture.h"
 #include "ui/UIPanelManager.h"
 
@@ -48,10 +49,8 @@ std::string ReadFile(const std::filesystem::path& path) {
 class SettingScreensTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(game_.Boot());
-    game_.Step();
-    UIPanelManager::Instance().DestroyPanel(PanelType::LoadingPanel);
-    game_.RunFor(0.3);
+    ASSERT_TRUE(testing_support::BootToScreens(game_));
+    game_.RunFor(0.3);  // the loading screen's layout goes 0.2 s after it is taken down
     engine::InstallUrlOpener([this](const std::string& address) {
       opened_.push_back(address);
       return true;
@@ -61,9 +60,7 @@ protected:
 
   template <class T>
   T* Open(PanelType type) {
-    UIPanelManager::Instance().OpenPanel(type);
-    BaseLogic* logic = UIPanelManager::Instance().GetLogic(type);
-    return logic != nullptr ? dynamic_cast<T*>(logic->uiPanel()) : nullptr;
+    return testing_support::OpenPanelView<T>(type);
   }
   void Tap(const std::string& path) {
     ASSERT_TRUE(engine::ScriptedInput::TapNode(path)) << path;
@@ -353,8 +350,7 @@ protected:
 
 TEST_F(SteeringTest, TheSliderSetsHowFarTheBallFollowsTheFinger) {
   EXPECT_NEAR(Drag180(), 1.0f, 1e-4f) << "sensitivity 4: a quarter of the design width is one unit";
-  UIPanelManager::Instance().OpenPanel(PanelType::GameSettingPanel);
-  auto* panel = dynamic_cast<GameSettingPanel*>(UIPanelManager::Instance().GetLogic(PanelType::GameSettingPanel)->uiPanel());
+  auto* panel = testing_support::OpenPanelView<GameSettingPanel>(PanelType::GameSettingPanel);
   ASSERT_NE(panel, nullptr);
   engine::Slider* slider = panel->sensitiSlider.Get();
   slider->SetValue(6.0f);

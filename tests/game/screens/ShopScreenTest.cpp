@@ -15,6 +15,7 @@
 #include "engine/core/Clock.h"
 #include "screens/shop/ShopPanel.h"
 #include "support/GameHarness.h"
+#include "support/ScreenTests.h"
 #include "ui/UIPanelManager.h"
 
 namespace {
@@ -24,24 +25,15 @@ using engine::ScriptedAdNetwork;
 using engine::ScriptedShow;
 using testing_support::GameHarness;
 
-bool Ready() {
-  GoogleADManager* ads = GoogleADManager::Instance();
-  return ads != nullptr && ads->HasRewarded() && ConfigData::Instance().AllTablesLoaded();
-}
-
 class ShopScreenTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(game_.Boot());
-    ASSERT_TRUE(game_.RunUntil(Ready, 5.0));
+    ASSERT_TRUE(testing_support::BootToScreens(game_));
     network_ = ScriptedAdNetwork::Current();
-    UIPanelManager::Instance().DestroyPanel(PanelType::LoadingPanel);
   }
 
   ShopPanel* Open() {
-    UIPanelManager::Instance().OpenPanel(PanelType::ShopPanel);
-    BaseLogic* logic = UIPanelManager::Instance().GetLogic(PanelType::ShopPanel);
-    return logic != nullptr ? dynamic_cast<ShopPanel*>(logic->uiPanel()) : nullptr;
+    return testing_support::OpenPanelView<ShopPanel>(PanelType::ShopPanel);
   }
   static ShopItem* Offer(ShopPanel* panel, int id) {
     for (auto& item : panel->itemArr)
@@ -50,7 +42,7 @@ protected:
   }
   /// Presses the offer's button and lets the advertisement run to `outcome`.
   void Watch(ShopItem* item, ScriptedShow outcome = ScriptedShow::Watched) {
-    ASSERT_TRUE(game_.RunUntil(Ready, 60.0));
+    ASSERT_TRUE(game_.RunUntil(testing_support::AdsAndTablesReady, 60.0));
     network_->QueueShow(AdFormat::Rewarded, outcome);
     item->OnHandleADBtn();
     game_.Step(3);
@@ -211,7 +203,7 @@ TEST_F(ShopScreenTest, RowsWithoutACounterOrWithoutAnAdvertisementToWatchAreLogg
 TEST_F(ShopScreenTest, ARewardArrivingAfterTheShopClosedStillPaysAndFliesIntoItsCounter) {
   UserDataManager& profile = UserDataManager::Instance();
   ShopPanel* panel = Open();
-  ASSERT_TRUE(game_.RunUntil(Ready, 60.0));
+  ASSERT_TRUE(game_.RunUntil(testing_support::AdsAndTablesReady, 60.0));
   Offer(panel, 1)->OnHandleADBtn();
   UIPanelManager::Instance().ClosePanel(PanelType::ShopPanel);
   game_.Step(3);  // the reward comes in with the shop hidden
@@ -222,7 +214,7 @@ TEST_F(ShopScreenTest, ARewardArrivingAfterTheShopClosedStillPaysAndFliesIntoIts
 
   // Taken apart before the reward comes in: the advertisement still pays.
   UIPanelManager::Instance().OpenPanel(PanelType::ShopPanel);
-  ASSERT_TRUE(game_.RunUntil(Ready, 60.0));
+  ASSERT_TRUE(game_.RunUntil(testing_support::AdsAndTablesReady, 60.0));
   Offer(panel, 1)->OnHandleADBtn();
   UIPanelManager::Instance().DestroyPanel(PanelType::ShopPanel);
   game_.Log().Clear();

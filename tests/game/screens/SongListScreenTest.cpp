@@ -29,6 +29,7 @@
 #include "screens/song/SongPanel.h"
 #include "screens/tip/TipPanel.h"
 #include "support/GameHarness.h"
+#include "support/ScreenTests.h"
 #include "ui/UIPanelManager.h"
 
 namespace {
@@ -72,10 +73,8 @@ struct HeldLoader {
 class SongListScreenTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_TRUE(game_.Boot());
-    ASSERT_TRUE(game_.RunUntil(Ready, 5.0));
+    ASSERT_TRUE(testing_support::BootToScreens(game_));
     network_ = ScriptedAdNetwork::Current();
-    UIPanelManager::Instance().DestroyPanel(PanelType::LoadingPanel);
     RunControl::Get().gameReady = [this](int id) {
       readied_.push_back(id);
       // The song is the profile's before its run starts.
@@ -89,9 +88,7 @@ protected:
   }
 
   SongPanel* Open() {
-    UIPanelManager::Instance().OpenPanel(PanelType::SongPanel);
-    BaseLogic* logic = UIPanelManager::Instance().GetLogic(PanelType::SongPanel);
-    return logic != nullptr ? dynamic_cast<SongPanel*>(logic->uiPanel()) : nullptr;
+    return testing_support::OpenPanelView<SongPanel>(PanelType::SongPanel);
   }
   static SongItem* Row(SongPanel* panel, int songId) {
     for (auto& item : panel->itemArr)
@@ -253,7 +250,7 @@ TEST_F(SongListScreenTest, AnAdUnlockGivesTheSongItWasWatchedForOnceEvenWhenTheR
   EXPECT_TRUE(readied_.empty()) << "no reward, no song";
   EXPECT_FALSE(UserDataManager::Instance().IsExistSong(1005));
 
-  ASSERT_TRUE(game_.RunUntil(Ready, 60.0));
+  ASSERT_TRUE(game_.RunUntil(testing_support::AdsAndTablesReady, 60.0));
   network_->QueueShow(AdFormat::Rewarded, ScriptedShow::RewardTwiceThenClosed);
   ASSERT_TRUE(Tap(4, "ADBtn"));
   // The list scrolls while the advertisement plays: the row now shows another song.
