@@ -2,7 +2,12 @@
 
 #include "core/MonoUpdateManager.h"
 #include "data/profile/UserDataManager.h"
+#include <algorithm>
+#include <string>
+
 #include "engine/ads/MobileAds.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
@@ -34,12 +39,34 @@ void RunAutoplay::Tap(const char* nodeName, GameState fallback) {
   ctrl.OnHandleGameState(fallback);
 }
 
+namespace {
+
+engine::Node* FindActive(engine::Node* node, const std::string& name) {
+  if (!node->ActiveSelf()) return nullptr;
+  if (node->Name() == name) return node;
+  for (std::size_t i = 0; i < node->ChildCount(); ++i)
+    if (engine::Node* found = FindActive(node->Child(i), name)) return found;
+  return nullptr;
+}
+
+/// Whether a full-screen ad still counts its seconds down (its countdown shows a number).
+bool AdCountingDown() {
+  for (engine::Canvas* canvas : engine::Canvas::ActiveCanvases()) {
+    engine::Node* countdown = FindActive(canvas->GetNode(), "HouseAdCountdown");
+    if (countdown == nullptr) continue;
+    const engine::Text* text = countdown->GetComponentInChildren<engine::Text>();
+    return text != nullptr && std::any_of(text->text.begin(), text->text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  }
+  return false;
+}
+
+}  // namespace
+
 bool RunAutoplay::CloseFullScreenAd() {
   if (!engine::MobileAds::CoversScreen()) return false;
   // While it counts down the ad is watched; then its close button ends it
   // (a rewarded ad pays only when watched to the end).
-  glm::vec2 centre;
-  if (!engine::ScriptedInput::NodeCentre("HouseAdCountdown", centre)) engine::ScriptedInput::TapNode("HouseAdClose");
+  if (!AdCountingDown()) engine::ScriptedInput::TapNode("HouseAdClose");
   return true;
 }
 

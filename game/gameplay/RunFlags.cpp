@@ -7,6 +7,7 @@
 #include "engine/core/Clock.h"
 #include "engine/input/ScriptedInput.h"
 #include "gameplay/BlockManager.h"
+#include "gameplay/GameAutoplay.h"
 #include "gameplay/GameCtrl.h"
 #include "gameplay/RunAutoplay.h"
 #include "gameplay/RunRecord.h"
@@ -54,8 +55,14 @@ void RunFlags::Start(const engine::AppOptions& appOptions) {
   if (chartSongId != 0) BlockManager::Instance().SetChartOverride(chartSongId, chartEntries);
   if (options.song) RunControl::Get().bootSongId = *options.song;
   if (options.autoplay) RunAutoplay::Instance().Enable();
+  // Without a song of its own, autoplay plays the whole game through its screens.
+  if (options.autoplay && !options.song) GameAutoplay::Instance().Enable();
   if (engine::App* app = engine::App::Current()) {
-    app->SetSummaryFigures([] { return RunRecord::Get().SummaryFigures(); });
+    app->SetSummaryFigures([] {
+      std::string figures = RunRecord::Get().SummaryFigures();
+      if (GameAutoplay::Exists() && GameAutoplay::Instance().Enabled()) figures += GameAutoplay::Instance().SummaryFigures();
+      return figures;
+    });
     if (options.song) app->SetCaptureReady([this] { return ReadyForCapture(); });
   }
   RunRecord::Get().onResult = [this](const RunResult&) {

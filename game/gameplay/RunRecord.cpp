@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "data/profile/UserDataManager.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "gameplay/BlockManager.h"
@@ -84,6 +85,14 @@ void RunRecord::OnLayout() {
   misses = 0;
   resultWritten = false;
   if (!log.is_open()) return;
+  // What the run starts with: the ball in use and the gems held.
+  WriteLine(nlohmann::json{{"event", "run"},
+                           {"song", songId},
+                           {"blocks", track.BlockCount()},
+                           {"skin", UserDataManager::Instance().PlayerID()},
+                           {"gems", UserDataManager::Instance().TotalGold()},
+                           {"frame", engine::Clock::Main().FrameCount()}}
+                .dump());
   for (int i = 0; i < track.BlockCount(); ++i) {
     const BlockBase& block = track.Block(i);
     WriteLine(nlohmann::json{{"event", "block"},

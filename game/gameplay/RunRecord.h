@@ -1,7 +1,7 @@
 #pragma once
 // What a run leaves for people and scripts: the run's figures for the
-// summary line and, when a run log is open, one JSON line per event — every
-// block at layout, every landing, every state change and the end of the run
+// summary line and, when a run log is open, one JSON line per event — the
+// run readied (its song, ball and the gems held) and every block at layout, every landing, every state change and the end of the run
 // with the gems the results screen paid. It watches the game controller
 // through its observers.
 #include <cstdint>

@@ -7,7 +7,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <set>
 #include <regex>
 #include <string>
 #include <vector>
@@ -57,7 +60,7 @@ protected:
     std::smatch line;
     if (!std::regex_search(out, line, std::regex("summary ([^\n]*)"))) return figures;
     const std::string text = line[1];
-    const std::regex pair("([a-z]+)=([^ ]+)");
+    const std::regex pair("([A-Za-z]+)=([^ ]+)");
     for (auto it = std::sregex_iterator(text.begin(), text.end(), pair); it != std::sregex_iterator(); ++it)
       figures[(*it)[1]] = (*it)[2];
     return figures;
@@ -155,6 +158,58 @@ TEST_F(AutoplayRun, AChartNamedAfterItsSongNeedsNoSongFlag) {
   EXPECT_EQ(ends[0]["song"], 1009);
   EXPECT_EQ(ends[0]["landings"], 2);
   EXPECT_EQ(ends[0]["misses"], 0);
+}
+
+// The whole game played by itself for 15 minutes of game time from a new
+// profile, then again from what the first session left.
+TEST_F(AutoplayRun, TheWholeGamePlaysItselfThroughItsScreensAndASecondSessionStartsWithWhatTheFirstBought) {
+  const fs::path firstLog = dir.Path() / "first.jsonl";
+  testing_support::ProgramResult run = Play({"--headless", "--autoplay", "--seconds", "900", "--run-log", firstLog.string()});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  std::map<std::string, std::string> summary = Summary(run.out);
+  EXPECT_EQ(summary["errors"], "0") << run.out << run.err;
+  auto figure = [&](const char* name) { return summary.count(name) != 0 ? std::atoi(summary[name].c_str()) : -1; };
+  EXPECT_GE(figure("songs"), 5) << run.out;
+  for (const char* name : {"gemUnlocks", "adUnlocks", "payouts", "skinsBought", "settings", "downloads"})
+    EXPECT_GE(figure(name), 1) << name << " in " << run.out;
+
+  const std::vector<nlohmann::json> log = ReadLog(firstLog);
+  for (const nlohmann::json& end : Events(log, "end")) EXPECT_EQ(end["misses"], 0) << end.dump();
+  // The songs played include one sold for gems (1004, 1010, ...) and one unlocked by an advertisement.
+  std::set<int> songs;
+  for (const nlohmann::json& end : Events(log, "end")) songs.insert(end["song"].get<int>());
+  const std::set<int> gemSongs = {1004, 1006, 1010, 1012}, adSongs = {1005, 1007, 1011, 2130};
+  EXPECT_TRUE(std::any_of(songs.begin(), songs.end(), [&](int id) { return gemSongs.count(id) > 0; }));
+  EXPECT_TRUE(std::any_of(songs.begin(), songs.end(), [&](int id) { return adSongs.count(id) > 0; }));
+
+  // The profile holds it all: the skin bought in use, the gems the summary gives.
+  testing_support::ProgramResult profile = testing_support::RunProgram(
+      testing_support::BuildProgram("ptool"), {"profile", "decode", (dir.Path() / "data" / "json" / "user.rudarir").string()});
+  ASSERT_EQ(profile.status, 0) << profile.err;
+  const nlohmann::json stored = nlohmann::json::parse(profile.out);
+  ASSERT_FALSE(stored["playerList"].empty());
+  EXPECT_EQ(stored["playerId"], stored["playerList"][0]) << "the skin bought is the one in use";
+  EXPECT_EQ(std::to_string(stored["totalGold"].get<int>()), summary["gems"]);
+  EXPECT_EQ(stored["vibrate"], 0) << "the setting changed";
+
+  // A second session on the same folder starts from there: a returning
+  // player's song list (not the first song of a new one), and whatever it
+  // does keeps every song and skin the first one bought.
+  const fs::path secondLog = dir.Path() / "second.jsonl";
+  run = Play({"--headless", "--autoplay", "--seconds", "60", "--run-log", secondLog.string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<nlohmann::json> runs = Events(ReadLog(secondLog), "run");
+  ASSERT_FALSE(runs.empty()) << run.out;
+  EXPECT_NE(runs[0]["song"], 1009);
+  profile = testing_support::RunProgram(testing_support::BuildProgram("ptool"),
+                                        {"profile", "decode", (dir.Path() / "data" / "json" / "user.rudarir").string()});
+  ASSERT_EQ(profile.status, 0) << profile.err;
+  const nlohmann::json after = nlohmann::json::parse(profile.out);
+  for (const nlohmann::json& skin : stored["playerList"])
+    EXPECT_NE(std::find(after["playerList"].begin(), after["playerList"].end(), skin), after["playerList"].end()) << skin;
+  std::set<int> songsAfter;
+  for (const nlohmann::json& song : after["songList"]) songsAfter.insert(song["songId"].get<int>());
+  for (const nlohmann::json& song : stored["songList"]) EXPECT_EQ(songsAfter.count(song["songId"].get<int>()), 1u) << song;
 }
 
 }  // namespace
