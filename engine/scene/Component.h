@@ -6,9 +6,10 @@
 // OnDestroy once when it or its node is destroyed.
 //
 // The frame loop calls Update, LateUpdate and FixedUpdate only on components
-// whose class overrides them: the defaults below note that they ran, and the
-// component then leaves that hook's list. An override therefore never calls
-// Component::Update (or LateUpdate, FixedUpdate) itself.
+// whose class overrides them: the defaults below note that they ran, the
+// component then leaves that hook's list, and later components of the same
+// class never enter it. An override therefore never calls Component::Update
+// (or LateUpdate, FixedUpdate) itself.
 #include <memory>
 #include <string>
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <typeinfo>
 
 #include "engine/core/Clock.h"
 #include "engine/core/DispatchGuard.h"
@@ -157,6 +158,9 @@ void World::AwakePending(Node* node) {
     Component* component = node->components_[i].get();
     if (component->awoken_ || component->IsDestroyed()) continue;
     component->awoken_ = true;
+    if (auto known = defaultHooksByType_.find(typeid(*component)); known != defaultHooksByType_.end()) {
+      component->defaultHooks_ |= known->second;
+    }
     hooks_.MarkOrderChanged();
     CallHook(component, &Component::Awake, "Awake");
   }
@@ -195,6 +199,7 @@ void World::RunChannel(HookChannel channel, const std::vector<std::uint32_t>& du
     // The default hook ran: the component's class has none, it leaves the list.
     if (Component* again = hooks_.At(channel, index); again != nullptr && (again->defaultHooks_ & hookBit) != 0) {
       hooks_.MarkLeft();
+      defaultHooksByType_[typeid(*again)] |= hookBit;
     }
   }
 }

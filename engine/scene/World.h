@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/HookLists.h"
@@ -109,6 +111,10 @@ private:
   std::vector<Pending> delayed_;
   int construction_ = 0;
   HookLists hooks_;
+  // The per-frame hooks found to be the do-nothing defaults, by component
+  // class: a new component of a class already seen takes them at Awake and
+  // never enters those lists, instead of each one being called once to find out.
+  std::unordered_map<std::type_index, unsigned> defaultHooksByType_;
 };
 
 }  // namespace engine

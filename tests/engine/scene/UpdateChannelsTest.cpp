@@ -38,6 +38,12 @@ struct Plain : engine::Component {
   void Start() override { calls.push_back("start plain"); }
 };
 
+// A subclass of a class without hooks that has one of its own.
+struct PlainLoud : Plain {
+  void Update() override { calls.push_back("loud"); }
+  void LateUpdate() override { calls.push_back("late loud"); }
+};
+
 class UpdateChannelsTest : public ::testing::Test {
 protected:
   void SetUp() override { calls.clear(); }
@@ -121,6 +127,23 @@ TEST_F(UpdateChannelsTest, AComponentStartedLateGetsItsLateUpdateOnlyAfterItsSta
   world.RunLateUpdate();
   EXPECT_EQ(calls, Calls{"late first"});
   EXPECT_EQ(Frame(), (Calls{"start second", "first", "second"}));
+}
+
+TEST_F(UpdateChannelsTest, AClassFoundWithoutAHookSaysNothingOfItsSubclasses) {
+  World& world = World::Get();
+  world.CreateNode("First")->AddComponent<Plain>();
+  EXPECT_EQ(Frame(), (Calls{"start plain"}));
+  calls.clear();
+  world.RunLateUpdate();
+  EXPECT_TRUE(calls.empty());
+
+  world.CreateNode("Second")->AddComponent<Plain>();
+  world.CreateNode("Third")->AddComponent<PlainLoud>();
+  EXPECT_EQ(Frame(), (Calls{"start plain", "start plain", "loud"}));
+  EXPECT_EQ(Frame(), (Calls{"loud"}));
+  calls.clear();
+  world.RunLateUpdate();
+  EXPECT_EQ(calls, (Calls{"late loud"}));
 }
 
 }  // namespace
