@@ -77,6 +77,7 @@ int ReadLayer(const nlohmann::json& entry) {
 }
 
 void CopyTree(const Node& from, Node& to) {
+  to.Reserve(from.ChildCount(), from.Components().size());
   to.SetActive(from.ActiveSelf());
   to.SetLayer(from.Layer());
   to.SetLocalPosition(from.LocalPosition());
@@ -92,9 +93,12 @@ void CopyTree(const Node& from, Node& to) {
     copy->SetEnabled(component->Enabled());
     to.AddComponent(std::move(copy));
   }
-  for (Node* child : from.Children()) {
-    if (child->IsDestroyed()) continue;
-    CopyTree(*child, *World::Get().CreateNode(child->Name(), &to));
+  // The children there are now: a copy made under its own original is not copied into itself.
+  const std::size_t children = from.ChildCount();
+  for (std::size_t i = 0; i < children; ++i) {
+    const Node& child = *from.Child(i);
+    if (child.IsDestroyed()) continue;
+    CopyTree(child, *World::Get().CreateNode(child.Name(), &to));
   }
 }
 

@@ -162,6 +162,12 @@ public:
     return out;
   }
   const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  /// Makes room for `children` children and `components` components about to
+  /// be added (a copied tree), so adding them allocates no more.
+  void Reserve(std::size_t children, std::size_t components) {
+    children_.reserve(children);
+    components_.reserve(components);
+  }
 
 private:
   friend class World;

@@ -157,7 +157,7 @@ std::string GameTools::RemoveName(const std::string& name) {
 void GameTools::SetChildLayer(engine::Node* node, int layer) {
   if (node == nullptr) return;
   node->SetLayer(layer);
-  for (engine::Node* child : node->Children()) SetChildLayer(child, layer);
+  for (std::size_t i = 0; i < node->ChildCount(); ++i) SetChildLayer(node->Child(i), layer);
 }
 
 void GameTools::ClearAllChild(engine::Node* parent) {
