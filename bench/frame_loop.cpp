@@ -186,7 +186,7 @@ void LayoutFrame(benchmark::State& state) {
   state.counters["end_ms"] = endMs / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   engine::World::Get().Clear();
 }
-BENCHMARK(LayoutFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(LayoutFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Keeps the console report and remembers each case's mean frame time and count.
 class Reporter : public benchmark::ConsoleReporter {
