@@ -236,4 +236,17 @@ TEST_F(AssetBundleManagerTest, ARemoteFileGoesToTheTempFileFolderUnderItsLastSeg
   EXPECT_TRUE(testing_support::ReadWholeFile(writable_ / "TempFile" / "1001.mp3") == song_);
 }
 
+TEST_F(AssetBundleManagerTest, ARemoteFileWithoutAPlainNameIsRefusedAndWritesNothing) {
+  const std::string base = server_->BaseUrl() + "/files";
+  const std::string urls[] = {base + "/", base + "/.", base + "/..", base + "/..\\..\\evil", base + "/?name=a"};
+  for (const std::string& url : urls) {
+    std::vector<std::string> fails;
+    AssetBundleManager::Instance().DownLoadRemoteFile(url, CallBack([] { ADD_FAILURE() << "done"; }), FloatCallBack(),
+                                                      StringCallBack([&](std::string text) { fails.push_back(text); }));
+    EXPECT_EQ(fails, std::vector<std::string>{RemoteFileLoader::kNoFileName + url}) << url;
+    EXPECT_EQ(AssetBundleManager::Instance().QueueCount(), 0u) << url;
+  }
+  EXPECT_FALSE(std::filesystem::exists(writable_ / "TempFile"));
+}
+
 }  // namespace
