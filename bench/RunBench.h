@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -63,6 +65,23 @@ inline engine::ClipPtr SyntheticSong(double seconds) {
   for (std::size_t i = 0; i < frames; i += kRate / 2)
     for (std::size_t k = 0; k < 200 && i + k < frames; ++k) samples[2 * (i + k)] = samples[2 * (i + k) + 1] = 3000;
   return engine::AudioClip::FromInt16("synthetic", 2, kRate, std::move(samples));
+}
+
+/// A playable chart over `seconds` of song: gaps of 0.3 to 0.7 s, blocks of
+/// every kind, sideways positions within the track.
+inline std::vector<SongConfig> PlayableChart(double seconds) {
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> gap(0.3f, 0.7f);
+  const int types[] = {11, 11, 12, 11, 41, 11, 42, 11, 43, 22, 11, 31};
+  const float xs[] = {0.0f, 1.0f, -1.0f, 0.5f, -1.5f, 1.5f, 2.0f, -2.0f, 0.0f};
+  std::vector<SongConfig> chart;
+  float t = 0.0f;
+  for (int i = 0; t < seconds - 1.0; ++i) {
+    const int type = types[i % std::size(types)];
+    chart.push_back({i + 1, t, i == 0 ? 11 : type, i == 0 ? 0.0f : xs[i % std::size(xs)], type == 31 ? 1 : 0});
+    t += gap(random);
+  }
+  return chart;
 }
 
 /// Plays the chart to the end of its run (results stored) or for the song's length plus 60 s.

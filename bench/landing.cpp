@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -17,23 +16,6 @@
 namespace {
 
 constexpr double kSongSeconds = 180.0;
-
-/// A playable chart over the whole song: gaps of 0.3 to 0.7 s, blocks of
-/// every kind, sideways positions within the track.
-std::vector<SongConfig> Chart() {
-  std::mt19937 random(3);
-  std::uniform_real_distribution<float> gap(0.3f, 0.7f);
-  const int types[] = {11, 11, 12, 11, 41, 11, 42, 11, 43, 22, 11, 31};
-  const float xs[] = {0.0f, 1.0f, -1.0f, 0.5f, -1.5f, 1.5f, 2.0f, -2.0f, 0.0f};
-  std::vector<SongConfig> chart;
-  float t = 0.0f;
-  for (int i = 0; t < kSongSeconds - 1.0f; ++i) {
-    const int type = types[i % std::size(types)];
-    chart.push_back({i + 1, t, i == 0 ? 11 : type, i == 0 ? 0.0f : xs[i % std::size(xs)], type == 31 ? 1 : 0});
-    t += gap(random);
-  }
-  return chart;
-}
 
 struct Figures {
   int landings = 0, misses = 0;
@@ -45,7 +27,7 @@ struct Figures {
 int RunOne(int fps) {
   runbench::Config config;
   config.fps = fps;
-  config.chart = Chart();
+  config.chart = runbench::PlayableChart(kSongSeconds);
   runbench::Result run = runbench::Play(config);
   if (!run.finished) return 1;
   const double frame = 1.0 / fps;

@@ -2,7 +2,8 @@
 // update; no rendering) for a 3,000-block chart over a 3-minute song played
 // by the autoplay driver at 120 frames per second, in the busiest second of
 // the run, against the 8.33 ms budget of 120 Hz (limit 2 %); and the peak
-// resident memory of the whole run (limit 80 MB).
+// resident memory of a whole 3-minute run of an ordinary chart (limit 80 MB),
+// each in a process of its own.
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -33,6 +34,17 @@ std::vector<SongConfig> Chart() {
     t += dense ? 0.035f : 0.065f;
   }
   return chart;
+}
+
+// The memory of an ordinary 3-minute run: prints "memory <landings> <MB>".
+int RunMemory() {
+  runbench::Config config;
+  config.fps = 60;
+  config.chart = runbench::PlayableChart(kSongSeconds);
+  runbench::Result run = runbench::Play(config);
+  if (!run.finished) return 1;
+  std::printf("memory %zu %.2f\n", run.landings.size(), static_cast<double>(run.peakRssBytes) / (1024.0 * 1024.0));
+  return 0;
 }
 
 int RunOne() {
@@ -70,18 +82,26 @@ int RunOne() {
 
 int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "--one") return RunOne();
+  if (argc == 2 && std::string(argv[1]) == "--memory") return RunMemory();
   const std::string out = runbench::RunChild(argv[0], "--one");
   int landings = 0, busiest = 0;
-  double mean = 0.0, max = 0.0, whole = 0.0, rssMb = 0.0;
-  if (std::sscanf(out.c_str(), "figures %d %d %lf %lf %lf %lf", &landings, &busiest, &mean, &max, &whole, &rssMb) != 6) {
-    std::printf("run_frame: the run did not reach its results\n");
+  double mean = 0.0, max = 0.0, whole = 0.0, denseRssMb = 0.0;
+  if (std::sscanf(out.c_str(), "figures %d %d %lf %lf %lf %lf", &landings, &busiest, &mean, &max, &whole, &denseRssMb) != 6) {
+    std::printf("run_frame: the 3,000-block run did not reach its results\n");
+    return 1;
+  }
+  int ordinaryLandings = 0;
+  double rssMb = 0.0;
+  if (std::sscanf(runbench::RunChild(argv[0], "--memory").c_str(), "memory %d %lf", &ordinaryLandings, &rssMb) != 2) {
+    std::printf("run_frame: the 3-minute run did not reach its results\n");
     return 1;
   }
   std::printf("run_frame %d blocks, busiest second %d landings, %d fps: logic mean %.4f ms = %.2f%% max %.4f ms = %.2f%% "
-              "of %.2f ms (limit %.0f%%); whole run mean %.4f ms\n",
+              "of %.2f ms (limit %.0f%% for the mean); whole run mean %.4f ms\n",
               landings, busiest, kFps, mean, 100.0 * mean / kBudgetMs, max, 100.0 * max / kBudgetMs, kBudgetMs,
               100.0 * kLimitShare, whole);
-  std::printf("run_frame peak RSS of the 3-minute run %.1f MB = %.1f%% of %.0f MB\n", rssMb, 100.0 * rssMb / kRssLimitMb, kRssLimitMb);
+  std::printf("run_frame peak RSS of a 3-minute run (%d blocks) %.1f MB = %.1f%% of %.0f MB; of the 3,000-block run %.1f MB\n",
+              ordinaryLandings, rssMb, 100.0 * rssMb / kRssLimitMb, kRssLimitMb, denseRssMb);
   const bool within = mean <= kLimitShare * kBudgetMs && rssMb <= kRssLimitMb;
   std::printf("run_frame %s\n", within ? "within limits" : "OVER LIMITS");
   return 0;

@@ -110,7 +110,10 @@ ClipPtr DecodeMp3(std::string_view bytes, const std::string& name) {
   if (expected > 0 && frames < static_cast<std::size_t>(expected)) Fail(name, kAudioTruncated);
 
   samples.resize(frames * static_cast<std::size_t>(channels));
-  samples.shrink_to_fit();
+  // Giving back a chunk's spare room would copy the whole song for a moment
+  // (twice its memory at once); only a larger surplus, from a stream of
+  // unknown length, is worth that.
+  if (samples.capacity() - samples.size() > 2 * kChunk) samples.shrink_to_fit();
   return AudioClip::FromInt16(name, channels, static_cast<int>(rate), std::move(samples));
 }
 

@@ -34,6 +34,18 @@ std::optional<PixelImage> ReadPng(const std::filesystem::path& file) {
   return DecodePng(read.bytes);
 }
 
+std::optional<std::pair<int, int>> ReadPngSize(const std::filesystem::path& file) {
+  FileRead read = ReadFileChecked(file, 256 * 1024 * 1024);
+  if (!read.Ok()) return std::nullopt;
+  int width = 0, height = 0, channels = 0;
+  if (stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(read.bytes.data()), static_cast<int>(read.bytes.size()), &width,
+                            &height, &channels) == 0 ||
+      width <= 0 || height <= 0) {
+    return std::nullopt;
+  }
+  return std::make_pair(width, height);
+}
+
 namespace {
 void AppendBytes(void* context, void* data, int size) {
   static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));

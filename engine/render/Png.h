@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -19,6 +20,9 @@ struct PixelImage {
 std::optional<PixelImage> DecodePng(const std::string& bytes);
 /// Reads and decodes a file; nullopt when it is missing or not an image.
 std::optional<PixelImage> ReadPng(const std::filesystem::path& file);
+/// The width and height a file's header gives, without decoding it; nullopt
+/// when it is missing or its header is not an image's.
+std::optional<std::pair<int, int>> ReadPngSize(const std::filesystem::path& file);
 /// PNG bytes of `image`, with `channels` 3 (RGB, alpha dropped) or 4 (RGBA).
 std::string EncodePng(const PixelImage& image, int channels = 4);
 /// Encodes and writes atomically, replacing an existing file. False on failure.

@@ -36,9 +36,11 @@ std::shared_ptr<Texture> Sprite::TextureFromSprite() const {
   if (!texture) return nullptr;
   if (static_cast<int>(rect.z) == texture->Width()) return texture;
   int w = static_cast<int>(rect.z), h = static_cast<int>(rect.w);
-  auto copy = std::make_shared<Texture>(w, h);
-  copy->SetPixels(0, 0, w, h, texture->GetPixels(static_cast<int>(rect.x), static_cast<int>(rect.y), w, h));
-  copy->Apply();
+  // The region is copied when it is first drawn or read, so a run with no
+  // renderer never reads the atlas's pixels for it.
+  auto copy = Texture::Deferred(w, h, [source = texture, x = static_cast<int>(rect.x), y = static_cast<int>(rect.y), w, h] {
+    return source->GetPixels(x, y, w, h);
+  });
   copy->name = name;
   return copy;
 }

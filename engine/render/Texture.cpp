@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Graphics.h"
 
@@ -31,12 +32,43 @@ std::shared_ptr<Texture> Texture::FromImage(const PixelImage& image) {
   return texture;
 }
 
+std::shared_ptr<Texture> Texture::Deferred(int width, int height, std::function<std::vector<std::uint8_t>()> make) {
+  auto texture = std::make_shared<Texture>(1, 1);
+  texture->width_ = std::max(width, 1);
+  texture->height_ = std::max(height, 1);
+  texture->pixels_.clear();
+  texture->makePixels_ = std::move(make);
+  return texture;
+}
+
 std::shared_ptr<Texture> Texture::Load(const std::filesystem::path& file) {
-  auto image = ReadPng(file);
-  if (!image) return nullptr;
-  auto texture = FromImage(*image);
+  const std::optional<std::pair<int, int>> size = ReadPngSize(file);
+  if (!size) return nullptr;
+  auto texture = Deferred(size->first, size->second, [file, width = size->first, height = size->second] {
+    std::optional<PixelImage> image = ReadPng(file);
+    if (!image || image->width != width || image->height != height) {
+      Log::Error(kUndecodable + file.string());
+      return std::vector<std::uint8_t>();
+    }
+    // The file's first row is the top one; the texture's is the bottom one.
+    std::vector<std::uint8_t> pixels(image->rgba.size());
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    for (int y = 0; y < height; ++y) {
+      std::copy_n(image->rgba.begin() + static_cast<std::ptrdiff_t>(row * (height - 1 - y)), row,
+                  pixels.begin() + static_cast<std::ptrdiff_t>(row * y));
+    }
+    return pixels;
+  });
   texture->name = file.stem().string();
   return texture;
+}
+
+void Texture::EnsurePixels() const {
+  if (!makePixels_) return;
+  std::function<std::vector<std::uint8_t>()> make = std::move(makePixels_);
+  makePixels_ = nullptr;
+  pixels_ = make();
+  if (pixels_.size() != static_cast<std::size_t>(width_) * height_ * 4) pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
 }
 
 const std::shared_ptr<Texture>& Texture::White() {
@@ -50,6 +82,7 @@ const std::shared_ptr<Texture>& Texture::White() {
 }
 
 glm::vec4 Texture::GetPixel(int x, int y) const {
+  EnsurePixels();
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
@@ -57,12 +90,14 @@ glm::vec4 Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, const glm::vec4& color) {
+  EnsurePixels();
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
   for (int i = 0; i < 4; ++i) p[i] = ToByte(color[i]);
 }
 
 std::vector<std::uint8_t> Texture::GetPixels(int x, int y, int w, int h) const {
+  EnsurePixels();
   std::vector<std::uint8_t> out(static_cast<std::size_t>(std::max(w, 0)) * std::max(h, 0) * 4, 0);
   for (int row = 0; row < h; ++row) {
     for (int col = 0; col < w; ++col) {
@@ -76,6 +111,7 @@ std::vector<std::uint8_t> Texture::GetPixels(int x, int y, int w, int h) const {
 }
 
 void Texture::SetPixels(int x, int y, int w, int h, const std::vector<std::uint8_t>& rgba) {
+  EnsurePixels();
   if (rgba.size() < static_cast<std::size_t>(std::max(w, 0)) * std::max(h, 0) * 4) return;
   for (int row = 0; row < h; ++row) {
     for (int col = 0; col < w; ++col) {
@@ -96,6 +132,7 @@ void Texture::ReadPixelsFromTarget(int x, int y, int w, int h, int dstX, int dst
 }
 
 PixelImage Texture::ToImage() const {
+  EnsurePixels();
   PixelImage image{width_, height_, std::vector<std::uint8_t>(pixels_.size())};
   std::size_t row = static_cast<std::size_t>(width_) * 4;
   for (int y = 0; y < height_; ++y) {
@@ -128,6 +165,7 @@ void Texture::Upload() {
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   if (!gpuOwned_) {
+    EnsurePixels();
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
   }

@@ -1,9 +1,12 @@
 #pragma once
 // A 2D RGBA8 texture: pixels kept in memory (rows from the bottom up, as
 // texture coordinates run) and uploaded to the GPU when first drawn after a
-// change. Textures are shared resources: sprites, materials and images hold
-// them through std::shared_ptr.
+// change. A texture loaded from a file knows its size at once and reads its
+// pixels when they are first needed (drawn, read or written), so a run with
+// no renderer never holds them. Textures are shared resources: sprites,
+// materials and images hold them through std::shared_ptr.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,8 +27,16 @@ public:
 
   /// From a decoded image (its first row is the top one).
   static std::shared_ptr<Texture> FromImage(const PixelImage& image);
-  /// A PNG file; nullptr when it is missing or unreadable.
+  /// A PNG file; nullptr when it is missing or its header is not an image's.
+  /// Its pixels are decoded on first use; a body that then does not decode
+  /// is logged and leaves the texture transparent.
   static std::shared_ptr<Texture> Load(const std::filesystem::path& file);
+  /// Logged, followed by the file, when a loaded texture's pixels do not decode.
+  static constexpr const char* kUndecodable = "the texture's pixels could not be read: ";
+  /// A texture of `width` × `height` whose pixels `make` gives (RGBA8, rows
+  /// from the bottom up) when they are first needed; fewer bytes than the
+  /// size needs leave it transparent.
+  static std::shared_ptr<Texture> Deferred(int width, int height, std::function<std::vector<std::uint8_t>()> make);
   /// A 1 × 1 opaque white texture, used when a material has no "_MainTex".
   static const std::shared_ptr<Texture>& White();
 
@@ -58,11 +69,18 @@ public:
   /// is stale until read back.
   void AttachGpuStorage(unsigned glName, unsigned generation);
 
+  /// Whether the pixels are in memory (a loaded or deferred texture's are made on first use).
+  bool PixelsLoaded() const { return !makePixels_; }
+
 private:
+  /// Makes a loaded or deferred texture's pixels, once.
+  void EnsurePixels() const;
   void Upload();
   int width_;
   int height_;
-  std::vector<std::uint8_t> pixels_;
+  mutable std::vector<std::uint8_t> pixels_;
+  /// What makes the pixels while they are not in memory yet; empty once they are.
+  mutable std::function<std::vector<std::uint8_t>()> makePixels_;
   unsigned glName_ = 0;
   unsigned generation_ = 0;
   bool dirty_ = true;

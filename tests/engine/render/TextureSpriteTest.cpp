@@ -1,10 +1,14 @@
 #include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
 #include "engine/core/AppFolders.h"
 #include "engine/render/Capture.h"
+#include "engine/core/Log.h"
 #include "engine/render/Font.h"
+#include "engine/render/Png.h"
+#include "engine/render/Texture.h"
 #include "engine/render/Sprite.h"
 #include "support/GameHarness.h"
 
@@ -40,6 +44,38 @@ TEST(TextureFromSprite, ANarrowerSpriteGivesACopyOfItsAreaTruncatedToWholePixels
   copy->SetPixel(0, 0, {1, 1, 1, 1});
   EXPECT_EQ(texture->GetPixel(2, 3), glm::vec4(0, 1, 0, 1));
   EXPECT_EQ(TextureFromSprite(nullptr), nullptr);
+}
+
+TEST(TextureLoad, AFileTextureKnowsItsSizeAtOnceAndReadsItsPixelsWhenFirstUsed) {
+  testing_support::TempDir temp;
+  PixelImage image{4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 0)};
+  image.rgba[0] = 255, image.rgba[3] = 255;  // the file's top-left pixel: opaque red
+  const std::filesystem::path file = temp.Path() / "t.png";
+  ASSERT_TRUE(WritePng(file, image));
+  auto texture = Texture::Load(file);
+  ASSERT_NE(texture, nullptr);
+  EXPECT_EQ(texture->Width(), 4);
+  EXPECT_EQ(texture->Height(), 2);
+  EXPECT_FALSE(texture->PixelsLoaded());
+  // A narrower sprite's copy leaves the file unread until the copy is used.
+  auto copy = TextureFromSprite(SpriteOf(texture, {0, 1, 2, 1}));
+  EXPECT_FALSE(texture->PixelsLoaded());
+  EXPECT_EQ(copy->GetPixel(0, 0), glm::vec4(1, 0, 0, 1));
+  EXPECT_TRUE(texture->PixelsLoaded());
+  EXPECT_EQ(texture->GetPixel(0, 1), glm::vec4(1, 0, 0, 1)) << "rows run from the bottom up";
+
+  // A header that reads with a body that does not: logged on use, transparent.
+  const std::string bytes = EncodePng(image);
+  std::ofstream(temp.Path() / "cut.png", std::ios::binary) << bytes.substr(0, 40);
+  CaptureSink log;
+  auto cut = Texture::Load(temp.Path() / "cut.png");
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->GetPixel(0, 0), glm::vec4(0, 0, 0, 0));
+  ASSERT_EQ(log.Errors().size(), 1u);
+  EXPECT_EQ(log.Errors()[0], Texture::kUndecodable + (temp.Path() / "cut.png").string());
+  std::ofstream(temp.Path() / "text.png") << "not an image";
+  EXPECT_EQ(Texture::Load(temp.Path() / "text.png"), nullptr);
+  EXPECT_EQ(Texture::Load(temp.Path() / "none.png"), nullptr);
 }
 
 TEST(SpriteAtlas, TheBuiltAtlasesHoldTheirSpritesAtTheirOwnSize) {
