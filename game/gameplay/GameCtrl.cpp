@@ -1,6 +1,7 @@
 #include "gameplay/GameCtrl.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "ads/GoogleADManager.h"
 #include "core/Common.h"
@@ -171,8 +172,7 @@ void GameCtrl::PlayerMove(float t, float dis) {
   moveSequence.OnComplete([this] { OnLanding(); });
 }
 
-void GameCtrl::ReportLanding(bool grounded) {
-  if (!onLanding) return;
+LandingReport GameCtrl::LandingPlace(bool grounded) const {
   const BlockManager& blocks = BlockManager::Instance();
   LandingReport report;
   report.blockIndex = blockIndex;
@@ -186,9 +186,13 @@ void GameCtrl::ReportLanding(bool grounded) {
     report.chartTime = block.ChartTime();
     report.blockX = block.TransPos().x;
   }
+  return report;
+}
+
+void GameCtrl::ReportLanding(LandingReport report) const {
   // A centred landing extends the streak; any other resets it to 0.
-  report.streak = grounded ? BlockBase::HitCount : 0;
-  report.centred = grounded && BlockBase::HitCount > 0;
+  report.streak = report.grounded ? BlockBase::HitCount : 0;
+  report.centred = report.grounded && BlockBase::HitCount > 0;
   report.score = score;
   report.stars = starCount;
   onLanding(report);
@@ -199,13 +203,17 @@ void GameCtrl::OnLanding() {
   blocks.PlayMoveBlock(blockIndex);
   bool grounded = PlayerManager::Instance().IsGround();
   if (!grounded) {
-    ReportLanding(false);
+    if (onLanding) ReportLanding(LandingPlace(false));
     SetState(GameState::GameDie);
     GameDie();
     return;
   }
+  // Where the ball and the block are is read before the block reacts (a
+  // breaking block is parked away as it does).
+  std::optional<LandingReport> place;
+  if (onLanding) place = LandingPlace(true);
   blocks.PlayBlockEffect(blockIndex);
-  ReportLanding(true);
+  if (place) ReportLanding(*place);
   float b = blocks.GetBlcokTime(blockIndex);
   float a = SongPosition();
   blockIndex += 1;

@@ -98,7 +98,10 @@ private:
   void OnLateUpdaten();
   void PlayerMove(float t, float dis);
   void OnLanding();
-  void ReportLanding(bool grounded);
+  /// The landing as it is judged, before the block reacts.
+  LandingReport LandingPlace(bool grounded) const;
+  /// Tells the landing observer, with the streak, score and stars after the block reacted.
+  void ReportLanding(LandingReport report) const;
   /// The song position a hop is timed from (seconds): PlayingTime, less the
   /// wait for the first sound after the song started or resumed.
   static float SongPosition();
