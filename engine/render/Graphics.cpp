@@ -57,7 +57,7 @@ bool Graphics::Open(const GraphicsOptions& options) {
     driverAllocations_.reset();
     return false;
   }
-  Uint32 flags = SDL_WINDOW_OPENGL | (options.resizable ? SDL_WINDOW_RESIZABLE : 0u);
+  Uint32 flags = SDL_WINDOW_OPENGL | (options.resizable ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
   if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                              options.height, flags);

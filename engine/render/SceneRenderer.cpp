@@ -67,7 +67,7 @@ void SortFarToNear(const Camera& camera, glm::vec3 eye, std::vector<Renderer*>& 
   auto& memos = SortMemos();
   auto memo = std::find_if(memos.begin(), memos.end(), [&](const SortMemo& m) { return m.camera == &camera; });
   if (memo == memos.end()) {
-    memos.push_back({&camera});
+    memos.emplace_back().camera = &camera;
     memo = memos.end() - 1;
   } else if (reuse && memo->eye == eye && memo->input == blended && memo->positions == positions) {
     blended = memo->sorted;
@@ -130,11 +130,11 @@ void DrawOpaque(const std::vector<Renderer*>& list, const RenderContext& context
     InstanceKey key;
     MeshRenderer* mesh = Instanceable(renderer, key);
     if (mesh == nullptr) {
-      entries.push_back({renderer});
+      entries.emplace_back().single = renderer;
       continue;
     }
     auto [it, added] = groups.try_emplace(key, entries.size());
-    if (added) entries.push_back({nullptr, key});
+    if (added) entries.emplace_back().key = key;
     entries[it->second].members.push_back(mesh);
   }
   for (const Entry& entry : entries) {

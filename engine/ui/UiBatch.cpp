@@ -66,7 +66,11 @@ UiBatch::Run& UiBatch::RunFor(const std::shared_ptr<Texture>& texture, const glm
     found = runs_.size() - 1;
   }
   if (found == runs_.size()) {
-    runs_.push_back({tex, clip_, 0, 0, area, {area}});
+    Run& run = runs_.emplace_back();
+    run.texture = tex;
+    run.clip = clip_;
+    run.area = area;
+    run.pieces = {area};
   } else {
     Run& run = runs_[found];
     run.area = Union(run.area, area);

@@ -104,7 +104,9 @@ TEST(Settings, EveryDeclaredKeyRefusesWrongTypesAndValuesOutOfRange) {
       settings.Load({}, dir.Path() / "user.json", {});
       ASSERT_EQ(log.Errors().size(), 1u) << key << "=" << value.dump();
       EXPECT_NE(log.Errors()[0].find(key), std::string::npos) << log.Errors()[0];
-      if (rule.secret) EXPECT_EQ(log.Errors()[0].find(key + "="), std::string::npos) << "a secret's value is not shown";
+      if (rule.secret) {
+        EXPECT_EQ(log.Errors()[0].find(key + "="), std::string::npos) << "a secret's value is not shown";
+      }
       EXPECT_EQ(settings.String(key), fallbackText) << key;
     }
     for (const std::string& text : wrongText) {

@@ -190,7 +190,9 @@ TEST_F(CommitTest, AProcessKilledWhileTheFileGoesIntoPlaceLeavesNoFileOrTheWhole
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
-  if (std::filesystem::exists(Cache())) EXPECT_TRUE(ReadWholeFile(Cache()) == big_) << ReadWholeFile(Cache()).size();
+  if (std::filesystem::exists(Cache())) {
+    EXPECT_TRUE(ReadWholeFile(Cache()) == big_) << ReadWholeFile(Cache()).size();
+  }
 }
 
 }  // namespace

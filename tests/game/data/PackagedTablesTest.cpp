@@ -30,7 +30,9 @@ TEST(PackagedTables, SongsCoverTheIdsLockTypesBadgesAndBothSources) {
     lockTypes.insert(song.lockType);
     inLocal.insert(song.inLocal);
     badges.insert(song.songState);
-    if (song.lockType == 1) EXPECT_GT(song.gold, 0) << id;
+    if (song.lockType == 1) {
+      EXPECT_GT(song.gold, 0) << id;
+    }
   }
   for (int id : {1003, 1009, 2130}) EXPECT_NE(songs.Find(id), nullptr) << id;
   EXPECT_EQ(songs.Find(1009)->inLocal, 1) << "the first run of a new player needs no download";

@@ -132,8 +132,12 @@ TEST_F(RunContentTest, TheMarksAndEveryScenesVariantsAreThere) {
       ASSERT_GE(node->ChildCount(), 3u) << row.prefabPath << " " << group;
       for (std::size_t i = 0; i < 3; ++i) {
         engine::Node* variant = node->Children()[i];
-        if (group == std::string("Env")) EXPECT_NE(variant->Find("BG_001"), nullptr) << row.prefabPath << " " << i;
-        if (group == std::string("Move")) EXPECT_LE(variant->ChildCount(), 3u) << row.prefabPath << " " << i;
+        if (group == std::string("Env")) {
+          EXPECT_NE(variant->Find("BG_001"), nullptr) << row.prefabPath << " " << i;
+        }
+        if (group == std::string("Move")) {
+          EXPECT_LE(variant->ChildCount(), 3u) << row.prefabPath << " " << i;
+        }
       }
     }
     for (const char* group : {"Env/D_EF_RoadLight_001", "Env/D_EF_SwitchColor_001"}) {

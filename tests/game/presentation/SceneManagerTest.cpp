@@ -85,7 +85,9 @@ TEST_F(SceneManagerTest, ColourChangesCycleTheVariantsAndTheBackgroundIsEnlarged
     EXPECT_TRUE(SameColor(scenes.SceneColor(), TableColor(3, k))) << step;
     EXPECT_EQ(scene.bgTrans.Get(), scene.sceneTransArr[static_cast<std::size_t>(k)]->Find("BG_001"));
     EXPECT_EQ(scene.bgTrans->LocalPosition(), firstPos) << step;
-    if (k == 0) EXPECT_EQ(scene.bgTrans->LocalScale(), firstScale) << "variant 0 came back enlarged again";
+    if (k == 0) {
+      EXPECT_EQ(scene.bgTrans->LocalScale(), firstScale) << "variant 0 came back enlarged again";
+    }
   }
   // The authored layouts give every variant the same background size.
   const float authored = scene.bgTrans->LocalScale().x / Common::AspectRatio();

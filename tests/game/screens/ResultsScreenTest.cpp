@@ -25,11 +25,6 @@ using engine::ScriptedAdNetwork;
 using engine::ScriptedShow;
 using testing_support::GameHarness;
 
-bool Ready() {
-  GoogleADManager* ads = GoogleADManager::Instance();
-  return ads != nullptr && ads->HasRewarded() && ConfigData::Instance().AllTablesLoaded();
-}
-
 class ResultsScreenTest : public ::testing::Test {
 protected:
   void SetUp() override {

@@ -149,7 +149,9 @@ TEST_F(SkinScreenTest, EachTileShowsTheOneActionThatFitsItAndTheGemFaceFollowsTh
     EXPECT_EQ(Shown(panel->actions.usedBtn.Get()), c.use) << c.id;
     EXPECT_EQ(Shown(panel->actions.goldBtn.Get()), c.buy) << c.id;
     EXPECT_EQ(Shown(panel->actions.adBtn.Get()), c.ad) << c.id;
-    if (c.label != nullptr) EXPECT_EQ(panel->actions.usedText->text, c.label) << c.id;
+    if (c.label != nullptr) {
+      EXPECT_EQ(panel->actions.usedText->text, c.label) << c.id;
+    }
     if (c.face != nullptr) {
       EXPECT_EQ(panel->actions.diamondImage->sprite, engine::SpriteAtlas::LoadSprite("Atlas/Player", c.face)) << c.id;
       EXPECT_EQ(panel->actions.diamondNumText->text, c.id == 2 ? "200" : "400");

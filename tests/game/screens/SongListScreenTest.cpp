@@ -41,11 +41,6 @@ using testing_support::GameHarness;
 
 constexpr const char* kRows = "Game/UIRoot/FirstLayer/SongPanel/SongList/Content/Row";
 
-bool Ready() {
-  GoogleADManager* ads = GoogleADManager::Instance();
-  return ads != nullptr && ads->HasRewarded() && ConfigData::Instance().AllTablesLoaded();
-}
-
 /// Songs asked of the audio manager, answered only when the test says.
 struct HeldLoader {
   struct Request {

@@ -127,7 +127,9 @@ TEST_F(GeneratorRun, ChartsEverySongWithItsOnsetsAndGoesOnPastAFileThatDoesNotDe
       EXPECT_EQ(entry.type, 11);
       EXPECT_EQ(entry.posx, 0.0f);
       EXPECT_EQ(entry.other, 0);
-      if (k > 0) EXPECT_NEAR(entry.time, clicks[static_cast<std::size_t>(k)], 0.008) << name << " entry " << id;
+      if (k > 0) {
+        EXPECT_NEAR(entry.time, clicks[static_cast<std::size_t>(k)], 0.008) << name << " entry " << id;
+      }
       ++k;
     }
   }
