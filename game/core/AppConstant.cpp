@@ -1,5 +1,8 @@
 #include "core/AppConstant.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "engine/core/AppFolders.h"
 #include "engine/core/Screen.h"
 
@@ -22,7 +25,15 @@ const std::string& AppConstant::Version() { return FirstTouch().version; }
 std::string AppConstant::JsonDataPath() { return engine::AppFolders::Get().writableData.string() + "/json/"; }
 
 std::string AppConstant::GetStreamingAsset() { return engine::AppFolders::Get().packagedData.string(); }
-std::string AppConstant::GetPersistentDataPath() {
-  return "file://" + engine::AppFolders::Get().writableData.string();
+std::string AppConstant::WritableFolder() {
+  const std::filesystem::path& folder = engine::AppFolders::Get().writableData;
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(folder, ec);
+  std::string text = (ec ? folder : absolute.lexically_normal()).string();
+  // Callers append "/..." themselves ("--data-dir ." normalises to "<cwd>/").
+  while (text.size() > 1 && text.back() == '/') text.pop_back();
+  return text;
 }
+
+std::string AppConstant::GetPersistentDataPath() { return "file://" + WritableFolder(); }
 std::string AppConstant::GetDataPath() { return "file://" + engine::AppFolders::Get().installData.string(); }

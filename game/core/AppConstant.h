@@ -31,6 +31,9 @@ public:
   static std::string DataPath() { return GetDataPath() + "/"; }
   /// Writable data folder + "/json/" (the profile's folder).
   static std::string JsonDataPath();
+  /// The writable data folder made absolute: a folder named relative to the
+  /// working folder (`--data-dir data`) still gives "file://" addresses that name it.
+  static std::string WritableFolder();
 
 private:
   static std::string GetStreamingAsset();

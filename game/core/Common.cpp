@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/AppConstant.h"
 #include "core/MonoUpdateManager.h"
 #include "data/config/ConfigData.h"
 #include "data/config/ConfigManager.h"
@@ -98,4 +99,4 @@ std::string Common::ApplicationPersistentPath() {
 }
 
 std::string Common::GetStreamingAssets() { return engine::AppFolders::Get().packagedData.string(); }
-std::string Common::GetApplicationPersistentPath() { return engine::AppFolders::Get().writableData.string(); }
+std::string Common::GetApplicationPersistentPath() { return AppConstant::WritableFolder(); }

@@ -1,7 +1,8 @@
 // A returning player on the real game and a real song server: the loading
 // screen leads to the song list, a remote song's play button downloads it
 // behind the download screen and the run's screen opens; the next opening of
-// the list auditions that song from the cache.
+// the list auditions that song from the cache. The program started with its
+// writable folder named relative to the working folder keeps the songs too.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "data/config/ConfigData.h"
 #include "data/download/AssetBundleManager.h"
@@ -20,6 +22,7 @@
 #include "screens/items/SongItem.h"
 #include "screens/run/RunControl.h"
 #include "support/GameHarness.h"
+#include "support/RunProgram.h"
 #include "support/SongServer.h"
 #include "ui/UIPanelManager.h"
 
@@ -83,6 +86,28 @@ TEST_F(SongListDownload, ARemoteSongIsDownloadedOnceBehindTheDownloadScreenAndTh
   EXPECT_EQ(AudioManager::Instance().LastAudioID, 1002);
   EXPECT_EQ(server->RequestCount("/quavira/1002.mp3"), 1);
   EXPECT_TRUE(game->Log().Errors().empty()) << game->Log().Errors().front();
+}
+
+// `--data-dir data` names a folder in the working folder: the song is
+// downloaded into it, read back from there, and a second start plays the
+// cached copy without asking the server again.
+TEST(SongDownloadFromTheCommandLine, AWritableFolderNamedRelativeToTheWorkingFolderKeepsTheSong) {
+  testing_support::SongServer server(std::filesystem::path(PULSETRACK_BINARY_DIR) / "song-server",
+                                     testing_support::BuiltAdsFolder());
+  ASSERT_TRUE(server.Running()) << server.StartError();
+  testing_support::TempDir dir;
+  const std::vector<std::string> args = {"--headless", "--song", "1002", "--seconds", "6", "--data-dir", "data",
+                                         "--set", "songServer=" + server.BaseUrl(),
+                                         "--set", "adServer=" + server.BaseUrl() + "/ads",
+                                         "--set", "caBundle=" + server.CaFile().string()};
+  for (int start = 1; start <= 2; ++start) {
+    testing_support::ProgramResult run =
+        testing_support::RunProgram(testing_support::BuildProgram("pulsetrack"), args, dir.Path());
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("errors=0 song=1002"), std::string::npos) << "start " << start << "\n" << run.out << run.err;
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "data" / "Song" / "1002.mp3")) << "start " << start;
+  }
+  EXPECT_EQ(server.RequestCount("/quavira/1002.mp3"), 1);
 }
 
 }  // namespace
