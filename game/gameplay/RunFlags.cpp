@@ -66,7 +66,6 @@ void RunFlags::Start(const engine::AppOptions& appOptions) {
     if (options.song) app->SetCaptureReady([this] { return ReadyForCapture(); });
   }
   RunRecord::Get().onResult = [this](const RunResult&) {
-    resultStored = true;
     resultsSince = engine::Clock::Main().Time();
     // A headless autoplayed song with no end of its own ends on its stored result.
     const bool endsOnResult = options.headless && options.autoplay && options.song && !options.seconds && !options.screenshot;
@@ -77,7 +76,7 @@ void RunFlags::Start(const engine::AppOptions& appOptions) {
 
 bool RunFlags::ReadyForCapture() const {
   const double now = engine::Clock::Main().Time();
-  if (options.autoplay) return resultStored && resultsSince >= 0.0 && now - resultsSince >= kResultsSeconds;
+  if (options.autoplay) return resultsSince >= 0.0 && now - resultsSince >= kResultsSeconds;
   return readySince >= 0.0 && now - readySince >= kReadySeconds;
 }
 
@@ -92,8 +91,9 @@ void RunFlags::OnUpdaten() {
     readySince = now;
   }
   // An autoplayed `--song` plays again from its results, through the results screen's Replay.
-  if (!options.autoplay || !options.song || !resultStored || now - resultsSince < kResultsSeconds) return;
+  if (!options.autoplay || !options.song || resultsSince < 0.0 || resultsSince == replayedResults) return;
+  if (now - resultsSince < kResultsSeconds) return;
   if (ctrl.GameState != GameState::GameEnd || !PanelShown(PanelType::CelebratePanel)) return;
-  resultStored = false;
+  replayedResults = resultsSince;
   if (!engine::ScriptedInput::TapNode("ReplayBtn")) RunControl::Get().GameReady(ctrl.PlayingID());
 }

@@ -39,8 +39,9 @@ private:
   static inline std::vector<SongConfig> chartEntries;
 
   engine::AppOptions options;
-  /// Game time at which the ready screen or the results were first seen (-1: not yet).
+  /// Game time at which the ready screen was first seen, and the latest result stored (-1: not yet).
   double readySince = -1.0;
   double resultsSince = -1.0;
-  bool resultStored = false;
+  /// The results (by their time) Replay was tapped on.
+  double replayedResults = -1.0;
 };

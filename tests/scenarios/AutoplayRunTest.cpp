@@ -148,6 +148,18 @@ TEST_F(AutoplayRun, AChartFileIsLaidOutInPlaceOfThePackagedChart) {
   EXPECT_DOUBLE_EQ(blocks[3]["posx"].get<double>(), 1.5);
 }
 
+TEST_F(AutoplayRun, ACaptureOfAnAutoplayedSongIsTakenOnItsResultsAndEndsTheProgram) {
+  const fs::path chart = dir.Path() / "short.csv";
+  std::ofstream(chart) << "id,time,type,posx,other\n1,0,11,0,0\n2,0.6,11,1,0\n";
+  const fs::path shot = dir.Path() / "results.png";
+  testing_support::ProgramResult run =
+      Play({"--headless", "--autoplay", "--song", "1009", "--chart", chart.string(), "--screenshot", shot.string()});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_TRUE(fs::is_regular_file(shot));
+  // One run: the capture was not overtaken by the results' Replay.
+  EXPECT_EQ(Summary(run.out)["landings"], "2") << run.out;
+}
+
 TEST_F(AutoplayRun, AChartNamedAfterItsSongNeedsNoSongFlag) {
   // A new player's first song is 1009: the file named after it replaces its chart.
   const fs::path chart = dir.Path() / "1009.csv";
