@@ -96,7 +96,9 @@ TEST_F(AutoplayRun, ASongPlaysToItsResultsWithEveryLandingOnTheBeatAndTheProgram
     EXPECT_EQ(landing["time"], blocks[i]["time"]);
     // Where the ball came down on the block, read before the block reacted.
     EXPECT_LE(std::abs(landing["ballX"].get<double>() - landing["blockX"].get<double>()), 0.2) << landing.dump();
-    if (blocks[i]["type"] != 31) EXPECT_DOUBLE_EQ(landing["blockX"].get<double>(), blocks[i]["posx"].get<double>());
+    if (blocks[i]["type"] != 31) {
+      EXPECT_DOUBLE_EQ(landing["blockX"].get<double>(), blocks[i]["posx"].get<double>());
+    }
     // On the frame nearest to when the block's time + 0.2 s is heard.
     if (i == 0) continue;
     const double error = landing["heard"].get<double>() - (blocks[i]["time"].get<double>() + 0.2);
