@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/ConfigAsset.h"
 #include "engine/core/Log.h"
-#include "engine/resources/Resources.h"
 
 namespace {
 
@@ -36,15 +36,7 @@ PanelConfig ReadRow(const nlohmann::json& row) {
 }  // namespace
 
 PanelConfigScriptObject& PanelConfigScriptObject::Instance() {
-  static PanelConfigScriptObject asset = [] {
-    PanelConfigScriptObject loaded;
-    if (std::optional<std::string> text = engine::Resources::Get().Text(kAssetPath)) {
-      loaded.Load(*text, kAssetPath);
-    } else {
-      engine::Log::Error(std::string(kAssetMissing) + kAssetPath);
-    }
-    return loaded;
-  }();
+  static PanelConfigScriptObject asset = LoadConfigAsset<PanelConfigScriptObject>();
   return asset;
 }
 

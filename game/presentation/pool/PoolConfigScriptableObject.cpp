@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/ConfigAsset.h"
 #include "engine/core/Log.h"
-#include "engine/resources/Resources.h"
 
 namespace {
 
@@ -33,15 +33,7 @@ std::optional<int> ReadKind(const nlohmann::json& value, const std::array<const 
 }  // namespace
 
 PoolConfigScriptableObject& PoolConfigScriptableObject::Instance() {
-  static PoolConfigScriptableObject asset = [] {
-    PoolConfigScriptableObject loaded;
-    if (std::optional<std::string> text = engine::Resources::Get().Text(kAssetPath)) {
-      loaded.Load(*text, kAssetPath);
-    } else {
-      engine::Log::Error(std::string(kAssetMissing) + kAssetPath);
-    }
-    return loaded;
-  }();
+  static PoolConfigScriptableObject asset = LoadConfigAsset<PoolConfigScriptableObject>();
   return asset;
 }
 
