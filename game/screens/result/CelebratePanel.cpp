@@ -134,27 +134,32 @@ void CelebratePanel::RefreshPanel() {
   starCount_ = std::clamp(run.StarCount(), 0, 3);
   const int reward = starCount_ * kGemsPerStar;
 
-  profile.UpdateNewPlayer(-1);
-  if (engine::Text* text = songNameText.Get()) text->text = run.PlayingName();
-  if (engine::Text* text = scoreText.Get()) text->text = std::to_string(score);
-  ShowNode(diamondTrans.Get(), starCount_ > 0);
-  if (engine::Text* text = diamondText.Get()) text->text = "+" + std::to_string(reward);
-
-  // One payment per finished run: the play count moves on with every run's end.
-  const long long runKey = static_cast<long long>(profile.PlayGameCount()) * 100000 + songId;
-  const int before = profile.TotalGold();
+  // The result, its gems and the end of the new-player state are stored in one
+  // save, before the run hears that its result is stored.
   int paid = 0;
-  if (starCount_ > 0 && runKey != paidRun_) {
-    paidRun_ = runKey;
-    profile.UpdateGold(reward);
-    paid = reward;
-    if (engine::Text* text = goldText.Get()) text->text = std::to_string(before);
-    PlayDiamondFlight(profile.TotalGold());
-  } else if (engine::Text* text = goldText.Get()) {
-    text->text = std::to_string(profile.TotalGold());
-  }
+  {
+    ProfileEdit edit = profile.BeginEdit();
+    profile.UpdateNewPlayer(-1);
+    if (engine::Text* text = songNameText.Get()) text->text = run.PlayingName();
+    if (engine::Text* text = scoreText.Get()) text->text = std::to_string(score);
+    ShowNode(diamondTrans.Get(), starCount_ > 0);
+    if (engine::Text* text = diamondText.Get()) text->text = "+" + std::to_string(reward);
 
-  profile.AddSong(songId, starCount_, score);
+    // One payment per finished run: the play count moves on with every run's end.
+    const long long runKey = static_cast<long long>(profile.PlayGameCount()) * 100000 + songId;
+    const int before = profile.TotalGold();
+    if (starCount_ > 0 && runKey != paidRun_) {
+      paidRun_ = runKey;
+      profile.UpdateGold(reward);
+      paid = reward;
+      if (engine::Text* text = goldText.Get()) text->text = std::to_string(before);
+      PlayDiamondFlight(profile.TotalGold());
+    } else if (engine::Text* text = goldText.Get()) {
+      text->text = std::to_string(profile.TotalGold());
+    }
+
+    profile.AddSong(songId, starCount_, score);
+  }
   run.ResultSaved(songId, score, starCount_, paid);
   if (GoogleADManager* ads = GoogleADManager::Instance()) ads->ShowBanner(true, this);
   for (auto& item : itemArr)
