@@ -18,7 +18,7 @@ void ReadVec3(const nlohmann::json& properties, const char* key, glm::vec3& out)
 
 // A copy (an instantiated prefab) has the same box but is not yet in the world.
 BoxCollider::BoxCollider(const BoxCollider& other)
-    : CloneableComponent<BoxCollider>(other), center_(other.center_), size_(other.size_) {}
+    : DeclaredComponent<BoxCollider>(other), center_(other.center_), size_(other.size_) {}
 
 BoxCollider::~BoxCollider() { Physics::Get().Remove(this); }
 
@@ -48,10 +48,23 @@ OrientedBox BoxCollider::WorldBox() const {
   return box;
 }
 
-void BoxCollider::Deserialize(const nlohmann::json& properties) {
-  ReadVec3(properties, "center", center_);
-  ReadVec3(properties, "size", size_);
-  shapeChanged_ = true;
+const Properties<BoxCollider>& BoxCollider::Declared() {
+  static const Properties<BoxCollider> properties = [] {
+    Properties<BoxCollider> p;
+    for (const auto& field : {std::pair{"center", &BoxCollider::center_}, std::pair{"size", &BoxCollider::size_}}) {
+      // Named, not bound: not every compiler lets a lambda capture a structured binding.
+      const char* key = field.first;
+      auto member = field.second;
+      p.Add(
+          [key, member](BoxCollider& box, const nlohmann::json& entry) {
+            ReadVec3(entry, key, box.*member);
+            box.shapeChanged_ = true;
+          },
+          [member](BoxCollider& to, const BoxCollider& from) { to.*member = from.*member; });
+    }
+    return p;
+  }();
+  return properties;
 }
 
 void BoxCollider::Awake() { Physics::Get().Add(this); }

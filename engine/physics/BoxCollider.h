@@ -6,11 +6,11 @@
 #include <glm/vec3.hpp>
 
 #include "engine/physics/Shapes.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/Properties.h"
 
 namespace engine {
 
-class BoxCollider : public CloneableComponent<BoxCollider> {
+class BoxCollider : public DeclaredComponent<BoxCollider> {
 public:
   BoxCollider() = default;
   BoxCollider(const BoxCollider& other);
@@ -31,7 +31,8 @@ public:
   OrientedBox WorldBox() const;
 
   /// Reads "center" and "size" ([x, y, z]).
-  void Deserialize(const nlohmann::json& properties) override;
+  /// center and size, [x, y, z] in the node's own units.
+  static const Properties<BoxCollider>& Declared();
   void Awake() override;
   void OnDestroy() override;
 

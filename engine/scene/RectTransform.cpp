@@ -10,12 +10,21 @@ void ReadVec2(const nlohmann::json& properties, const char* key, glm::vec2& out)
 }
 }  // namespace
 
-void RectTransform::Deserialize(const nlohmann::json& properties) {
-  ReadVec2(properties, "anchorMin", anchorMin);
-  ReadVec2(properties, "anchorMax", anchorMax);
-  ReadVec2(properties, "pivot", pivot);
-  ReadVec2(properties, "anchoredPosition", anchoredPosition);
-  ReadVec2(properties, "sizeDelta", sizeDelta);
+const Properties<RectTransform>& RectTransform::Declared() {
+  static const Properties<RectTransform> properties = [] {
+    Properties<RectTransform> p;
+    for (const auto& field : {std::pair{"anchorMin", &RectTransform::anchorMin}, std::pair{"anchorMax", &RectTransform::anchorMax},
+                               std::pair{"pivot", &RectTransform::pivot}, std::pair{"anchoredPosition", &RectTransform::anchoredPosition},
+                               std::pair{"sizeDelta", &RectTransform::sizeDelta}}) {
+      // Named, not bound: not every compiler lets a lambda capture a structured binding.
+      const char* key = field.first;
+      auto member = field.second;
+      p.Add([key, member](RectTransform& rect, const nlohmann::json& entry) { ReadVec2(entry, key, rect.*member); },
+            [member](RectTransform& to, const RectTransform& from) { to.*member = from.*member; });
+    }
+    return p;
+  }();
+  return properties;
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size, float parentSize) {

@@ -5,11 +5,11 @@
 // Scale is the node's local scale.
 #include <glm/vec2.hpp>
 
-#include "engine/scene/Component.h"
+#include "engine/scene/Properties.h"
 
 namespace engine {
 
-class RectTransform : public CloneableComponent<RectTransform> {
+class RectTransform : public DeclaredComponent<RectTransform> {
 public:
   glm::vec2 anchorMin{0.5f, 0.5f};
   glm::vec2 anchorMax{0.5f, 0.5f};
@@ -26,7 +26,9 @@ public:
   /// Size along one axis (0 x, 1 y) keeping the anchors: changes sizeDelta.
   void SetSizeWithCurrentAnchors(int axis, float size, float parentSize);
 
-  void Deserialize(const nlohmann::json& properties) override;
+  /// anchorMin, anchorMax, pivot, anchoredPosition and sizeDelta, each [x, y];
+  /// a copy is laid out afresh.
+  static const Properties<RectTransform>& Declared();
   std::string TypeName() const override { return "RectTransform"; }
 };
 

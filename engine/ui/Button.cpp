@@ -4,19 +4,21 @@
 
 #include "engine/scene/Node.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UiProperties.h"
 
 namespace engine {
 
-std::unique_ptr<Component> Button::Clone() const {
-  auto copy = std::make_unique<Button>();
-  copy->interactable = interactable;
-  copy->normalColor = normalColor;
-  copy->pressedColor = pressedColor;
-  copy->disabledColor = disabledColor;
-  copy->targetGraphic = targetGraphic;
-  copy->SetEnabled(Enabled());
-  // Listeners belong to the code that added them to this button, not to copies.
-  return copy;
+const Properties<Button>& Button::Declared() {
+  static const Properties<Button> properties = [] {
+    Properties<Button> p;
+    p.Field("interactable", &Button::interactable);
+    ColorProperty(p, "pressedColor", &Button::pressedColor);
+    ColorProperty(p, "normalColor", &Button::normalColor);
+    ColorProperty(p, "disabledColor", &Button::disabledColor);
+    NodeRefProperty(p, "targetGraphic", &Button::targetGraphic);
+    return p;
+  }();
+  return properties;
 }
 
 Graphic* Button::Target() const {
@@ -38,12 +40,5 @@ void Button::LateUpdate() {
   if (Graphic* graphic = Target()) graphic->tint = !interactable ? disabledColor : pressed_ ? pressedColor : normalColor;
 }
 
-void Button::Deserialize(const nlohmann::json& p) {
-  interactable = p.value("interactable", interactable);
-  if (auto it = p.find("pressedColor"); it != p.end()) pressedColor = ColorFromJson(*it, pressedColor);
-  if (auto it = p.find("normalColor"); it != p.end()) normalColor = ColorFromJson(*it, normalColor);
-  if (auto it = p.find("disabledColor"); it != p.end()) disabledColor = ColorFromJson(*it, disabledColor);
-  if (auto it = p.find("targetGraphic"); it != p.end() && it->is_string()) targetGraphic.SetPath(it->get<std::string>());
-}
 
 }  // namespace engine

@@ -5,13 +5,13 @@
 #include "engine/ui/NodeRef.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/UiEvent.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/Properties.h"
 
 namespace engine {
 
 class Graphic;
 
-class Button : public Component, public PointerHandler {
+class Button : public DeclaredComponent<Button>, public PointerHandler {
 public:
   UiEvent<> onClick;
   /// A button that is not interactable ignores the pointer and shows the disabled colour.
@@ -31,8 +31,9 @@ public:
   void OnPointerClick(PointerEventData& data) override;
 
   void LateUpdate() override;
-  void Deserialize(const nlohmann::json& properties) override;
-  std::unique_ptr<Component> Clone() const override;
+  /// interactable, the three colours and targetGraphic; listeners belong to
+  /// the code that added them, so copies have none.
+  static const Properties<Button>& Declared();
   std::string TypeName() const override { return "Button"; }
 
 private:

@@ -50,7 +50,7 @@ glm::vec2 ScreenSize() { return {static_cast<float>(Screen::Width()), static_cas
 }  // namespace
 
 Canvas::Canvas() { Registry().push_back(this); }
-Canvas::Canvas(const Canvas& other) : CloneableComponent<Canvas>(other) {
+Canvas::Canvas(const Canvas& other) : DeclaredComponent<Canvas>(other) {
   sortingOrder = other.sortingOrder;
   Registry().push_back(this);
 }
@@ -83,6 +83,9 @@ std::vector<Canvas*> Canvas::ActiveCanvases() {
   return out;
 }
 
-void Canvas::Deserialize(const nlohmann::json& properties) { sortingOrder = properties.value("sortingOrder", sortingOrder); }
+const Properties<Canvas>& Canvas::Declared() {
+  static const Properties<Canvas> properties = Properties<Canvas>().Field("sortingOrder", &Canvas::sortingOrder);
+  return properties;
+}
 
 }  // namespace engine

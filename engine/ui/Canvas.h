@@ -8,11 +8,11 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/scene/Component.h"
+#include "engine/scene/Properties.h"
 
 namespace engine {
 
-class Canvas : public CloneableComponent<Canvas> {
+class Canvas : public DeclaredComponent<Canvas> {
 public:
   static constexpr glm::vec2 kDesignSize{720.0f, 1560.0f};
 
@@ -38,7 +38,8 @@ public:
   /// Every canvas in a loaded scene and active, in draw order (sorting order, then creation).
   static std::vector<Canvas*> ActiveCanvases();
 
-  void Deserialize(const nlohmann::json& properties) override;
+  /// sortingOrder.
+  static const Properties<Canvas>& Declared();
   std::string TypeName() const override { return "Canvas"; }
 };
 

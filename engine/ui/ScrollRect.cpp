@@ -10,6 +10,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/UiProperties.h"
 
 namespace engine {
 namespace {
@@ -39,19 +40,21 @@ float RubberDelta(float overshoot, float viewSize) {
 
 }  // namespace
 
-std::unique_ptr<Component> ScrollRect::Clone() const {
-  auto copy = std::make_unique<ScrollRect>();
-  copy->content = content;
-  copy->viewport = viewport;
-  copy->horizontal = horizontal;
-  copy->vertical = vertical;
-  copy->movementType = movementType;
-  copy->elasticity = elasticity;
-  copy->inertia = inertia;
-  copy->decelerationRate = decelerationRate;
-  copy->clip = clip;
-  copy->SetEnabled(Enabled());
-  return copy;
+const Properties<ScrollRect>& ScrollRect::Declared() {
+  static const Properties<ScrollRect> properties = [] {
+    Properties<ScrollRect> p;
+    NodeRefProperty(p, "content", &ScrollRect::content);
+    NodeRefProperty(p, "viewport", &ScrollRect::viewport);
+    p.Field("horizontal", &ScrollRect::horizontal).Field("vertical", &ScrollRect::vertical);
+    NamedProperty(p, "movementType", &ScrollRect::movementType,
+                  {{"Unrestricted", MovementType::Unrestricted}, {"Elastic", MovementType::Elastic}, {"Clamped", MovementType::Clamped}});
+    p.Field("elasticity", &ScrollRect::elasticity)
+        .Field("inertia", &ScrollRect::inertia)
+        .Field("decelerationRate", &ScrollRect::decelerationRate)
+        .Field("clip", &ScrollRect::clip);
+    return p;
+  }();
+  return properties;
 }
 
 Node* ScrollRect::Viewport() const {
@@ -231,19 +234,5 @@ void ScrollRect::Step(float seconds) {
   if (changed) onValueChanged.Invoke(NormalizedPosition());
 }
 
-void ScrollRect::Deserialize(const nlohmann::json& p) {
-  if (auto it = p.find("content"); it != p.end() && it->is_string()) content.SetPath(it->get<std::string>());
-  if (auto it = p.find("viewport"); it != p.end() && it->is_string()) viewport.SetPath(it->get<std::string>());
-  horizontal = p.value("horizontal", horizontal);
-  vertical = p.value("vertical", vertical);
-  std::string m = p.value("movementType", std::string());
-  if (m == "Unrestricted") movementType = MovementType::Unrestricted;
-  if (m == "Elastic") movementType = MovementType::Elastic;
-  if (m == "Clamped") movementType = MovementType::Clamped;
-  elasticity = p.value("elasticity", elasticity);
-  inertia = p.value("inertia", inertia);
-  decelerationRate = p.value("decelerationRate", decelerationRate);
-  clip = p.value("clip", clip);
-}
 
 }  // namespace engine

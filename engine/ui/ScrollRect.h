@@ -9,13 +9,13 @@
 #include "engine/ui/NodeRef.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/UiEvent.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/Properties.h"
 
 namespace engine {
 
 enum class MovementType { Unrestricted, Elastic, Clamped };
 
-class ScrollRect : public Component, public PointerHandler {
+class ScrollRect : public DeclaredComponent<ScrollRect>, public PointerHandler {
 public:
   /// The moving rectangle (a child of the viewport).
   NodeRef content;
@@ -51,8 +51,9 @@ public:
   /// Inertia, the elastic spring and the value-changed event, with `seconds` of real time.
   void Step(float seconds);
   void LateUpdate() override;
-  void Deserialize(const nlohmann::json& properties) override;
-  std::unique_ptr<Component> Clone() const override;
+  /// content, viewport, the two axes, movementType, elasticity, inertia,
+  /// decelerationRate and clip; a copy starts still, its listeners none.
+  static const Properties<ScrollRect>& Declared();
   std::string TypeName() const override { return "ScrollRect"; }
 
 private:

@@ -8,20 +8,24 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/RectLayout.h"
+#include "engine/ui/UiProperties.h"
 
 namespace engine {
 
-std::unique_ptr<Component> Slider::Clone() const {
-  auto copy = std::make_unique<Slider>();
-  copy->interactable = interactable;
-  copy->wholeNumbers = wholeNumbers;
-  copy->fillRect = fillRect;
-  copy->handleRect = handleRect;
-  copy->min_ = min_;
-  copy->max_ = max_;
-  copy->value_ = value_;
-  copy->SetEnabled(Enabled());
-  return copy;
+const Properties<Slider>& Slider::Declared() {
+  static const Properties<Slider> properties = [] {
+    Properties<Slider> p;
+    p.Field("interactable", &Slider::interactable)
+        .Field("wholeNumbers", &Slider::wholeNumbers)
+        .Field("minValue", &Slider::min_)
+        .Field("maxValue", &Slider::max_);
+    NodeRefProperty(p, "fillRect", &Slider::fillRect);
+    NodeRefProperty(p, "handleRect", &Slider::handleRect);
+    p.Add([](Slider& s, const nlohmann::json& e) { s.Set(e.value("value", s.value_), false); },
+          [](Slider& to, const Slider& from) { to.value_ = from.value_; });
+    return p;
+  }();
+  return properties;
 }
 
 void Slider::SetMinValue(float value) {
@@ -84,14 +88,5 @@ void Slider::OnPointerUp(PointerEventData& data) {
   if (interactable) onRelease.Invoke(value_);
 }
 
-void Slider::Deserialize(const nlohmann::json& p) {
-  interactable = p.value("interactable", interactable);
-  wholeNumbers = p.value("wholeNumbers", wholeNumbers);
-  min_ = p.value("minValue", min_);
-  max_ = p.value("maxValue", max_);
-  if (auto it = p.find("fillRect"); it != p.end() && it->is_string()) fillRect.SetPath(it->get<std::string>());
-  if (auto it = p.find("handleRect"); it != p.end() && it->is_string()) handleRect.SetPath(it->get<std::string>());
-  Set(p.value("value", value_), false);
-}
 
 }  // namespace engine

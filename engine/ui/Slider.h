@@ -7,11 +7,11 @@
 #include "engine/ui/NodeRef.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/UiEvent.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/Properties.h"
 
 namespace engine {
 
-class Slider : public Component, public PointerHandler {
+class Slider : public DeclaredComponent<Slider>, public PointerHandler {
 public:
   UiEvent<float> onValueChanged;
   /// The press that began on the slider ended (after a drag or a single tap).
@@ -45,8 +45,9 @@ public:
   void OnPointerUp(PointerEventData& data) override;
 
   void Awake() override { UpdateVisuals(); }
-  void Deserialize(const nlohmann::json& properties) override;
-  std::unique_ptr<Component> Clone() const override;
+  /// interactable, wholeNumbers, minValue, maxValue, fillRect, handleRect
+  /// and value (kept within the range, silently); copies have no listeners.
+  static const Properties<Slider>& Declared();
   std::string TypeName() const override { return "Slider"; }
 
 private:

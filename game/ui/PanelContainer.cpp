@@ -41,20 +41,24 @@ void PanelContainer::LogWrongType(const std::string& name, const std::string& ki
   engine::Log::Error(WrongTypeText(name, kind));
 }
 
-void PanelContainer::Deserialize(const nlohmann::json& properties) {
-  configArr.clear();
-  if (!properties.contains("configArr")) return;
-  for (const nlohmann::json& item : properties.at("configArr")) {
-    ContainerConfig entry;
-    entry.itemName = item.value("itemName", "");
-    entry.itemObj = engine::NodeRef(item.value("itemObj", ""));
-    entry.kind = item.value("kind", "Node");
-    configArr.push_back(std::move(entry));
-  }
+const engine::Properties<PanelContainer>& PanelContainer::Declared() {
+  static const engine::Properties<PanelContainer> properties = [] {
+    engine::Properties<PanelContainer> p;
+    p.Add(
+        [](PanelContainer& container, const nlohmann::json& entry) {
+          container.configArr.clear();
+          if (!entry.contains("configArr")) return;
+          for (const nlohmann::json& item : entry.at("configArr")) {
+            ContainerConfig config;
+            config.itemName = item.value("itemName", "");
+            config.itemObj = engine::NodeRef(item.value("itemObj", ""));
+            config.kind = item.value("kind", "Node");
+            container.configArr.push_back(std::move(config));
+          }
+        },
+        [](PanelContainer& to, const PanelContainer& from) { to.configArr = from.configArr; });
+    return p;
+  }();
+  return properties;
 }
 
-std::unique_ptr<engine::Component> PanelContainer::Clone() const {
-  auto copy = std::make_unique<PanelContainer>();
-  copy->configArr = configArr;
-  return copy;
-}

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/Properties.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/NodeRef.h"
 
@@ -25,7 +25,7 @@ struct ContainerConfig {
   engine::Object* Resolve(const engine::Node* owner) const;
 };
 
-class PanelContainer : public engine::Component {
+class PanelContainer : public engine::DeclaredComponent<PanelContainer> {
 public:
   static constexpr const char* kAlreadyExist = "the itemName is already Exist->";
   static constexpr const char* kNotInDic = "the obj is not in dic ->";
@@ -49,9 +49,9 @@ public:
     return typed;
   }
 
-  void Deserialize(const nlohmann::json& properties) override;
-  /// A copy refers to its own tree: the entries are copied, the lookup is rebuilt by PackDic.
-  std::unique_ptr<engine::Component> Clone() const override;
+  /// configArr. A copy refers to its own tree: the entries are copied, the
+  /// lookup is rebuilt by PackDic.
+  static const engine::Properties<PanelContainer>& Declared();
   std::string TypeName() const override { return "PanelContainer"; }
 
   /// "the objName :CloseBtn is not the type-> :Text".

@@ -64,16 +64,17 @@ void SuperScrollView::RenumberRows() {
   }
 }
 
-void SuperScrollView::Deserialize(const nlohmann::json& properties) {
-  if (properties.contains("itemTemplate")) itemTemplate.SetPath(properties.at("itemTemplate").get<std::string>());
-  itemPadding = properties.value("itemPadding", itemPadding);
-  total = properties.value("total", total);
+const engine::Properties<SuperScrollView>& SuperScrollView::Declared() {
+  static const engine::Properties<SuperScrollView> properties = [] {
+    engine::Properties<SuperScrollView> p;
+    p.Add(
+        [](SuperScrollView& view, const nlohmann::json& entry) {
+          if (entry.contains("itemTemplate")) view.itemTemplate.SetPath(entry.at("itemTemplate").get<std::string>());
+        },
+        [](SuperScrollView& to, const SuperScrollView& from) { to.itemTemplate = from.itemTemplate; });
+    p.Field("itemPadding", &SuperScrollView::itemPadding).Field("total", &SuperScrollView::total);
+    return p;
+  }();
+  return properties;
 }
 
-std::unique_ptr<engine::Component> SuperScrollView::Clone() const {
-  auto copy = std::make_unique<SuperScrollView>();
-  copy->itemTemplate = itemTemplate;
-  copy->itemPadding = itemPadding;
-  copy->total = total;
-  return copy;
-}

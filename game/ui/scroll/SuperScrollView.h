@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "engine/scene/Component.h"
+#include "engine/scene/Properties.h"
 #include "engine/ui/NodeRef.h"
 #include "ui/scroll/RecyclingRules.h"
 #include "ui/scroll/SuperItem.h"
 
-class SuperScrollView : public engine::Component {
+class SuperScrollView : public engine::DeclaredComponent<SuperScrollView> {
 public:
   /// Cells per row that the numbering counts in one step of startIndex.
   static constexpr int kCellsPerStep = 3;
@@ -34,8 +34,8 @@ public:
   /// Cell j of a row shows (cells in the earlier rows) + j + startIndex × 3.
   void RenumberRows();
 
-  void Deserialize(const nlohmann::json& properties) override;
-  std::unique_ptr<engine::Component> Clone() const override;
+  /// itemTemplate, itemPadding and total; a copy makes its own rows.
+  static const engine::Properties<SuperScrollView>& Declared();
   std::string TypeName() const override { return "SuperScrollView"; }
 
 private:

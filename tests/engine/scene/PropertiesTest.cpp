@@ -1,0 +1,106 @@
+// A component's authored properties are declared once: what a prefab entry
+// sets, a copy of the component has too, and a copy takes nothing else.
+#include "engine/scene/Properties.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/scene/RectTransform.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
+
+namespace {
+
+using engine::Component;
+
+struct Case {
+  const char* name;
+  std::function<std::unique_ptr<Component>()> make;
+  const char* entry;
+  // Whether `component` shows every value of `entry`.
+  std::function<bool(const Component&)> authored;
+};
+
+template <class T>
+const T& As(const Component& component) {
+  return dynamic_cast<const T&>(component);
+}
+
+const Case kCases[] = {
+    {"Button", [] { return std::make_unique<engine::Button>(); },
+     R"({"interactable": false, "normalColor": [1, 0, 0, 1], "pressedColor": [0, 1, 0, 1], "disabledColor": [0, 0, 1, 1],
+         "targetGraphic": "Label"})",
+     [](const Component& c) {
+       const auto& b = As<engine::Button>(c);
+       return !b.interactable && b.normalColor == engine::Color(1, 0, 0, 1) && b.pressedColor == engine::Color(0, 1, 0, 1) &&
+              b.disabledColor == engine::Color(0, 0, 1, 1) && b.targetGraphic.Path() == "Label";
+     }},
+    {"ScrollRect", [] { return std::make_unique<engine::ScrollRect>(); },
+     R"({"content": "View/Content", "viewport": "View", "horizontal": false, "movementType": "Clamped", "elasticity": 0.3,
+         "inertia": false, "decelerationRate": 0.5, "clip": false})",
+     [](const Component& c) {
+       const auto& s = As<engine::ScrollRect>(c);
+       return s.content.Path() == "View/Content" && s.viewport.Path() == "View" && !s.horizontal && s.vertical &&
+              s.movementType == engine::MovementType::Clamped && s.elasticity == 0.3f && !s.inertia &&
+              s.decelerationRate == 0.5f && !s.clip;
+     }},
+    {"Slider", [] { return std::make_unique<engine::Slider>(); },
+     R"({"wholeNumbers": true, "minValue": 2, "maxValue": 10, "value": 12, "fillRect": "Fill", "handleRect": "Handle"})",
+     [](const Component& c) {
+       const auto& s = As<engine::Slider>(c);
+       return s.wholeNumbers && s.MinValue() == 2.0f && s.MaxValue() == 10.0f && s.Value() == 10.0f &&
+              s.fillRect.Path() == "Fill" && s.handleRect.Path() == "Handle";
+     }},
+    {"Canvas", [] { return std::make_unique<engine::Canvas>(); }, R"({"sortingOrder": 4})",
+     [](const Component& c) { return As<engine::Canvas>(c).sortingOrder == 4; }},
+    {"BoxCollider", [] { return std::make_unique<engine::BoxCollider>(); }, R"({"center": [0, 1, 0], "size": [2, 0.5, 2]})",
+     [](const Component& c) {
+       const auto& b = As<engine::BoxCollider>(c);
+       return b.Center() == glm::vec3(0, 1, 0) && b.Size() == glm::vec3(2, 0.5f, 2);
+     }},
+    {"RectTransform", [] { return std::make_unique<engine::RectTransform>(); },
+     R"({"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0, 1], "anchoredPosition": [10, 20], "sizeDelta": [-4, 8]})",
+     [](const Component& c) {
+       const auto& r = As<engine::RectTransform>(c);
+       return r.anchorMin == glm::vec2(0, 0) && r.anchorMax == glm::vec2(1, 1) && r.pivot == glm::vec2(0, 1) &&
+              r.anchoredPosition == glm::vec2(10, 20) && r.sizeDelta == glm::vec2(-4, 8);
+     }},
+};
+
+TEST(Properties, WhatAPrefabEntrySetsACopyHasToo) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<Component> fresh = c.make();
+    EXPECT_FALSE(c.authored(*fresh)) << "the entry's values differ from the defaults";
+    fresh->Deserialize(nlohmann::json::parse(c.entry));
+    fresh->SetEnabled(false);
+    EXPECT_TRUE(c.authored(*fresh));
+    std::unique_ptr<Component> copy = fresh->Clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(c.authored(*copy));
+    EXPECT_FALSE(copy->Enabled());
+  }
+}
+
+TEST(Properties, ACopyTakesNoListenersNorTheOriginalsMotion) {
+  engine::Button button;
+  button.onClick.AddListener([] {});
+  engine::Slider slider;
+  slider.onValueChanged.AddListener([](float) {});
+  engine::ScrollRect scroll;
+  scroll.velocity = {3.0f, 4.0f};
+  auto buttonCopy = button.Clone();
+  auto sliderCopy = slider.Clone();
+  auto scrollCopy = scroll.Clone();
+  EXPECT_EQ(As<engine::Button>(*buttonCopy).onClick.ListenerCount(), 0u);
+  EXPECT_EQ(As<engine::Slider>(*sliderCopy).onValueChanged.ListenerCount(), 0u);
+  EXPECT_EQ(As<engine::ScrollRect>(*scrollCopy).velocity, glm::vec2(0.0f));
+}
+
+}  // namespace
