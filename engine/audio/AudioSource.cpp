@@ -11,7 +11,7 @@ namespace engine {
 AudioSource::AudioSource() : mixer_(AudioSystem::Get().SharedMixer()), channel_(mixer_->CreateChannel()) {}
 
 AudioSource::AudioSource(const AudioSource& other)
-    : CloneableComponent<AudioSource>(other),
+    : DeclaredComponent<AudioSource>(other),
       mixer_(other.mixer_),
       channel_(mixer_->CreateChannel()),
       loop_(other.loop_),
@@ -24,12 +24,33 @@ AudioSource::AudioSource(const AudioSource& other)
 
 AudioSource::~AudioSource() { mixer_->DestroyChannel(channel_); }
 
-void AudioSource::Deserialize(const nlohmann::json& properties) {
-  if (!properties.is_object()) return;
-  if (auto it = properties.find("volume"); it != properties.end() && it->is_number()) SetVolume(it->get<float>());
-  if (auto it = properties.find("pitch"); it != properties.end() && it->is_number()) SetPitch(it->get<float>());
-  if (auto it = properties.find("loop"); it != properties.end() && it->is_boolean()) SetLoop(it->get<bool>());
-  if (auto it = properties.find("playOnAwake"); it != properties.end() && it->is_boolean()) playOnAwake_ = it->get<bool>();
+const Properties<AudioSource>& AudioSource::Declared() {
+  static const Properties<AudioSource> properties = [] {
+    Properties<AudioSource> p;
+    p.Add(
+        [](AudioSource& source, const nlohmann::json& entry) {
+          if (auto it = entry.find("volume"); it != entry.end() && it->is_number()) source.SetVolume(it->get<float>());
+        },
+        [](AudioSource& to, const AudioSource& from) { to.SetVolume(from.Volume()); });
+    p.Add(
+        [](AudioSource& source, const nlohmann::json& entry) {
+          if (auto it = entry.find("pitch"); it != entry.end() && it->is_number()) source.SetPitch(it->get<float>());
+        },
+        [](AudioSource& to, const AudioSource& from) { to.SetPitch(from.Pitch()); });
+    p.Add(
+        [](AudioSource& source, const nlohmann::json& entry) {
+          if (auto it = entry.find("loop"); it != entry.end() && it->is_boolean()) source.SetLoop(it->get<bool>());
+        },
+        [](AudioSource& to, const AudioSource& from) { to.SetLoop(from.Loop()); });
+    p.Add(
+        [](AudioSource& source, const nlohmann::json& entry) {
+          if (auto it = entry.find("playOnAwake"); it != entry.end() && it->is_boolean()) source.playOnAwake_ = it->get<bool>();
+        },
+        [](AudioSource& to, const AudioSource& from) { to.playOnAwake_ = from.playOnAwake_; });
+    p.Kept([](AudioSource& to, const AudioSource& from) { to.SetClip(from.Clip()); });
+    return p;
+  }();
+  return properties;
 }
 
 void AudioSource::Awake() {

@@ -7,13 +7,13 @@
 #include <memory>
 
 #include "engine/audio/AudioClip.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/Properties.h"
 
 namespace engine {
 
 class Mixer;
 
-class AudioSource : public CloneableComponent<AudioSource> {
+class AudioSource : public DeclaredComponent<AudioSource> {
 public:
   AudioSource();
   /// A copy has the same clip and settings, stopped at 0.
@@ -23,7 +23,9 @@ public:
 
   std::string TypeName() const override { return "AudioSource"; }
   /// Authored properties: "volume" (0 … 1), "pitch", "loop", "playOnAwake".
-  void Deserialize(const nlohmann::json& properties) override;
+  /// volume, pitch, loop and playOnAwake; a copy keeps the clip too (on a
+  /// channel of its own).
+  static const Properties<AudioSource>& Declared();
   void Awake() override;
 
   /// The clip played by Play; setting one stops playback and rewinds to 0.

@@ -18,7 +18,7 @@ std::vector<Camera*>& Registry() {
 }  // namespace
 
 Camera::Camera() { Registry().push_back(this); }
-Camera::Camera(const Camera& other) : CloneableComponent<Camera>(other) {
+Camera::Camera(const Camera& other) : DeclaredComponent<Camera>(other) {
   fieldOfView = other.fieldOfView;
   nearClip = other.nearClip;
   farClip = other.farClip;
@@ -96,28 +96,48 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screen) const {
   return a + dir * t;
 }
 
-void Camera::Deserialize(const nlohmann::json& p) {
-  fieldOfView = p.value("fieldOfView", fieldOfView);
-  nearClip = p.value("nearClip", nearClip);
-  farClip = p.value("farClip", farClip);
-  orthographic = p.value("orthographic", orthographic);
-  orthographicSize = p.value("orthographicSize", orthographicSize);
-  depth = p.value("depth", depth);
-  overCanvases = p.value("overCanvases", overCanvases);
-  if (auto it = p.find("backgroundColor"); it != p.end()) backgroundColor = ColorFromJson(*it, backgroundColor);
-  std::string clear = p.value("clearFlags", std::string());
-  if (clear == "SolidColor") clearFlags = CameraClear::SolidColor;
-  if (clear == "Depth") clearFlags = CameraClear::Depth;
-  if (clear == "Nothing") clearFlags = CameraClear::Nothing;
-  if (auto it = p.find("cullingMask"); it != p.end()) {
-    if (it->is_number_unsigned() || it->is_number_integer()) cullingMask = it->get<unsigned>();
-    if (it->is_array()) {
-      cullingMask = 0;
-      for (const auto& name : *it) {
-        if (auto layer = name.is_string() ? LayerFromName(name.get<std::string>()) : std::nullopt) cullingMask |= LayerMask(*layer);
-      }
-    }
-  }
+const Properties<Camera>& Camera::Declared() {
+  static const Properties<Camera> properties = [] {
+    Properties<Camera> p;
+    p.Field("fieldOfView", &Camera::fieldOfView)
+        .Field("nearClip", &Camera::nearClip)
+        .Field("farClip", &Camera::farClip)
+        .Field("orthographic", &Camera::orthographic)
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("depth", &Camera::depth)
+        .Field("overCanvases", &Camera::overCanvases);
+    p.Add(
+        [](Camera& camera, const nlohmann::json& entry) {
+          if (auto it = entry.find("backgroundColor"); it != entry.end()) camera.backgroundColor = ColorFromJson(*it, camera.backgroundColor);
+        },
+        [](Camera& to, const Camera& from) { to.backgroundColor = from.backgroundColor; });
+    p.Add(
+        [](Camera& camera, const nlohmann::json& entry) {
+          std::string clear = entry.value("clearFlags", std::string());
+          if (clear == "SolidColor") camera.clearFlags = CameraClear::SolidColor;
+          if (clear == "Depth") camera.clearFlags = CameraClear::Depth;
+          if (clear == "Nothing") camera.clearFlags = CameraClear::Nothing;
+        },
+        [](Camera& to, const Camera& from) { to.clearFlags = from.clearFlags; });
+    p.Add(
+        [](Camera& camera, const nlohmann::json& entry) {
+          auto it = entry.find("cullingMask");
+          if (it == entry.end()) return;
+          if (it->is_number_unsigned() || it->is_number_integer()) camera.cullingMask = it->get<unsigned>();
+          if (it->is_array()) {
+            camera.cullingMask = 0;
+            for (const auto& name : *it) {
+              if (auto layer = name.is_string() ? LayerFromName(name.get<std::string>()) : std::nullopt) {
+                camera.cullingMask |= LayerMask(*layer);
+              }
+            }
+          }
+        },
+        [](Camera& to, const Camera& from) { to.cullingMask = from.cullingMask; });
+    p.Kept([](Camera& to, const Camera& from) { to.targetTexture = from.targetTexture; });
+    return p;
+  }();
+  return properties;
 }
 
 }  // namespace engine

@@ -11,13 +11,13 @@
 
 #include "engine/render/Color.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/Properties.h"
 
 namespace engine {
 
 enum class CameraClear { SolidColor, Depth, Nothing };
 
-class Camera : public CloneableComponent<Camera> {
+class Camera : public DeclaredComponent<Camera> {
 public:
   Camera();
   Camera(const Camera& other);
@@ -58,7 +58,10 @@ public:
   /// The active, enabled camera with the lowest depth; nullptr if none.
   static Camera* Main();
 
-  void Deserialize(const nlohmann::json& properties) override;
+  /// fieldOfView, nearClip, farClip, orthographic, orthographicSize, depth,
+  /// overCanvases, backgroundColor, clearFlags (by name), cullingMask (a
+  /// number or a list of layer names); a copy keeps the render target too.
+  static const Properties<Camera>& Declared();
   std::string TypeName() const override { return "Camera"; }
 
 private:

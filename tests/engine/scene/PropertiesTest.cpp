@@ -7,7 +7,9 @@
 #include <functional>
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -70,6 +72,20 @@ const Case kCases[] = {
        const auto& r = As<engine::RectTransform>(c);
        return r.anchorMin == glm::vec2(0, 0) && r.anchorMax == glm::vec2(1, 1) && r.pivot == glm::vec2(0, 1) &&
               r.anchoredPosition == glm::vec2(10, 20) && r.sizeDelta == glm::vec2(-4, 8);
+     }},
+    {"Camera", [] { return std::make_unique<engine::Camera>(); },
+     R"({"fieldOfView": 40, "nearClip": 1, "farClip": 50, "orthographic": true, "orthographicSize": 3, "depth": 2,
+         "overCanvases": true, "backgroundColor": [0, 0, 0, 1], "clearFlags": "Depth", "cullingMask": 6})",
+     [](const Component& c) {
+       const auto& k = As<engine::Camera>(c);
+       return k.fieldOfView == 40.0f && k.nearClip == 1.0f && k.farClip == 50.0f && k.orthographic && k.orthographicSize == 3.0f &&
+              k.depth == 2.0f && k.overCanvases && k.backgroundColor == engine::Color(0, 0, 0, 1) &&
+              k.clearFlags == engine::CameraClear::Depth && k.cullingMask == 6u;
+     }},
+    {"AudioSource", [] { return std::make_unique<engine::AudioSource>(); }, R"({"volume": 0.25, "pitch": 1.5, "loop": true})",
+     [](const Component& c) {
+       const auto& a = As<engine::AudioSource>(c);
+       return a.Volume() == 0.25f && a.Pitch() == 1.5f && a.Loop();
      }},
 };
 
