@@ -34,12 +34,47 @@ const std::shared_ptr<Texture>& DotTexture() {
 
 ParticleSystem::ParticleSystem() = default;
 
-std::unique_ptr<Component> ParticleSystem::Clone() const {
-  auto copy = std::make_unique<ParticleSystem>(*this);
-  copy->particles_.clear();
-  copy->playing_ = copy->emitting_ = false;
-  copy->quads_.reset();
-  return copy;
+const Properties<ParticleSystem>& ParticleSystem::Declared() {
+  static const Properties<ParticleSystem> properties = [] {
+    Properties<ParticleSystem> p;
+    p.Field("duration", &ParticleSystem::duration)
+        .Field("looping", &ParticleSystem::looping)
+        .Field("playOnAwake", &ParticleSystem::playOnAwake)
+        .Field("startLifetime", &ParticleSystem::startLifetime)
+        .Field("startSpeed", &ParticleSystem::startSpeed)
+        .Field("startSize", &ParticleSystem::startSize);
+    p.Add(
+        [](ParticleSystem& system, const nlohmann::json& entry) {
+          if (auto it = entry.find("startColor"); it != entry.end()) system.startColor = ColorFromJson(*it, system.startColor);
+        },
+        [](ParticleSystem& to, const ParticleSystem& from) { to.startColor = from.startColor; });
+    p.Field("gravityModifier", &ParticleSystem::gravityModifier)
+        .Field("maxParticles", &ParticleSystem::maxParticles)
+        .Field("worldSpace", &ParticleSystem::worldSpace)
+        .Field("fadeOut", &ParticleSystem::fadeOut)
+        .Field("rateOverTime", &ParticleSystem::rateOverTime);
+    p.Add(
+        [](ParticleSystem& system, const nlohmann::json& entry) {
+          auto it = entry.find("bursts");
+          if (it == entry.end() || !it->is_array()) return;
+          system.bursts.clear();
+          for (const auto& b : *it) system.bursts.push_back({b.value("time", 0.0f), b.value("count", 10)});
+          std::sort(system.bursts.begin(), system.bursts.end(), [](auto& a, auto& b) { return a.time < b.time; });
+        },
+        [](ParticleSystem& to, const ParticleSystem& from) { to.bursts = from.bursts; });
+    p.Add(
+        [](ParticleSystem& system, const nlohmann::json& entry) {
+          std::string s = entry.value("shape", std::string());
+          if (s == "Cone") system.shape = ParticleShape::Cone;
+          if (s == "Sphere") system.shape = ParticleShape::Sphere;
+          if (s == "Point") system.shape = ParticleShape::Point;
+        },
+        [](ParticleSystem& to, const ParticleSystem& from) { to.shape = from.shape; });
+    p.Field("shapeAngle", &ParticleSystem::shapeAngle).Field("shapeRadius", &ParticleSystem::shapeRadius);
+    DeclareRendererProperties(p);
+    return p;
+  }();
+  return properties;
 }
 
 std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) {
@@ -201,31 +236,5 @@ void ParticleSystem::ForEachParticle(
   }
 }
 
-void ParticleSystem::Deserialize(const nlohmann::json& p) {
-  duration = p.value("duration", duration);
-  looping = p.value("looping", looping);
-  playOnAwake = p.value("playOnAwake", playOnAwake);
-  startLifetime = p.value("startLifetime", startLifetime);
-  startSpeed = p.value("startSpeed", startSpeed);
-  startSize = p.value("startSize", startSize);
-  if (auto it = p.find("startColor"); it != p.end()) startColor = ColorFromJson(*it, startColor);
-  gravityModifier = p.value("gravityModifier", gravityModifier);
-  maxParticles = p.value("maxParticles", maxParticles);
-  worldSpace = p.value("worldSpace", worldSpace);
-  fadeOut = p.value("fadeOut", fadeOut);
-  rateOverTime = p.value("rateOverTime", rateOverTime);
-  if (auto it = p.find("bursts"); it != p.end() && it->is_array()) {
-    bursts.clear();
-    for (const auto& b : *it) bursts.push_back({b.value("time", 0.0f), b.value("count", 10)});
-    std::sort(bursts.begin(), bursts.end(), [](auto& a, auto& b) { return a.time < b.time; });
-  }
-  std::string s = p.value("shape", std::string());
-  if (s == "Cone") shape = ParticleShape::Cone;
-  if (s == "Sphere") shape = ParticleShape::Sphere;
-  if (s == "Point") shape = ParticleShape::Point;
-  shapeAngle = p.value("shapeAngle", shapeAngle);
-  shapeRadius = p.value("shapeRadius", shapeRadius);
-  DeserializeMaterial(p);
-}
 
 }  // namespace engine

@@ -21,7 +21,7 @@ struct ParticleBurst {
 
 enum class ParticleShape { Cone, Sphere, Point };
 
-class ParticleSystem : public Renderer {
+class ParticleSystem : public DeclaredComponent<ParticleSystem, Renderer> {
 public:
   ParticleSystem();
 
@@ -80,8 +80,10 @@ public:
   void Update() override;
   void Draw(const RenderContext& context) override;
   bool WorldBounds(Bounds& bounds) const override;
-  void Deserialize(const nlohmann::json& properties) override;
-  std::unique_ptr<Component> Clone() const override;
+  /// Every setting of the main, emission and shape modules (bursts sorted by
+  /// time, shape by name) and the renderer's own; a copy starts without
+  /// particles, stopped.
+  static const Properties<ParticleSystem>& Declared();
   std::string TypeName() const override { return "ParticleSystem"; }
 
 protected:

@@ -139,11 +139,18 @@ void MeshRenderer::DrawInstances(const InstanceKey& key, const std::vector<Insta
   key.mesh->DrawInstanced(instances);
 }
 
-void MeshRenderer::Deserialize(const nlohmann::json& properties) {
-  if (auto it = properties.find("mesh"); it != properties.end() && it->is_string()) {
-    mesh = Mesh::Primitive(it->get<std::string>());
-  }
-  DeserializeMaterial(properties);
+const Properties<MeshRenderer>& MeshRenderer::Declared() {
+  static const Properties<MeshRenderer> properties = [] {
+    Properties<MeshRenderer> p;
+    p.Add(
+        [](MeshRenderer& renderer, const nlohmann::json& entry) {
+          if (auto it = entry.find("mesh"); it != entry.end() && it->is_string()) renderer.mesh = Mesh::Primitive(it->get<std::string>());
+        },
+        [](MeshRenderer& to, const MeshRenderer& from) { to.mesh = from.mesh; });
+    DeclareRendererProperties(p);
+    return p;
+  }();
+  return properties;
 }
 
 }  // namespace engine

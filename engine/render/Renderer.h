@@ -9,7 +9,7 @@
 
 #include "engine/render/Bounds.h"
 #include "engine/render/Material.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/Properties.h"
 
 namespace engine {
 
@@ -75,6 +75,14 @@ protected:
   void BindMaterial(const glm::mat4& mvp, const glm::mat4& model, const std::shared_ptr<Texture>& fallbackTexture = nullptr);
   /// Reads "material" (a resource path or an inline material object).
   void DeserializeMaterial(const nlohmann::json& properties);
+  /// Declares what every renderer has: "material" (a copy shares it); a
+  /// copy also keeps the per-renderer overrides.
+  template <class T>
+  static void DeclareRendererProperties(Properties<T>& properties) {
+    properties.Add([](T& renderer, const nlohmann::json& entry) { renderer.DeserializeMaterial(entry); },
+                   [](T& to, const T& from) { to.sharedMaterial_ = from.sharedMaterial_; });
+    properties.Kept([](T& to, const T& from) { to.block_ = from.block_; });
+  }
 
   std::shared_ptr<Material> sharedMaterial_;
   MaterialPropertyBlock block_;
@@ -89,7 +97,7 @@ private:
 class Mesh;
 struct InstanceData;
 
-class MeshRenderer : public Renderer {
+class MeshRenderer : public DeclaredComponent<MeshRenderer, Renderer> {
 public:
   /// One of the primitives ("Cube", "Sphere", "Quad", "Plane") or any mesh.
   std::shared_ptr<Mesh> mesh;
@@ -112,8 +120,8 @@ public:
 
   void Draw(const RenderContext& context) override;
   bool WorldBounds(Bounds& bounds) const override;
-  void Deserialize(const nlohmann::json& properties) override;
-  std::unique_ptr<Component> Clone() const override { return std::make_unique<MeshRenderer>(*this); }
+  /// "mesh" (a primitive's name) and the renderer's own.
+  static const Properties<MeshRenderer>& Declared();
   std::string TypeName() const override { return "MeshRenderer"; }
 };
 

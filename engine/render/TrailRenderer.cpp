@@ -13,11 +13,23 @@
 
 namespace engine {
 
-std::unique_ptr<Component> TrailRenderer::Clone() const {
-  auto copy = std::make_unique<TrailRenderer>(*this);
-  copy->points_.clear();
-  copy->ribbon_.reset();
-  return copy;
+const Properties<TrailRenderer>& TrailRenderer::Declared() {
+  static const Properties<TrailRenderer> properties = [] {
+    Properties<TrailRenderer> p;
+    p.Field("time", &TrailRenderer::time)
+        .Field("startWidth", &TrailRenderer::startWidth)
+        .Field("endWidth", &TrailRenderer::endWidth)
+        .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
+        .Field("emitting", &TrailRenderer::emitting);
+    p.Add(
+        [](TrailRenderer& trail, const nlohmann::json& entry) {
+          if (auto it = entry.find("colorGradient"); it != entry.end()) trail.colorGradient.Deserialize(*it);
+        },
+        [](TrailRenderer& to, const TrailRenderer& from) { to.colorGradient = from.colorGradient; });
+    DeclareRendererProperties(p);
+    return p;
+  }();
+  return properties;
 }
 
 void TrailRenderer::LateUpdate() {
@@ -79,14 +91,5 @@ bool TrailRenderer::WorldBounds(Bounds& bounds) const {
   return true;
 }
 
-void TrailRenderer::Deserialize(const nlohmann::json& p) {
-  time = p.value("time", time);
-  startWidth = p.value("startWidth", startWidth);
-  endWidth = p.value("endWidth", endWidth);
-  minVertexDistance = p.value("minVertexDistance", minVertexDistance);
-  emitting = p.value("emitting", emitting);
-  if (auto it = p.find("colorGradient"); it != p.end()) colorGradient.Deserialize(*it);
-  DeserializeMaterial(p);
-}
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 
 namespace engine {
 
-class TrailRenderer : public Renderer {
+class TrailRenderer : public DeclaredComponent<TrailRenderer, Renderer> {
 public:
   /// Seconds a point lives.
   float time = 0.5f;
@@ -31,8 +31,9 @@ public:
   void LateUpdate() override;
   void Draw(const RenderContext& context) override;
   bool WorldBounds(Bounds& bounds) const override;
-  void Deserialize(const nlohmann::json& properties) override;
-  std::unique_ptr<Component> Clone() const override;
+  /// time, startWidth, endWidth, minVertexDistance, emitting, colorGradient
+  /// and the renderer's own; a copy starts without points.
+  static const Properties<TrailRenderer>& Declared();
   std::string TypeName() const override { return "TrailRenderer"; }
 
 private:

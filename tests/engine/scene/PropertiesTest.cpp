@@ -10,6 +10,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/TrailRenderer.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
@@ -86,6 +90,28 @@ const Case kCases[] = {
      [](const Component& c) {
        const auto& a = As<engine::AudioSource>(c);
        return a.Volume() == 0.25f && a.Pitch() == 1.5f && a.Loop();
+     }},
+    {"MeshRenderer", [] { return std::make_unique<engine::MeshRenderer>(); },
+     R"({"mesh": "Cube", "material": {"shader": "Unlit", "colors": {"_Color": [1, 0, 0, 1]}}})",
+     [](const Component& c) {
+       const auto& r = As<engine::MeshRenderer>(c);
+       return r.mesh == engine::Mesh::Primitive("Cube") && r.SharedMaterial() != nullptr &&
+              r.SharedMaterial()->GetColor("_Color") == engine::Color(1, 0, 0, 1);
+     }},
+    {"TrailRenderer", [] { return std::make_unique<engine::TrailRenderer>(); },
+     R"({"time": 2, "startWidth": 0.5, "endWidth": 0.1, "minVertexDistance": 0.2, "emitting": false})",
+     [](const Component& c) {
+       const auto& t = As<engine::TrailRenderer>(c);
+       return t.time == 2.0f && t.startWidth == 0.5f && t.endWidth == 0.1f && t.minVertexDistance == 0.2f && !t.emitting;
+     }},
+    {"ParticleSystem", [] { return std::make_unique<engine::ParticleSystem>(); },
+     R"({"duration": 2, "looping": false, "startColor": [0, 1, 0, 1], "maxParticles": 30, "rateOverTime": 0,
+         "bursts": [{"time": 0.5, "count": 4}, {"time": 0.1, "count": 8}], "shape": "Sphere", "shapeRadius": 0.5})",
+     [](const Component& c) {
+       const auto& p = As<engine::ParticleSystem>(c);
+       return p.duration == 2.0f && !p.looping && p.startColor == engine::Color(0, 1, 0, 1) && p.maxParticles == 30 &&
+              p.rateOverTime == 0.0f && p.bursts.size() == 2 && p.bursts[0].count == 8 && p.bursts[1].count == 4 &&
+              p.shape == engine::ParticleShape::Sphere && p.shapeRadius == 0.5f;
      }},
 };
 
