@@ -37,6 +37,12 @@ public:
     entries_.push_back({std::move(read), std::move(copy)});
     return *this;
   }
+  /// Every property of a base class's table, read and copied at this place.
+  template <class Base>
+  Properties& Include(const Properties<Base>& base) {
+    return Add([&base](T& target, const nlohmann::json& entry) { base.Read(target, entry); },
+               [&base](T& to, const T& from) { base.Copy(to, from); });
+  }
   /// Something a prefab does not author but a copy keeps (an asset assigned
   /// at run time, as a clip or a render target).
   Properties& Kept(Copier copy) { return Add(nullptr, std::move(copy)); }

@@ -8,7 +8,7 @@
 
 #include "engine/render/Color.h"
 #include "engine/render/Texture.h"
-#include "engine/scene/Component.h"
+#include "engine/scene/Properties.h"
 
 namespace engine {
 
@@ -31,8 +31,18 @@ public:
   }
 
 protected:
-  /// Reads "color" and "raycastTarget".
+  /// Reads "color" and "raycastTarget" (and "enabled").
   void DeserializeGraphic(const nlohmann::json& properties);
+  /// Declares what every graphic has: color and raycastTarget, with
+  /// "enabled" read here as well; a copy shows no press (its tint starts white).
+  template <class T>
+  static void DeclareGraphicProperties(Properties<T>& properties) {
+    properties.Add([](T& graphic, const nlohmann::json& entry) { graphic.DeserializeGraphic(entry); },
+                   [](T& to, const T& from) {
+                     to.color = from.color;
+                     to.raycastTarget = from.raycastTarget;
+                   });
+  }
 };
 
 }  // namespace engine

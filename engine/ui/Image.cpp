@@ -92,23 +92,44 @@ void Image::Populate(UiBatch& batch, const glm::mat4& matrix, const glm::vec4& r
   batch.AddQuad(texture, matrix, corners, uvs, c);
 }
 
-void Image::Deserialize(const nlohmann::json& p) {
-  DeserializeGraphic(p);
-  if (auto it = p.find("sprite"); it != p.end() && it->is_string()) {
-    sprite = SpriteFromReference(it->get<std::string>());
-    if (!sprite) Log::Error(kSpriteMissing + it->get<std::string>());
-  }
-  std::string t = p.value("imageType", std::string());
-  if (t == "Simple") type = ImageType::Simple;
-  if (t == "Filled") type = ImageType::Filled;
-  std::string m = p.value("fillMethod", std::string());
-  if (m == "Horizontal") fillMethod = FillMethod::Horizontal;
-  if (m == "Vertical") fillMethod = FillMethod::Vertical;
-  if (m == "Radial360" || m == "Radial") fillMethod = FillMethod::Radial360;
-  fillOrigin = p.value("fillOrigin", fillOrigin);
-  fillClockwise = p.value("fillClockwise", fillClockwise);
-  SetFillAmount(p.value("fillAmount", fillAmount_));
-  if (p.value("nativeSize", false)) SetNativeSize();
+const Properties<Image>& Image::Declared() {
+  static const Properties<Image> properties = [] {
+    Properties<Image> p;
+    DeclareGraphicProperties(p);
+    p.Add(
+        [](Image& image, const nlohmann::json& entry) {
+          if (auto it = entry.find("sprite"); it != entry.end() && it->is_string()) {
+            image.sprite = SpriteFromReference(it->get<std::string>());
+            if (!image.sprite) Log::Error(kSpriteMissing + it->get<std::string>());
+          }
+        },
+        [](Image& to, const Image& from) { to.sprite = from.sprite; });
+    p.Add(
+        [](Image& image, const nlohmann::json& entry) {
+          std::string t = entry.value("imageType", std::string());
+          if (t == "Simple") image.type = ImageType::Simple;
+          if (t == "Filled") image.type = ImageType::Filled;
+        },
+        [](Image& to, const Image& from) { to.type = from.type; });
+    p.Add(
+        [](Image& image, const nlohmann::json& entry) {
+          std::string m = entry.value("fillMethod", std::string());
+          if (m == "Horizontal") image.fillMethod = FillMethod::Horizontal;
+          if (m == "Vertical") image.fillMethod = FillMethod::Vertical;
+          if (m == "Radial360" || m == "Radial") image.fillMethod = FillMethod::Radial360;
+        },
+        [](Image& to, const Image& from) { to.fillMethod = from.fillMethod; });
+    p.Field("fillOrigin", &Image::fillOrigin).Field("fillClockwise", &Image::fillClockwise);
+    p.Add([](Image& image, const nlohmann::json& entry) { image.SetFillAmount(entry.value("fillAmount", image.fillAmount_)); },
+          [](Image& to, const Image& from) { to.fillAmount_ = from.fillAmount_; });
+    p.Add(
+        [](Image& image, const nlohmann::json& entry) {
+          if (entry.value("nativeSize", false)) image.SetNativeSize();
+        },
+        [](Image&, const Image&) {});  // sizes the node's rect, which is copied with the rect
+    return p;
+  }();
+  return properties;
 }
 
 void CircleImage::Populate(UiBatch& batch, const glm::mat4& matrix, const glm::vec4& rect) {
@@ -131,9 +152,10 @@ bool CircleImage::HitTest(glm::vec2 local, const glm::vec4& rect) const {
   return f.x * f.x + f.y * f.y <= 1.0f;
 }
 
-void CircleImage::Deserialize(const nlohmann::json& p) {
-  Image::Deserialize(p);
-  segments = p.value("segments", segments);
+const Properties<CircleImage>& CircleImage::Declared() {
+  static const Properties<CircleImage> properties =
+      Properties<CircleImage>().Include(Image::Declared()).Field("segments", &CircleImage::segments);
+  return properties;
 }
 
 }  // namespace engine

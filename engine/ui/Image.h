@@ -15,7 +15,7 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 /// Horizontal: 0 left, 1 right. Vertical: 0 bottom, 1 top. Radial360: 0 bottom, 1 right, 2 top, 3 left.
 using FillOrigin = int;
 
-class Image : public Graphic {
+class Image : public DeclaredComponent<Image, Graphic> {
 public:
   std::shared_ptr<Sprite> sprite;
   ImageType type = ImageType::Simple;
@@ -31,24 +31,25 @@ public:
   void SetNativeSize();
 
   void Populate(UiBatch& batch, const glm::mat4& matrix, const glm::vec4& rect) override;
-  void Deserialize(const nlohmann::json& properties) override;
-  std::unique_ptr<Component> Clone() const override { return std::make_unique<Image>(*this); }
+  /// The graphic's, sprite ("Atlas#Name"), imageType, fillMethod,
+  /// fillOrigin, fillClockwise, fillAmount, and nativeSize (read only).
+  static const Properties<Image>& Declared();
   std::string TypeName() const override { return "Image"; }
 
 private:
   float fillAmount_ = 1.0f;
 };
 
-class CircleImage : public Image {
+class CircleImage : public DeclaredComponent<CircleImage, Image> {
 public:
   /// Segments of the rim.
   int segments = 48;
 
   void Populate(UiBatch& batch, const glm::mat4& matrix, const glm::vec4& rect) override;
   bool HitTest(glm::vec2 local, const glm::vec4& rect) const override;
-  std::unique_ptr<Component> Clone() const override { return std::make_unique<CircleImage>(*this); }
   std::string TypeName() const override { return "CircleImage"; }
-  void Deserialize(const nlohmann::json& properties) override;
+  /// The image's and segments.
+  static const Properties<CircleImage>& Declared();
 };
 
 }  // namespace engine

@@ -93,19 +93,32 @@ void Text::Populate(UiBatch& batch, const glm::mat4& matrix, const glm::vec4& re
   }
 }
 
-void Text::Deserialize(const nlohmann::json& p) {
-  DeserializeGraphic(p);
-  text = p.value("text", text);
-  fontSize = p.value("fontSize", fontSize);
-  lineSpacing = p.value("lineSpacing", lineSpacing);
-  wrap = p.value("wrap", wrap);
-  if (auto it = p.find("font"); it != p.end() && it->is_string()) font = Font::Load(it->get<std::string>());
-  static const char* kAnchors[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
-                                   "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
-  std::string a = p.value("alignment", std::string());
-  for (int i = 0; i < 9; ++i) {
-    if (a == kAnchors[i]) alignment = static_cast<TextAnchor>(i);
-  }
+const Properties<Text>& Text::Declared() {
+  static const Properties<Text> properties = [] {
+    Properties<Text> p;
+    DeclareGraphicProperties(p);
+    p.Field("text", &Text::text)
+        .Field("fontSize", &Text::fontSize)
+        .Field("lineSpacing", &Text::lineSpacing)
+        .Field("wrap", &Text::wrap);
+    p.Add(
+        [](Text& label, const nlohmann::json& entry) {
+          if (auto it = entry.find("font"); it != entry.end() && it->is_string()) label.font = Font::Load(it->get<std::string>());
+        },
+        [](Text& to, const Text& from) { to.font = from.font; });
+    p.Add(
+        [](Text& label, const nlohmann::json& entry) {
+          static const char* kAnchors[] = {"UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                                           "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight"};
+          std::string a = entry.value("alignment", std::string());
+          for (int i = 0; i < 9; ++i) {
+            if (a == kAnchors[i]) label.alignment = static_cast<TextAnchor>(i);
+          }
+        },
+        [](Text& to, const Text& from) { to.alignment = from.alignment; });
+    return p;
+  }();
+  return properties;
 }
 
 }  // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 
 enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
 
-class Text : public Graphic {
+class Text : public DeclaredComponent<Text, Graphic> {
 public:
   std::string text;
   /// The default font ("Fonts/DejaVuSans") when empty.
@@ -28,8 +28,9 @@ public:
   glm::vec2 PreferredSize();
 
   void Populate(UiBatch& batch, const glm::mat4& matrix, const glm::vec4& rect) override;
-  void Deserialize(const nlohmann::json& properties) override;
-  std::unique_ptr<Component> Clone() const override { return std::make_unique<Text>(*this); }
+  /// The graphic's, text, fontSize, lineSpacing, wrap, font (a resource
+  /// path) and alignment (by name).
+  static const Properties<Text>& Declared();
   std::string TypeName() const override { return "Text"; }
 
 private:

@@ -18,8 +18,10 @@
 #include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 
 namespace {
 
@@ -112,6 +114,26 @@ const Case kCases[] = {
        return p.duration == 2.0f && !p.looping && p.startColor == engine::Color(0, 1, 0, 1) && p.maxParticles == 30 &&
               p.rateOverTime == 0.0f && p.bursts.size() == 2 && p.bursts[0].count == 8 && p.bursts[1].count == 4 &&
               p.shape == engine::ParticleShape::Sphere && p.shapeRadius == 0.5f;
+     }},
+    {"Image", [] { return std::make_unique<engine::Image>(); },
+     R"({"color": [0, 0, 1, 0.5], "raycastTarget": false, "imageType": "Filled", "fillMethod": "Vertical", "fillOrigin": 1,
+         "fillClockwise": false, "fillAmount": 0.25})",
+     [](const Component& c) {
+       const auto& i = As<engine::Image>(c);
+       return i.color == engine::Color(0, 0, 1, 0.5f) && !i.raycastTarget && i.type == engine::ImageType::Filled &&
+              i.fillMethod == engine::FillMethod::Vertical && i.fillOrigin == 1 && !i.fillClockwise && i.FillAmount() == 0.25f;
+     }},
+    {"CircleImage", [] { return std::make_unique<engine::CircleImage>(); }, R"({"segments": 12, "fillAmount": 0.5})",
+     [](const Component& c) {
+       const auto& i = As<engine::CircleImage>(c);
+       return i.segments == 12 && i.FillAmount() == 0.5f;
+     }},
+    {"Text", [] { return std::make_unique<engine::Text>(); },
+     R"({"text": "Play", "fontSize": 40, "lineSpacing": 1.5, "wrap": false, "alignment": "LowerRight", "color": [1, 1, 0, 1]})",
+     [](const Component& c) {
+       const auto& t = As<engine::Text>(c);
+       return t.text == "Play" && t.fontSize == 40 && t.lineSpacing == 1.5f && !t.wrap &&
+              t.alignment == engine::TextAnchor::LowerRight && t.color == engine::Color(1, 1, 0, 1);
      }},
 };
 
