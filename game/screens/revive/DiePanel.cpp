@@ -1,5 +1,6 @@
 #include "screens/revive/DiePanel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ads/GoogleADManager.h"
@@ -15,6 +16,7 @@ void DiePanel::OnAwaken() {
   vipBtn = GetItem<engine::Button>("VIPBtn");
   freeBtn = GetItem<engine::Button>("FreeBtn");
   timeText = GetItem<engine::Text>("Time");
+  ringFill = GetItem<engine::Image>("RingFill");
   if (engine::Button* button = continueBtn.Get()) continueRectTrans = button->GetNode()->GetComponent<engine::RectTransform>();
   if (engine::Button* button = closeBtn.Get())
     button->onClick.AddListener(engine::Callback<>(this, &DiePanel::OnHandleCloseBtn));
@@ -52,6 +54,7 @@ void DiePanel::RefreshPanel() {
 void DiePanel::OnTimerProgress(float elapsed) {
   const int left = static_cast<int>(kCountdown - std::floor(elapsed));
   if (engine::Text* text = timeText.Get()) text->text = std::to_string(left);
+  if (engine::Image* ring = ringFill.Get()) ring->SetFillAmount(std::clamp(1.0f - elapsed / kCountdown, 0.0f, 1.0f));
   if (left <= 1) ShowNode(closeBtn.Get(), true);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/timer/Timer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "ui/BasePanel.h"
@@ -34,6 +35,8 @@ public:
   engine::Handle<engine::Button> vipBtn;
   engine::Handle<engine::Button> freeBtn;
   engine::Handle<engine::Text> timeText;
+  /// The ring around the count: full when the screen opens, empty when the count is over.
+  engine::Handle<engine::Image> ringFill;
   engine::Handle<engine::RectTransform> continueRectTrans;
   engine::Timer timer;
 

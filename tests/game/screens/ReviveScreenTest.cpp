@@ -93,16 +93,23 @@ TEST_F(ReviveScreenTest, EachProfileSeesOneWayToContinueAndTheCloseButtonOnlyOnc
 
 TEST_F(ReviveScreenTest, ClosingCancelsTheCountdownAndEachOpeningCountsFromThreeAgain) {
   DiePanel* panel = Open(0);
+  ASSERT_NE(panel->ringFill.Get(), nullptr);
+  EXPECT_FLOAT_EQ(panel->ringFill->FillAmount(), 1.0f);
   game_.RunFor(1.5);
+  // The ring around the count drains with it.
+  EXPECT_NEAR(panel->ringFill->FillAmount(), 0.5f, 0.02f);
   UIPanelManager::Instance().ClosePanel(PanelType::DiePanel);
   game_.RunFor(0.3);
   Open(0);
   EXPECT_EQ(panel->timeText->text, "3");
+  EXPECT_FLOAT_EQ(panel->ringFill->FillAmount(), 1.0f);
   game_.RunFor(1.8);  // the first countdown would be at 3.6 s and have shown the button
   EXPECT_EQ(panel->timeText->text, "2");
   EXPECT_FALSE(Shown("/CloseBtn"));
   game_.RunFor(0.3);
   EXPECT_TRUE(Shown("/CloseBtn"));
+  game_.RunFor(1.0);
+  EXPECT_FLOAT_EQ(panel->ringFill->FillAmount(), 0.0f) << "empty once the count is over";
 
   // Shown last time, hidden again on the next opening.
   Open(0);
