@@ -52,6 +52,9 @@ protected:
   }
 
   void TearDown() override {
+    // A transfer still running (a slow one the test left) would go on in the
+    // network thread while the process exits and TLS's own state is torn down.
+    engine::WebRequests::Get().StopTransfers();
     server_.reset();
     engine::Settings::Get().Clear();
     std::error_code ec;
