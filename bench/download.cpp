@@ -202,6 +202,10 @@ void Bench() {
   options.headless = true;
   options.seed = 1;
   options.dataDir = data;
+  // A plain screen at start-up: a new profile's start-up would lead into its
+  // first song, and while that run waits on its ready screen no song download
+  // is answered (left for the game to look into).
+  options.panel = "AchievementPanel";
   options.settings = {{"songServer", server->BaseUrl()}, {"caBundle", server->CaFile().string()}};
   auto app = std::make_unique<engine::App>(options, RegisterGameComponents);
   if (!app->Boot()) Fail("the start scene did not load");
