@@ -47,7 +47,12 @@ void RunFixtureRoot::Install() const {
 
 }  // namespace testing_support
 
+#include <chrono>
+#include <thread>
+
 #include "data/config/ConfigData.h"
+#include "gameplay/BlockManager.h"
+#include "gameplay/GameCtrl.h"
 #include "ui/UIPanelManager.h"
 
 namespace testing_support {
@@ -66,6 +71,21 @@ std::vector<SongConfig> Entries(const std::vector<float>& times, int type, float
   std::vector<SongConfig> entries;
   for (std::size_t i = 0; i < times.size(); ++i) entries.push_back({static_cast<int>(i) + 1, times[i], type, posx, 0});
   return entries;
+}
+
+bool ReadyRun(GameHarness& harness, int songId, std::vector<SongConfig> chart) {
+  BlockManager::Instance().SetChartOverride(songId, std::move(chart));
+  GameCtrl::Instance().GameReady(songId);
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!GameCtrl::Instance().AudioReady() && std::chrono::steady_clock::now() < end) {
+    harness.Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return GameCtrl::Instance().AudioReady();
+}
+
+bool RunToEnd(GameHarness& harness) {
+  return harness.RunUntil([] { return GameCtrl::Instance().GameState == GameState::GameEnd; }, 30.0);
 }
 
 }  // namespace testing_support

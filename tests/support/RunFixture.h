@@ -25,6 +25,12 @@ private:
 /// False when the game could not boot or the tables did not arrive.
 bool BootForRun(GameHarness& harness, const RunFixtureRoot& root);
 
+/// Readies `songId` laid out from `chart` and waits (by the wall clock, as the
+/// song decodes in real time) until its audio is ready; false when it never is.
+bool ReadyRun(GameHarness& harness, int songId, std::vector<SongConfig> chart);
+/// Runs until the controller reaches GameEnd (30 s of game time at most).
+bool RunToEnd(GameHarness& harness);
+
 /// Chart entries at `times` of type `type` at x 0.
 std::vector<SongConfig> Entries(const std::vector<float>& times, int type = 1, float posx = 0.0f);
 

@@ -73,19 +73,9 @@ protected:
   }
 
   bool Ready() {
-    BlockManager::Instance().SetChartOverride(kSong, Chart());
-    GameCtrl::Instance().GameReady(kSong);
-    // The song decodes in the background in real time: wait by the wall clock.
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!GameCtrl::Instance().AudioReady() && std::chrono::steady_clock::now() < end) {
-      harness.Step();
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return GameCtrl::Instance().AudioReady();
+    return testing_support::ReadyRun(harness, kSong, Chart());
   }
-  bool RunToEnd() {
-    return harness.RunUntil([] { return GameCtrl::Instance().GameState == GameState::GameEnd; }, 30.0);
-  }
+  bool RunToEnd() { return testing_support::RunToEnd(harness); }
   static void ExpectOnTime(const LandingReport& landing, const std::vector<SongConfig>& chart) {
     const double expected = chart[static_cast<std::size_t>(landing.blockIndex)].time + 0.2;
     // On the frame nearest the beat; the song clock is within 3 ms of what is heard.
