@@ -2,7 +2,7 @@
 // driver, at 60 and at 120 frames per second, on the virtual audio device
 // with ±2 ms callback jitter: for every landing, the error between the song
 // position heard at that moment (as the device plays it) and the block's
-// chart time + 0.2 s, as a fraction of a frame (signed mean; p99 and max of
+// chart time, as a fraction of a frame (signed mean; p99 and max of
 // its size), and the drift between the
 // first and the last minute. Limits: max 1 frame at both rates, drift 0.
 #include <algorithm>
@@ -37,7 +37,7 @@ int RunOne(int fps) {
   for (const LandingReport& landing : run.landings) {
     misses += landing.grounded ? 0 : 1;
     if (landing.blockIndex == 0) continue;  // judged at the tap, not a hop's end
-    const double error = landing.heardTime - (static_cast<double>(landing.chartTime) + 0.2);
+    const double error = landing.heardTime - static_cast<double>(landing.chartTime);
     errors.push_back(error / frame);
     if (landing.chartTime < 60.0f) first += error, ++firstCount;
     if (landing.chartTime >= kSongSeconds - 61.0f) last += error, ++lastCount;

@@ -124,6 +124,7 @@ public:
     showing_ = true;
     state->showing = this;
     secondsLeft_ = creative_.seconds;
+    shownSeconds_ = 0.0;
     view_ = house::BuildFullScreen(creative_, format_, [this] { Click(); }, [this] { Close(); });
     sink_->Opened();
     sink_->Impression();
@@ -133,6 +134,7 @@ public:
   /// Counts the showing ad down by `seconds` of real time.
   void Tick(double seconds) {
     if (!showing_) return;
+    shownSeconds_ += seconds;
     secondsLeft_ = std::max(0.0, secondsLeft_ - seconds);
     house::ShowCountdown(view_, format_, secondsLeft_);
     if (secondsLeft_ == 0.0 && format_ == AdFormat::Rewarded && !rewarded_) {
@@ -159,7 +161,12 @@ private:
     sink_->FailedToOpen(error);
   }
 
+  /// A tap in the ad's first second on screen was meant for the screen it
+  /// covered (a double tap on the button that asked for it): it is no click.
+  bool Settled() const { return !showing_ || shownSeconds_ >= HouseAdNetwork::kIgnoreTapsSeconds; }
+
   void Click() {
+    if (!Settled()) return;
     sink_->Clicked();
     OpenUrl(creative_.url);
   }
@@ -167,7 +174,7 @@ private:
   // The close button: only there once the countdown ended, except on a
   // rewarded ad, which may be closed at any time (and then grants nothing).
   void Close() {
-    if (!showing_) return;
+    if (!showing_ || !Settled()) return;
     if (format_ != AdFormat::Rewarded && secondsLeft_ > 0.0) return;
     End();
     sink_->Closed();
@@ -190,6 +197,7 @@ private:
   Handle<Node> banner_;
   house::FullScreenView view_;
   double secondsLeft_ = 0.0;
+  double shownSeconds_ = 0.0;
   bool shown_ = false;
   bool showing_ = false;
   bool destroyed_ = false;

@@ -34,6 +34,9 @@ public:
   static constexpr const char* kNoInspector = "The house network has no ad inspector.";
   /// Real seconds a loaded full-screen ad may wait before it expires.
   static constexpr double kExpirySeconds = 3600.0;
+  /// Seconds a full-screen ad takes no tap after it shows (neither a click
+  /// nor its close button).
+  static constexpr double kIgnoreTapsSeconds = 1.0;
 
   HouseAdNetwork();
   ~HouseAdNetwork() override;

@@ -59,13 +59,15 @@ void Input::HandleSdlEvent(const SDL_Event& event, int windowWidth, int windowHe
   float sx = windowWidth > 0 ? static_cast<float>(drawable.x) / windowWidth : 1.0f;
   float sy = windowHeight > 0 ? static_cast<float>(drawable.y) / windowHeight : 1.0f;
   auto fromWindow = [&](float x, float y) { return glm::vec2(x * sx, static_cast<float>(drawable.y) - y * sy); };
-  // Going to the background (a phone's home button, a minimised window) and back.
+  // Going to the background (a phone's home button, a minimised window, the
+  // focus taken by another window) and back.
+  const bool window = event.type == SDL_WINDOWEVENT;
   if (event.type == SDL_APP_WILLENTERBACKGROUND ||
-      (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MINIMIZED)) {
+      (window && (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST))) {
     pauseChange_ = true;
   }
   if (event.type == SDL_APP_DIDENTERFOREGROUND ||
-      (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_RESTORED)) {
+      (window && (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))) {
     pauseChange_ = false;
   }
   switch (event.type) {

@@ -21,6 +21,8 @@ constexpr KeyCode kKeySpace = ' ';
 constexpr KeyCode kKeyEscape = 27;
 constexpr KeyCode kKeyReturn = 13;
 constexpr KeyCode kKeyBackspace = 8;
+/// A phone's back key (SDL's AC Back key code).
+constexpr KeyCode kKeyBack = 0x4000010E;
 
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 

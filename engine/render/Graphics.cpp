@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -48,6 +50,15 @@ bool Graphics::CreateContext(bool es) {
   return context_ != nullptr;
 }
 
+glm::ivec2 FitPortraitWindow(glm::ivec2 display) {
+  constexpr int kDesignWidth = 720, kDesignHeight = 1560;
+  if (display.x <= 0 || display.y <= 0) return {kDesignWidth / 2, kDesignHeight / 2};
+  int height = std::min(kDesignHeight, display.y * 9 / 10);
+  height = std::min(height, display.x * kDesignHeight / kDesignWidth);
+  height = std::max(height, 2);
+  return {std::max(1, height * kDesignWidth / kDesignHeight), height};
+}
+
 bool Graphics::Open(const GraphicsOptions& options) {
   if (IsOpen()) Close();
   driverAllocations_.emplace();
@@ -59,8 +70,13 @@ bool Graphics::Open(const GraphicsOptions& options) {
   }
   Uint32 flags = SDL_WINDOW_OPENGL | (options.resizable ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
   if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
-                             options.height, flags);
+  glm::ivec2 size{options.width, options.height};
+  if (size.x <= 0 || size.y <= 0) {
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    size = FitPortraitWindow({usable.w, usable.h});
+  }
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
   if (window_ == nullptr) {
     Log::Error(std::string(kVideoFailed) + SDL_GetError());
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

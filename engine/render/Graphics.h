@@ -18,13 +18,19 @@ class RenderTexture;
 
 struct GraphicsOptions {
   std::string title = "Pulsetrack";
-  /// Window size in screen pixels (portrait, about a phone's shape).
-  int width = 390;
-  int height = 845;
+  /// Window size in screen pixels; 0 fits the window to the display
+  /// (FitPortraitWindow).
+  int width = 0;
+  int height = 0;
   /// SDL's offscreen driver instead of a real window.
   bool offscreen = false;
   bool resizable = true;
 };
+
+/// The largest window at the design shape 720 : 1560 that fits a display of
+/// `display` pixels (its usable area) and takes at most 90 % of its height;
+/// never larger than the design size itself. Screen pixels.
+glm::ivec2 FitPortraitWindow(glm::ivec2 display);
 
 /// While one exists, allocations on this thread are not counted as leaks: the
 /// GL driver keeps some (at set-up and while it compiles shaders and draws) for

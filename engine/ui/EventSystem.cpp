@@ -1,10 +1,12 @@
 #include "engine/ui/EventSystem.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
 #include <glm/geometric.hpp>
 
+#include "engine/core/Clock.h"
 #include "engine/core/DispatchGuard.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -53,6 +55,13 @@ void EventSystem::Reset() {
   data_ = PointerEventData();
 }
 
+void EventSystem::HoldPresses(float seconds) {
+  holdUntil_ = std::max(holdUntil_, Clock::Main().RealTime() + static_cast<double>(seconds));
+  eligibleForClick_ = false;
+}
+
+bool EventSystem::AcceptsPresses() const { return Clock::Main().RealTime() >= holdUntil_; }
+
 void EventSystem::Process() {
   const Input& input = Input::Get();
   // The UI sees the pointer also while the screen is covered: the cover is UI.
@@ -64,6 +73,8 @@ void EventSystem::Process() {
 
 void EventSystem::Press(glm::vec2 p) {
   if (pressed_) Release(last_);
+  // Swallowed whole: no element sees the press, its moves or its release.
+  if (!AcceptsPresses()) return;
   Node* hit = RaycastUi(p);
   data_ = PointerEventData();
   data_.position = data_.pressPosition = p;

@@ -29,6 +29,13 @@ public:
   bool IsPressed() const { return pressed_; }
   /// Forgets a press in progress.
   void Reset();
+  /// Takes no new press for `seconds` of real time (a screen opening or
+  /// closing): the second tap of a double tap must not reach what the first
+  /// one revealed. A press in progress ends without its click, so the tap that
+  /// changed the screens is spent on it.
+  void HoldPresses(float seconds);
+  /// False while a hold lasts.
+  bool AcceptsPresses() const;
 
 private:
   EventSystem() = default;
@@ -37,6 +44,7 @@ private:
   bool pressed_ = false;
   bool dragging_ = false;
   bool eligibleForClick_ = false;
+  double holdUntil_ = 0.0;  // real seconds of the main clock
   glm::vec2 last_{0.0f};
   PointerEventData data_;
   Handle<Component> pressTarget_;

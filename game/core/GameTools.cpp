@@ -13,6 +13,7 @@
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/EventSystem.h"
 #include "core/Common.h"
 #include "data/download/AssetBundleManager.h"
 #include "data/profile/ProfileCipher.h"
@@ -101,6 +102,8 @@ engine::Node* GameTools::AssetLoadPanel(const std::string& bundleName, const std
 
 void GameTools::PlayOpenTweener(engine::Node* anchorTrans, CallBack callBack, engine::Ease ease) {
   if (anchorTrans == nullptr) return;
+  // A screen growing in takes no press until it has arrived.
+  engine::EventSystem::Get().HoldPresses(Common::OpenPanelTime);
   anchorTrans->SetLocalScale(glm::vec3(0.0f));
   engine::TweenLocalScale(anchorTrans, 1.0f, Common::OpenPanelTime).SetEase(ease).OnComplete([callBack] {
     if (callBack) callBack();
@@ -109,6 +112,8 @@ void GameTools::PlayOpenTweener(engine::Node* anchorTrans, CallBack callBack, en
 
 void GameTools::PlayCloseTweener(engine::Node* anchorTrans, CallBack callBack) {
   if (anchorTrans == nullptr) return;
+  // Nor one shrinking away: the press would reach the screen under it.
+  engine::EventSystem::Get().HoldPresses(Common::ClosePanelTime);
   anchorTrans->SetLocalScale(glm::vec3(1.0f));
   engine::TweenLocalScale(anchorTrans, 0.0f, Common::ClosePanelTime).OnComplete([callBack] {
     if (callBack) callBack();

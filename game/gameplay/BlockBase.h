@@ -61,7 +61,10 @@ private:
   float zValue = 0.0f;
   int blockType = 0;
   int propState = 0;
-  float delayTime = 0.2f;
+  // Seconds between a block's chart time and its landing. The song clock is
+  // already the position the player hears, so a landing is due on the chart
+  // time itself; the player's own delay is the audioOffsetMs setting.
+  float delayTime = 0.0f;
   float disValue = 1.0f;
   float colorScale = 0.5f;
   float moveScale = 0.0f;

@@ -12,6 +12,7 @@
 #include "engine/core/Clock.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectLayout.h"
 #include "gameplay/GameCtrl.h"
 #include "gameplay/RunAutoplay.h"
@@ -167,6 +168,8 @@ void GameAutoplay::OnUpdaten() {
     return;
   }
   if (Now() < nextActionAt) return;
+  // Screens that just opened or closed take no tap yet: a person waits too.
+  if (!engine::EventSystem::Get().AcceptsPresses()) return;
   // A song on its way: the download screen has the floor.
   if (Shown<BasePanel>(PanelType::DownLoadPanel) != nullptr) return;
   if (OnRatePanel() || OnGameSettingPanel() || OnSettingPanel() || OnShopPanel() || OnPlayerPanel() || OnResults()) return;

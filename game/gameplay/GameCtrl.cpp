@@ -11,6 +11,7 @@
 #include "data/download/AssetBundleManager.h"
 #include "data/profile/UserDataManager.h"
 #include "engine/core/Clock.h"
+#include "engine/input/Input.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 #include "gameplay/BlockManager.h"
@@ -39,6 +40,7 @@ void GameCtrl::Init() {
     control.onHandleGameState = [this](int state) { OnHandleGameState(static_cast<::GameState>(state)); };
   }
   if (!control.gameReady) control.gameReady = [this](int songId) { GameReady(songId); };
+  if (!control.leaveRun) control.leaveRun = [this] { GameLeave(); };
   if (!control.playingID) control.playingID = [this] { return playingID; };
   if (!control.playingName) control.playingName = [this] { return playingName; };
   if (!control.score) control.score = [this] { return score; };
@@ -65,7 +67,6 @@ void GameCtrl::GameReady(int id) {
   speedScale = 1.0f;
   score = 0;
   starCount = 0;
-  pausedByApplication = false;
   audioReady = false;
   playingName = ConfigData::Instance().GetSongName(id);
   SceneManager::Instance().LoadSceneByID(ConfigData::Instance().GetSongSceneId(id));
@@ -257,15 +258,7 @@ void GameCtrl::GameEnd() {
   if (engine::Node* parent = playerParentTrans.Get()) engine::TweenManager::Get().KillTweensOf(parent);
   moveSequence.Kill();
   moveSequence = engine::Sequence();
-  AudioManager::Instance().StopBGMusic();
-  BlockManager::Instance().GameEnd();
-  PlayerManager::Instance().GameEnd();
-  SceneManager::Instance().GameEnd();
-  if (RunLinks::effectDispose) {
-    RunLinks::effectDispose();
-  } else {
-    EffectManager::Instance().Dispose();
-  }
+  ClearRun();
   auto openResults = [] {
     UIPanelManager::Instance().ClosePanel(PanelType::GamePanel);
     UIPanelManager::Instance().OpenPanel(PanelType::CelebratePanel);
@@ -279,28 +272,73 @@ void GameCtrl::GameEnd() {
   UserDataManager::Instance().UpdatePlayGameCount();
 }
 
+void GameCtrl::ClearRun() {
+  AudioManager::Instance().StopBGMusic();
+  BlockManager::Instance().GameEnd();
+  PlayerManager::Instance().GameEnd();
+  SceneManager::Instance().GameEnd();
+  if (RunLinks::effectDispose) {
+    RunLinks::effectDispose();
+  } else {
+    EffectManager::Instance().Dispose();
+  }
+}
+
+void GameCtrl::GameLeave() {
+  if (GameState != GameState::GameReady && GameState != GameState::GamePause) return;
+  moveSequence.Kill();
+  if (engine::Node* parent = playerParentTrans.Get()) engine::TweenManager::Get().KillTweensOf(parent);
+  isDied = false;
+  audioReady = false;
+  ClearRun();
+  SetState(GameState::None);
+  UIPanelManager::Instance().ClosePanel(PanelType::GamePanel);
+  UIPanelManager::Instance().ClosePanel(PanelType::DownLoadPanel);
+  UIPanelManager::Instance().OpenPanel(PanelType::SongPanel);
+}
+
 void GameCtrl::GamePause() {
   moveSequence.SetTimeScale(0.0f);
   AudioManager::Instance().Pause();
+  // The run waits for the player: the HUD shows its tap to continue.
+  UIPanelManager::Instance().OpenPanel(PanelType::GamePanel);
 }
 
 void GameCtrl::GameResume() {
-  moveSequence.SetTimeScale(speedScale);
   AudioManager::Instance().Play(speedScale);
+  moveSequence.SetTimeScale(ResumeTimeScale());
   SetState(GameState::GameRunning);
 }
 
+float GameCtrl::ResumeTimeScale() const {
+  // The song resumes a latency after Play; the hop in flight is stretched so
+  // that it still ends on the frame nearest its block's time as heard.
+  if (!moveSequence.IsActive() || blockIndex < 0 || blockIndex >= BlockManager::Instance().BlockCount()) return speedScale;
+  const float hopLeft = moveSequence.Duration() - moveSequence.Elapsed();
+  const float songLeft = BlockManager::Instance().GetBlcokTime(blockIndex) - SongPosition();
+  const float wallLeft = songLeft / speedScale - 0.5f * engine::Clock::Main().DeltaTime();
+  if (hopLeft <= 0.0f) return speedScale;
+  // Already due: the hop ends on the next step.
+  if (wallLeft <= 1e-4f) return hopLeft * 1e4f;
+  return hopLeft / wallLeft;
+}
+
 void GameCtrl::OnApplicationPausen(bool paused) {
-  if (paused && GameState == GameState::GameRunning) {
-    pausedByApplication = true;
+  // Going to the background (or losing focus) freezes a run in flight; coming
+  // back does not continue it: the player taps to continue, after a count.
+  if (!paused) return;
+  if (GameState == GameState::GameRunning) {
     OnHandleGameState(GameState::GamePause);
-  } else if (!paused && pausedByApplication) {
-    pausedByApplication = false;
-    if (GameState == GameState::GamePause) OnHandleGameState(GameState::GameResume);
+  } else if (GameState == GameState::GamePause) {
+    // Left again during the count: the count starts over on the next tap.
+    UIPanelManager::Instance().OpenPanel(PanelType::GamePanel);
   }
 }
 
 void GameCtrl::OnUpdaten() {
+  // The back key (Escape on a desktop): the top screen acts on it.
+  const engine::Input& input = engine::Input::Get();
+  if (input.GetKeyDown(engine::kKeyEscape) || input.GetKeyDown(engine::kKeyBack)) UIPanelManager::Instance().OnBackKey();
   BlockManager::Instance().OnUpdaten();
   if (GameState != GameState::GameRunning) return;
   PlayerManager::Instance().PlayerMove();

@@ -54,8 +54,8 @@ public:
   void OnHandleStar();
   void OnHandleHitCount(int count);
   void Dispose() override {}
-  /// Forwarded from the application's pause notification: a run in flight
-  /// freezes while the application is in the background and continues after.
+  /// Forwarded from the application's pause notification (background, lost
+  /// focus): a run in flight freezes and waits for the player's tap on the HUD.
   void OnApplicationPausen(bool paused);
 
   ::GameState GameState = ::GameState::None;
@@ -94,6 +94,11 @@ private:
   void GameEnd();
   void GamePause();
   void GameResume();
+  /// From a run that waits for its tap to the song list: the track, the ball,
+  /// the scene and the song are cleared; no result, no advertisement.
+  void GameLeave();
+  /// Stops the song and clears the track, the ball, the scene and the effects.
+  void ClearRun();
   void OnUpdaten();
   void OnLateUpdaten();
   void PlayerMove(float t, float dis);
@@ -105,6 +110,9 @@ private:
   /// The song position a hop is timed from (seconds): PlayingTime, less the
   /// wait for the first sound after the song started or resumed.
   static float SongPosition();
+  /// The hop's time scale on resuming, so that it lands on its block's time
+  /// once the resumed song is heard.
+  float ResumeTimeScale() const;
 
   engine::Sequence moveSequence;
   engine::Handle<engine::Node> playerParentTrans;
@@ -115,7 +123,5 @@ private:
   std::string playingName;
   int score = 0;
   int starCount = 0;
-  /// Set while the application pause froze the run.
-  bool pausedByApplication = false;
   bool audioReady = false;
 };

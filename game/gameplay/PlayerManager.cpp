@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/AppConstant.h"
 #include "core/Common.h"
 #include "data/profile/UserDataManager.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Layers.h"
@@ -13,6 +15,13 @@
 namespace {
 float Lerp(float a, float b, float f) { return a + (b - a) * std::clamp(f, 0.0f, 1.0f); }
 }  // namespace
+
+float PlayerManager::DesignPixels(float devicePixels) {
+  // A drag across the same share of the screen moves the ball as far on a
+  // narrow window as on a wide phone.
+  const int width = engine::Screen::Width();
+  return width > 0 ? devicePixels * AppConstant::ResolutionWidth / static_cast<float>(width) : devicePixels;
+}
 
 void PlayerManager::Init() {
   Singleton::Init();
@@ -90,7 +99,7 @@ void PlayerManager::PlayerMove() {
     mousePos = glm::vec3(pointer, 0.0f);
   }
   tempPos = glm::vec3(pointer, 0.0f) - mousePos;
-  float offset = UserDataManager::Instance().Sensitivity() * tempPos.x / static_cast<float>(screenWidth);
+  float offset = UserDataManager::Instance().Sensitivity() * DesignPixels(tempPos.x) / static_cast<float>(screenWidth);
   float x = std::clamp(startPos.x + offset, -MaxValue, MaxValue);
   targetPos = glm::vec3(x, startPos.y, startPos.z);
   float k = std::clamp(engine::Clock::Main().DeltaTime() * moveScale, 0.0f, 1.0f);

@@ -38,6 +38,8 @@ public:
 
   engine::Node* PlayerParentTrans() const { return playerParentTrans.Get(); }
   Player* CurPlayer() const { return curPlayer; }
+  /// A horizontal distance in screen pixels, in pixels at the design width 720.
+  static float DesignPixels(float devicePixels);
   const std::map<int, std::unique_ptr<Player>>& PlayerDic() const { return playerDic; }
   int LastPlayerID() const { return lastPlayerID; }
 
@@ -53,6 +55,7 @@ private:
   glm::vec3 tempPos{0.0f};
   glm::vec3 targetPos{0.0f};
   float sensitivityVal = 4.0f;
+  /// Design pixels a drag is divided by (the design width).
   int screenWidth = 720;
   float moveScale = 100.0f;
   engine::Handle<engine::Node> cameraTrans;

@@ -7,6 +7,7 @@
 
 #include "engine/ads/MobileAds.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Screen.h"
@@ -23,7 +24,8 @@ void RunAutoplay::Init() {
 
 float RunAutoplay::PixelsPerUnit() {
   float sensitivity = UserDataManager::Instance().Sensitivity();
-  return sensitivity != 0.0f ? 720.0f / sensitivity : 0.0f;
+  // The screen pixels that move the ball one unit: a drag is measured at the design width.
+  return sensitivity != 0.0f ? static_cast<float>(engine::Screen::Width()) / sensitivity : 0.0f;
 }
 
 void RunAutoplay::Release() {
@@ -77,15 +79,29 @@ void RunAutoplay::OnUpdaten() {
     return;
   }
   GameCtrl& ctrl = GameCtrl::Instance();
+  // Taps wait while screens that just changed take none; steering does not.
+  const bool tapsTaken = engine::EventSystem::Get().AcceptsPresses();
+  const double now = engine::Clock::Main().Time();
   switch (ctrl.GameState) {
     case GameState::GameReady:
-      if (!ctrl.AudioReady() || (tappedIn == GameState::GameReady && tappedRun == runs)) break;
+      if (!ctrl.AudioReady() || !tapsTaken) break;
+      // Tapped again when the first tap led nowhere.
+      if (tappedIn == GameState::GameReady && tappedRun == runs && now - tappedAt < kRetrySeconds) break;
       tappedIn = GameState::GameReady;
       tappedRun = runs;
+      tappedAt = now;
       Tap("Mask", GameState::GameStart);
       break;
+    case GameState::GamePause:
+      // An interrupted run: the tap to continue, then the count.
+      Release();
+      if (!tapsTaken || (tappedIn == GameState::GamePause && now - tappedAt < kRetrySeconds + 3.0)) break;
+      tappedIn = GameState::GamePause;
+      tappedAt = now;
+      Tap("Mask", GameState::GameResume);
+      break;
     case GameState::GameRevive:
-      if (tappedIn == GameState::GameRevive) break;
+      if (tappedIn == GameState::GameRevive || !tapsTaken) break;
       tappedIn = GameState::GameRevive;
       Release();
       Tap("Mask", GameState::GameStart);
@@ -93,9 +109,9 @@ void RunAutoplay::OnUpdaten() {
     case GameState::GameDie:
       Release();
       // Tapped again when the first tap led nowhere (an ad that did not fill).
-      if (tappedIn == GameState::GameDie && engine::Clock::Main().Time() - tappedAt < kRetrySeconds) break;
+      if (!tapsTaken || (tappedIn == GameState::GameDie && now - tappedAt < kRetrySeconds)) break;
       tappedIn = GameState::GameDie;
-      tappedAt = engine::Clock::Main().Time();
+      tappedAt = now;
       // The free revive while the profile is new, else the one paid by a rewarded ad.
       if (engine::ScriptedInput::TapNode("FreeBtn")) break;
       Tap("ContinueBtn", GameState::GameRevive);

@@ -40,7 +40,7 @@ private:
   float pointerY = 0.0f;
   /// The state in which the last tap was sent (one tap per wait).
   GameState tappedIn = GameState::None;
-  /// Game time of the revive screen's last tap; a tap that led nowhere is repeated after kRetrySeconds.
+  /// Game time of the last tap on a waiting run (ready, paused, revive screen); a tap that led nowhere is repeated after kRetrySeconds.
   double tappedAt = 0.0;
   static constexpr double kRetrySeconds = 3.0;
   int tappedRun = -1;

@@ -5,6 +5,7 @@
 #include "core/GameTools.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "engine/ui/EventSystem.h"
 #include "ui/UIPanelManager.h"
 
 namespace {
@@ -23,6 +24,9 @@ engine::Node* LayerAnchor(PanelLayer layer) {
 void BasePanel::ForceRefresh() { RefreshLanguage(); }
 
 void BasePanel::OnOpenPanel() {
+  // The tap that opened the screen is spent, and a double tap's second half
+  // does not reach the new screen.
+  engine::EventSystem::Get().HoldPresses(UIPanelManager::kInputHoldSeconds);
   if (engine::Node* root = panelObj.Get()) {
     root->SetActive(true);
     root->SetLocalPosition(glm::vec3(0.0f));
@@ -33,6 +37,8 @@ void BasePanel::OnOpenPanel() {
 }
 
 void BasePanel::ClosePanel() {
+  // A double tap on a close button never reaches the screen revealed under it.
+  engine::EventSystem::Get().HoldPresses(UIPanelManager::kInputHoldSeconds);
   switch (panelCloseType) {
     case PanelCloseType::Hide:
       if (engine::Node* root = panelObj.Get()) {
@@ -44,6 +50,11 @@ void BasePanel::ClosePanel() {
       UIPanelManager::Instance().DestroyPanel(panelType);
       break;
   }
+}
+
+bool BasePanel::OnBackKey() {
+  UIPanelManager::Instance().ClosePanel(panelType);
+  return true;
 }
 
 void BasePanel::Dispose() {

@@ -39,6 +39,9 @@ public:
   /// Removes the screen's listeners and hooks; the layout is deactivated and
   /// destroyed kDestroyDelay seconds later.
   virtual void Dispose();
+  /// The back key while this is the top screen: closes it. A screen that is
+  /// a place of its own (the song list, the results) keeps it and returns false.
+  virtual bool OnBackKey();
 
   /// Copies the row's type, layer and close type, loads the layout and, when
   /// it loaded, runs OnAwaken() and Init(). False (logged) when no layout resulted.

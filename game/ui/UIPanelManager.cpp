@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "ui/BasePanel.h"
 
 namespace {
 
@@ -61,6 +62,31 @@ void UIPanelManager::OpenPanel(PanelType type) {
     return;
   }
   panelDic[type] = std::move(logic);
+}
+
+PanelType UIPanelManager::TopPanel() const {
+  PanelType top = PanelType::None;
+  int bestLayer = -1, bestIndex = -1;
+  for (const auto& [type, logic] : panelDic) {
+    BasePanel* panel = logic ? logic->uiPanel() : nullptr;
+    engine::Node* root = panel != nullptr ? panel->panelObj.Get() : nullptr;
+    if (root == nullptr || !root->ActiveInHierarchy()) continue;
+    const int layer = static_cast<int>(panel->panelLayer);
+    const int index = root->SiblingIndex();
+    if (layer > bestLayer || (layer == bestLayer && index > bestIndex)) {
+      top = type;
+      bestLayer = layer;
+      bestIndex = index;
+    }
+  }
+  return top;
+}
+
+bool UIPanelManager::OnBackKey() {
+  const PanelType top = TopPanel();
+  BaseLogic* logic = GetLogic(top);
+  BasePanel* panel = logic != nullptr ? logic->uiPanel() : nullptr;
+  return panel != nullptr && panel->OnBackKey();
 }
 
 void UIPanelManager::OpenPanel(const std::string& name) {

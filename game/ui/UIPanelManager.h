@@ -18,6 +18,9 @@ public:
   static constexpr const char* kLogicTypeNull = "the logicType is null or is not the subClass of baselogic";
   static constexpr const char* kNotInDic = "the Panel type is not in dic";
   static constexpr const char* kUnknownName = "no screen is named ";
+  /// Real seconds after a screen opens or closes in which no new press is
+  /// taken (longer for a screen that animates in or out).
+  static constexpr float kInputHoldSeconds = 0.2f;
 
   /// Takes the panel configuration and starts with no live screen.
   void Init() override;
@@ -39,6 +42,11 @@ public:
 
   /// The live logic half of `type`, or nullptr.
   BaseLogic* GetLogic(PanelType type) const;
+  /// The screen shown in front of all others (highest layer, last opened), or PanelType::None.
+  PanelType TopPanel() const;
+  /// The back key (Escape, a phone's back key): the top screen acts on it.
+  /// False when no screen took it.
+  bool OnBackKey();
   const std::map<PanelType, std::unique_ptr<BaseLogic>>& PanelDic() const { return panelDic; }
 
 private:

@@ -99,9 +99,9 @@ TEST_F(AutoplayRun, ASongPlaysToItsResultsWithEveryLandingOnTheBeatAndTheProgram
     if (blocks[i]["type"] != 31) {
       EXPECT_DOUBLE_EQ(landing["blockX"].get<double>(), blocks[i]["posx"].get<double>());
     }
-    // On the frame nearest to when the block's time + 0.2 s is heard.
+    // On the frame nearest to when the block's chart time is heard.
     if (i == 0) continue;
-    const double error = landing["heard"].get<double>() - (blocks[i]["time"].get<double>() + 0.2);
+    const double error = landing["heard"].get<double>() - blocks[i]["time"].get<double>();
     EXPECT_LE(std::abs(error), 0.5 / 60.0 + 0.002) << landing.dump();
   }
   // Marks and stars ride on blocks as the layout placed them.

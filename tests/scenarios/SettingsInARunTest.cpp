@@ -52,10 +52,10 @@ protected:
     UIPanelManager::Instance().OpenPanel(PanelType::GameSettingPanel);
     harness.Step();
     for (const char* row : rows) {
-      ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kSettings) + row)) << row;
+      ASSERT_TRUE(harness.TapNode(std::string(kSettings) + row)) << row;
       harness.Step(2);
     }
-    ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kSettings) + "DoneBtn"));
+    ASSERT_TRUE(harness.TapNode(std::string(kSettings) + "DoneBtn"));
     harness.Step(2);
   }
 
@@ -101,7 +101,7 @@ TEST_F(SettingsInARunTest, MusicOffMutesTheSongButEveryLandingKeepsTheBeat) {
   for (std::size_t i = 1; i < landings.size(); ++i) {
     EXPECT_TRUE(landings[i].grounded) << i;
     const float tolerance = (i == 1 ? 3.0f : 1.0f) / 60.0f + 0.005f;
-    EXPECT_NEAR(landings[i].playingTime, chart[i].time + 0.2f, tolerance) << "block " << i;
+    EXPECT_NEAR(landings[i].playingTime, chart[i].time, tolerance) << "block " << i;
   }
 }
 

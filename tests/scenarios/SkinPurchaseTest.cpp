@@ -27,7 +27,7 @@ protected:
     return node != nullptr && node->ActiveInHierarchy();
   }
   void Tap(const std::string& path) {
-    ASSERT_TRUE(engine::ScriptedInput::TapNode(path)) << path;
+    ASSERT_TRUE(game.TapNode(path)) << path;
     game.RunFor(0.5);  // past the screens' open and close animations
   }
   std::string GoldOnTheSongList() const {

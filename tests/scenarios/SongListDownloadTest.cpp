@@ -67,7 +67,7 @@ TEST_F(SongListDownload, ARemoteSongIsDownloadedOnceBehindTheDownloadScreenAndTh
   const std::filesystem::path cached = AssetBundleManager::SongCachePath(1002);
   ASSERT_FALSE(std::filesystem::exists(cached));
 
-  ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kSongList) + "/SongList/Content/Row1/Bg/PlayBtn"));
+  ASSERT_TRUE(game->TapNode(std::string(kSongList) + "/SongList/Content/Row1/Bg/PlayBtn"));
   ASSERT_TRUE(RunUntil([this] { return Shown("Game/UIRoot/SecondLayer/DownLoadPanel"); }));
   ASSERT_TRUE(RunUntil([this] { return Shown("Game/UIRoot/FirstLayer/GamePanel"); }));
   EXPECT_FALSE(Shown(kSongList));

@@ -4,7 +4,9 @@
 
 #include "core/GameComponents.h"
 #include "engine/core/Clock.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/scene/World.h"
+#include "engine/ui/EventSystem.h"
 
 namespace testing_support {
 
@@ -60,6 +62,15 @@ bool GameHarness::RunUntil(const std::function<bool()>& condition, double maxSec
 void GameHarness::RunFor(double seconds) {
   int frames = static_cast<int>(seconds / app_->FrameSeconds() + 0.5);
   Step(frames);
+}
+
+void GameHarness::WaitForTaps() {
+  RunUntil([] { return engine::EventSystem::Get().AcceptsPresses(); }, 1.0);
+}
+
+bool GameHarness::TapNode(const std::string& path) {
+  WaitForTaps();
+  return engine::ScriptedInput::TapNode(path);
 }
 
 engine::Node* GameHarness::Find(const std::string& path) const { return engine::World::Get().Find(path); }

@@ -33,6 +33,13 @@ public:
   bool RunUntil(const std::function<bool()>& condition, double maxSeconds);
   /// Runs `seconds` of game time.
   void RunFor(double seconds);
+  /// Taps the node at `path` as a person would: once the screens that just
+  /// opened or closed take presses again (at most 1 s later). False when there
+  /// is no such node.
+  bool TapNode(const std::string& path);
+  /// Runs frames until the screens take presses again (at most 1 s), as a
+  /// person waits for a screen that just opened or closed.
+  void WaitForTaps();
 
   engine::Node* Find(const std::string& path) const;
   engine::CaptureSink& Log() { return log_; }

@@ -14,6 +14,10 @@ public:
   static constexpr float kCloseBtnDelay = 10.0f;
 
   void OnAwaken() override;
+
+  /// A song on its way: its own button cancels it.
+
+  bool OnBackKey() override { return false; }
   void RefreshPanel() override;
   void ClosePanel() override;
   void Dispose() override;

@@ -1,6 +1,7 @@
 #include "screens/hud/GamePanel.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "ads/GoogleADManager.h"
@@ -10,6 +11,7 @@
 #include "data/config/ConfigData.h"
 #include "data/profile/UserDataManager.h"
 #include "engine/render/Sprite.h"
+#include "engine/timer/TimerService.h"
 #include "engine/tween/Tweens.h"
 #include "gameplay/PlayerManager.h"
 #include "presentation/audio/AudioManager.h"
@@ -30,8 +32,11 @@ void GamePanel::OnAwaken() {
   maskObj = GetItem<engine::Node>("Mask");
   gameAnchorObj = GetItem<engine::Node>("GameAnchor");
   anchorObj = GetItem<engine::Node>("Anchor");
+  hintText = GetItem<engine::Text>("Hint");
+  countText = GetItem<engine::Text>("Count");
   if (engine::Image* image = greatImgae.Get()) greatRectTrans = image->GetNode()->GetComponent<engine::RectTransform>();
   ballBtn = GetItem<engine::Button>("BallBtn");
+  homeBtn = GetItem<engine::Button>("HomeBtn");
   closeBtn = GetItem<engine::Button>("CloseBtn");
   playerListRectTrans = GetItem<engine::RectTransform>("PlayerList");
   contentTrans = GetItem<engine::RectTransform>("Content");
@@ -42,6 +47,7 @@ void GamePanel::OnAwaken() {
     if (button != nullptr) button->onClick.AddListener(engine::Callback<>(this, handler));
   };
   wire(settingBtn.Get(), &GamePanel::OnHandleSettingBtn);
+  wire(homeBtn.Get(), &GamePanel::OnHandleHomeBtn);
   if (engine::Button* button = ballBtn.Get()) button->onClick.AddListener(engine::Callback<>([this] { PlayListTweener(true); }));
   if (engine::Button* button = closeBtn.Get()) button->onClick.AddListener(engine::Callback<>([this] { PlayListTweener(false); }));
   wire(actions.usedBtn.Get(), &GamePanel::OnHandleUsedBtn);
@@ -89,13 +95,18 @@ bool GamePanel::InitPlayerList() {
 void GamePanel::RefreshPanel() {
   const RunControl& run = RunControl::Get();
   const bool revive = run.GameState() == RunControl::kGameRevive;
+  // A run that was interrupted keeps its score and its ball; the tap continues it after a count.
+  const bool paused = run.GameState() == RunControl::kGamePause;
+  StopCount();
   if (engine::Button* button = ballBtn.Get())
-    button->GetNode()->SetActive(!revive && UserDataManager::Instance().NewPlayer() != 1);
+    button->GetNode()->SetActive(!revive && !paused && UserDataManager::Instance().NewPlayer() != 1);
   if (listTween_.IsActive()) listTween_.Kill();
   if (engine::RectTransform* list = playerListRectTrans.Get()) list->anchoredPosition = {0.0f, endVal};
-  if (run.GameState() != RunControl::kGameRevive) {
+  if (!revive && !paused) {
     if (engine::Text* text = scoreText.Get()) text->text = "0";
   }
+  if (engine::Text* text = hintText.Get()) text->text = paused ? kContinueText : kStartText;
+  if (engine::Button* button = homeBtn.Get()) button->GetNode()->SetActive(!revive);
   if (engine::Text* text = goldText.Get()) text->text = std::to_string(UserDataManager::Instance().TotalGold());
   if (engine::Text* text = songNameText.Get()) text->text = run.PlayingName();
   SetAnchorState(true);
@@ -141,14 +152,69 @@ void GamePanel::OnHandleScore(int score, int combo) {
 void GamePanel::OnHandleMaskClick() {
   // Only a run waiting for its tap starts: a tap during the run never restarts the hop.
   const int state = RunControl::Get().GameState();
+  if (state == RunControl::kGamePause) {
+    if (!countTimer.IsActive()) StartCount();
+    return;
+  }
   if (state != RunControl::kGameReady && state != RunControl::kGameRevive) return;
   SetAnchorState(false);
   RunControl::Get().OnHandleGameState(RunControl::kGameStart);
 }
 
+void GamePanel::StartCount() {
+  SetAnchorState(false);
+  ShowCount(kCountSeconds);
+  countTimer = engine::TimerService::Get().Start(
+      kCountSeconds,
+      [this] {
+        ShowCount(0.0f);
+        if (RunControl::Get().GameState() == RunControl::kGamePause) RunControl::Get().OnHandleGameState(RunControl::kGameResume);
+      },
+      [this](float elapsed) { ShowCount(kCountSeconds - elapsed); });
+}
+
+void GamePanel::StopCount() {
+  countTimer.Cancel();
+  ShowCount(0.0f);
+}
+
+void GamePanel::ShowCount(float secondsLeft) {
+  engine::Text* text = countText.Get();
+  if (text == nullptr) return;
+  // "3", "2", "1": each number for one second, nothing once the count is over.
+  const int number = static_cast<int>(std::ceil(secondsLeft - 1e-4f));
+  text->GetNode()->SetActive(number > 0);
+  if (number > 0) text->text = std::to_string(number);
+}
+
 void GamePanel::OnHandleSettingBtn() {
   AudioManager::Instance().PlayAudio("btn");
+  // The settings over a run in flight freeze it; it waits for the tap to continue.
+  if (RunControl::Get().GameState() == RunControl::kGameRunning) RunControl::Get().OnHandleGameState(RunControl::kGamePause);
   UIPanelManager::Instance().OpenPanel(PanelType::GameSettingPanel);
+}
+
+
+void GamePanel::OnHandleHomeBtn() {
+  const int state = RunControl::Get().GameState();
+  if (state != RunControl::kGameReady && state != RunControl::kGamePause) return;
+  AudioManager::Instance().PlayAudio("btn");
+  RunControl::Get().LeaveRun();
+}
+
+bool GamePanel::OnBackKey() {
+  switch (RunControl::Get().GameState()) {
+    case RunControl::kGameRunning:
+      RunControl::Get().OnHandleGameState(RunControl::kGamePause);
+      return true;
+    case RunControl::kGameReady:
+    case RunControl::kGamePause:
+      RunControl::Get().LeaveRun();
+      return true;
+    default:
+      // The closing dash, a death: the run's own screens decide.
+      return false;
+  }
 }
 
 void GamePanel::SetAnchorState(bool state) {
@@ -257,6 +323,7 @@ void GamePanel::OnHandleADBtn() {
 }
 
 void GamePanel::Dispose() {
+  countTimer.Cancel();
   if (listTween_.IsActive()) listTween_.Kill();
   if (scoreTweener.IsActive()) scoreTweener.Kill();
   if (gradeTween_.IsActive()) gradeTween_.Kill();

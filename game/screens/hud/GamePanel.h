@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/render/ParticleSystem.h"
+#include "engine/timer/Timer.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -27,6 +28,11 @@ public:
   static constexpr float kPopDown = 0.15f;
   static constexpr float kGradeFrom = 2.0f;
   static constexpr float kGradeTime = 0.1f;
+  /// The start layer's line before a run and when an interrupted run waits.
+  static constexpr const char* kStartText = "TAP TO START";
+  static constexpr const char* kContinueText = "TAP TO CONTINUE";
+  /// Seconds of the 3-2-1 count between the tap to continue and the run going on.
+  static constexpr float kCountSeconds = 3.0f;
   /// The strip's anchored y when open and when closed, and its slide's seconds.
   static constexpr float startVal = 230.0f;
   static constexpr float endVal = -500.0f;
@@ -41,7 +47,15 @@ public:
 
   void OnHandleScore(int score, int combo);
   void OnHandleMaskClick();
+  /// The 3-2-1 count over the track after the tap to continue; then the run resumes.
+  void StartCount();
+  void StopCount();
+  void ShowCount(float secondsLeft);
   void OnHandleSettingBtn();
+  /// The start layer's way to the song list (a new player's first song too).
+  void OnHandleHomeBtn();
+  /// Before the tap and while interrupted: the song list; during the run: a pause.
+  bool OnBackKey() override;
   void SetAnchorState(bool state);
   void SetCombo(bool state);
 
@@ -62,7 +76,7 @@ public:
   /// The in-game screen while it exists, else nullptr.
   static GamePanel* Live();
 
-  engine::Handle<engine::Button> settingBtn, ballBtn, closeBtn;
+  engine::Handle<engine::Button> settingBtn, ballBtn, closeBtn, homeBtn;
   engine::Handle<engine::RectTransform> playerListRectTrans, contentTrans, highlightRectTrans;
   engine::Handle<engine::ScrollRect> playerScroll;
   PlayerActions actions;
@@ -70,7 +84,8 @@ public:
   /// The skin last tapped in the strip (the skin in use when it opens); −1 at creation.
   int selectId = -1;
   engine::Handle<engine::Image> greatImgae;
-  engine::Handle<engine::Text> comboText, songNameText, goldText, scoreText;
+  engine::Handle<engine::Text> comboText, songNameText, goldText, scoreText, hintText, countText;
+  engine::Timer countTimer;
   engine::Handle<engine::RectTransform> leftRectTrans, rightRectTrans, handRectTrans, greatRectTrans;
   engine::Handle<engine::Node> effectTrans, maskObj, gameAnchorObj, anchorObj;
   engine::Tween scoreTweener;

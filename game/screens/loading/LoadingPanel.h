@@ -20,6 +20,10 @@ public:
   static constexpr float kRetryTime = 2.0f;
 
   void OnAwaken() override;
+
+  /// Loading ends by itself.
+
+  bool OnBackKey() override { return false; }
   void Init() override;
   void Dispose() override;
 

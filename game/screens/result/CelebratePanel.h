@@ -35,6 +35,10 @@ public:
   static constexpr const char* kGoldMessage = "OnHandleGoldMessage";
 
   void OnAwaken() override;
+
+  /// The results lead on through their own buttons.
+
+  bool OnBackKey() override { return false; }
   void Init() override;
   void OnOpenPanel() override;
   void RefreshPanel() override;

@@ -21,6 +21,16 @@ public:
   static constexpr float kPulseTime = 1.0f;
 
   void OnAwaken() override;
+
+  /// The back key gives the run up, as the close button does.
+
+  bool OnBackKey() override {
+
+    OnHandleCloseBtn();
+
+    return true;
+
+  }
   void Init() override;
   void RefreshPanel() override;
   void ClosePanel() override;

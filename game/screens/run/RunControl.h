@@ -11,13 +11,19 @@ struct RunControl {
   /// The controller's state values the screens send.
   static constexpr int kGameReady = 1;
   static constexpr int kGameStart = 2;
+  static constexpr int kGameRunning = 3;
   static constexpr int kGameEnd = 4;
+  static constexpr int kGamePause = 5;
   static constexpr int kGameRevive = 7;
+  static constexpr int kGameResume = 8;
 
   /// Stores the state and runs its step (start, end, revive...).
   std::function<void(int state)> onHandleGameState;
   /// Readies the song with this id for a run.
   std::function<void(int songId)> gameReady;
+  /// Leaves a run that waits for its tap (ready or interrupted) for the song
+  /// list, with no result and no advertisement.
+  std::function<void()> leaveRun;
   std::function<int()> playingID;
   std::function<std::string()> playingName;
   std::function<int()> score;
@@ -38,6 +44,9 @@ struct RunControl {
   }
   void GameReady(int songId) const {
     if (gameReady) gameReady(songId);
+  }
+  void LeaveRun() const {
+    if (leaveRun) leaveRun();
   }
   int PlayingID() const { return playingID ? playingID() : 0; }
   std::string PlayingName() const { return playingName ? playingName() : std::string(); }

@@ -38,6 +38,10 @@ public:
   static constexpr const char* kShopOff = "MG_Shop_001";
 
   void OnAwaken() override;
+
+  /// The song list is the game's home: the back key leaves it be.
+
+  bool OnBackKey() override { return false; }
   void Init() override;
   void RefreshPanel() override;
   void Dispose() override;

@@ -160,11 +160,55 @@ TEST_F(HouseAdNetworkTest, ATapOnTheAdOpensTheAdvertisersAddress) {
   Recorder recorder;
   recorder.Listen(*ad);
   ad->Show();
-  Frames(2);
+  RunFor(1.1);
   ASSERT_TRUE(ScriptedInput::TapNode("HouseAdAction"));
   Frames(2);
   EXPECT_EQ(opened, std::vector<std::string>{"https://games.pulsetrack.example/neon-drift"});
   EXPECT_TRUE(recorder.Has("clicked"));
+}
+
+TEST_F(HouseAdNetworkTest, ADoubleTapThatAskedForTheAdNeverBecomesAClickOrAClose) {
+  // The second tap of a double tap lands 80 ms after the first showed the ad.
+  for (const char* kind : {"interstitial", "rewarded"}) {
+    SCOPED_TRACE(kind);
+    opened.clear();
+    Recorder recorder;
+    std::shared_ptr<InterstitialAd> interstitial;
+    std::shared_ptr<RewardedAd> rewarded;
+    if (std::string(kind) == "interstitial") {
+      interstitial = LoadFrom<InterstitialAd>("pt-interstitial-main");
+      ASSERT_NE(interstitial, nullptr);
+      recorder.Listen(*interstitial);
+      interstitial->Show();
+    } else {
+      rewarded = LoadFrom<RewardedAd>("pt-rewarded-main");
+      ASSERT_NE(rewarded, nullptr);
+      recorder.Listen(*rewarded);
+      rewarded->Show([](Reward) {});
+    }
+    RunFor(0.08);
+    for (const char* node : {"HouseAdAction", "HouseAdCreative", "HouseAdClose"}) {
+      if (ScriptedInput::TapNode(node)) Frames(1);
+    }
+    RunFor(0.5);
+    EXPECT_TRUE(opened.empty()) << "no address opened in the ad's first second";
+    EXPECT_FALSE(recorder.Has("clicked"));
+    EXPECT_FALSE(recorder.Has("closed")) << "the ad is still on screen";
+    // Past its first second the ad answers taps again.
+    RunFor(0.5);
+    ASSERT_TRUE(ScriptedInput::TapNode("HouseAdAction"));
+    Frames(2);
+    EXPECT_TRUE(recorder.Has("clicked"));
+    if (rewarded) {
+      ASSERT_TRUE(ScriptedInput::TapNode("HouseAdClose"));
+      Frames(2);
+    } else {
+      RunFor(6.0);
+      ASSERT_TRUE(ScriptedInput::TapNode("HouseAdClose"));
+      Frames(2);
+    }
+    EXPECT_TRUE(recorder.Has("closed"));
+  }
 }
 
 TEST_F(HouseAdNetworkTest, LoadsOfAUnitTakeItsAdsInTurn) {

@@ -62,5 +62,24 @@ TEST(RealWindow, UnderXvfbTheWindowOpensRendersFramesAndWritesACapture) {
   EXPECT_EQ(png->rgba[middle], 0);
 }
 
+TEST(WindowSize, FillsTheDisplayAtThePortraitShapeUpToNineTenthsOfItsHeight) {
+  struct Case {
+    const char* name;
+    glm::ivec2 display, window;
+  };
+  const Case cases[] = {
+      {"a 1080p desktop: 90 % of its height", {1920, 1080}, {448, 972}},
+      {"a tall display: never above the design size", {3000, 2400}, {720, 1560}},
+      {"a narrow display: its width limits", {300, 2000}, {300, 650}},
+      {"the design screen itself", {720, 1734}, {720, 1560}},
+      {"no display reported", {0, 0}, {360, 780}},
+  };
+  for (const Case& c : cases) {
+    glm::ivec2 size = FitPortraitWindow(c.display);
+    EXPECT_EQ(size.x, c.window.x) << c.name;
+    EXPECT_EQ(size.y, c.window.y) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -55,7 +55,7 @@ TEST_F(BlockTrackTest, LaysBlocksOutEightUnitsPerSecondWithTheGapsBetweenThem) {
   EXPECT_EQ(Track().DisList(), (std::vector<float>{0.0f, 0.5f, 0.75f}));
   EXPECT_FLOAT_EQ(Track().GetDisTime(2), 0.75f);
   EXPECT_FLOAT_EQ(Track().GetDisTime(3), -1.0f);
-  EXPECT_FLOAT_EQ(Track().GetBlcokTime(1), 0.7f);
+  EXPECT_FLOAT_EQ(Track().GetBlcokTime(1), 0.5f) << "a landing is due on the chart time";
   EXPECT_EQ(Track().Block(1).BlockTrans()->Name(), "id:2, time: 0.5, blockType: 1");
   EXPECT_EQ(Track().Block(0).BlockTrans()->Layer(), 7);
 }

@@ -77,7 +77,7 @@ protected:
   }
   bool RunToEnd() { return testing_support::RunToEnd(harness); }
   static void ExpectOnTime(const LandingReport& landing, const std::vector<SongConfig>& chart) {
-    const double expected = chart[static_cast<std::size_t>(landing.blockIndex)].time + 0.2;
+    const double expected = chart[static_cast<std::size_t>(landing.blockIndex)].time;
     // On the frame nearest the beat; the song clock is within 3 ms of what is heard.
     EXPECT_NEAR(landing.heardTime, expected, 0.5 / 60.0 + 0.003) << "block " << landing.blockIndex;
   }
@@ -105,7 +105,7 @@ TEST_F(GameRunTest, AutoplayLandsEveryBlockOnTheBeatAndTheRunEnds) {
   EXPECT_EQ(Misses(), 0);
   for (std::size_t i = 0; i < landings.size(); ++i) EXPECT_EQ(landings[i].blockIndex, static_cast<int>(i));
   // Every hop lands on the frame nearest to when the player hears the block's
-  // time + 0.2 s, the first one too, though it takes off before the song is heard.
+  // chart time, the first one too, though it takes off before the song is heard.
   for (std::size_t i = 1; i < landings.size(); ++i) {
     ExpectOnTime(landings[i], chart);
     EXPECT_NEAR(landings[i].playingTime, landings[i].heardTime, 0.003) << "the song clock follows what is heard";

@@ -30,7 +30,7 @@ TEST(AchievementScreen, OpensAtStartUpFromTheRunFlagAndItsCloseButtonHidesIt) {
   ASSERT_NE(layout, nullptr);
   EXPECT_TRUE(layout->ActiveInHierarchy());
 
-  ASSERT_TRUE(engine::ScriptedInput::TapNode(kCloseBtn));
+  ASSERT_TRUE(game.TapNode(kCloseBtn));
   game.Step(2);
   EXPECT_FALSE(layout->ActiveSelf());
   EXPECT_EQ(layout->LocalPosition(), Common::HidePos);

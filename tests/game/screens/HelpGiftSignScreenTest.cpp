@@ -67,7 +67,7 @@ TEST_F(HelpGiftSignTest, TheHelpScreenGrowsInAndShrinksAwayWithTheClickSound) {
   EXPECT_FLOAT_EQ(Scale(kIntroRoot), 1.0f);
   EXPECT_FALSE(ClickSounded());
 
-  ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kIntroRoot) + "/Card/CloseBtn"));
+  ASSERT_TRUE(game_.TapNode(std::string(kIntroRoot) + "/Card/CloseBtn"));
   game_.Step(2);
   EXPECT_TRUE(ClickSounded());
   EXPECT_TRUE(Shown(kIntroRoot)) << "it shrinks before it is hidden";
@@ -105,7 +105,7 @@ TEST_F(HelpGiftSignTest, ReopeningTheHelpScreenWhileItShrinksKeepsItOpenAndASeco
 
 TEST_F(HelpGiftSignTest, TheGiftScreensCloseButtonHidesItWithoutASound) {
   UIPanelManager::Instance().OpenPanel(PanelType::GiftPanel);
-  ASSERT_TRUE(engine::ScriptedInput::TapNode("Game/UIRoot/SecondLayer/GiftPanel/Card/CloseBtn"));
+  ASSERT_TRUE(game_.TapNode("Game/UIRoot/SecondLayer/GiftPanel/Card/CloseBtn"));
   game_.Step(2);
   EXPECT_FALSE(Shown("Game/UIRoot/SecondLayer/GiftPanel"));
   EXPECT_FALSE(ClickSounded());

@@ -149,7 +149,7 @@ TEST_F(HudStripTest, TheStripSlidesInOnTheSkinInUseAndTheTrackShowsThatBallAgain
   GamePanel* panel = Open(RunControl::kGameReady);
   PlayerManager::Instance().LoadPlayerByID(-1);  // the run's ball, as the controller readies it
   ASSERT_EQ(panel->itemArr.size(), 8u);
-  ASSERT_TRUE(engine::ScriptedInput::TapNode("Game/UIRoot/FirstLayer/GamePanel/Anchor/BallBtn"));
+  ASSERT_TRUE(game_.TapNode("Game/UIRoot/FirstLayer/GamePanel/Anchor/BallBtn"));
   game_.Step();
   EXPECT_FALSE(Shown(panel->ballBtn.Get()));
   game_.RunFor(0.15);
@@ -159,7 +159,7 @@ TEST_F(HudStripTest, TheStripSlidesInOnTheSkinInUseAndTheTrackShowsThatBallAgain
   EXPECT_EQ(panel->actions.usedText->text, "Using");
 
   // Trying a skin on shows it on the track without a jump or a shadow; the run's ball is gone.
-  ASSERT_TRUE(engine::ScriptedInput::TapNode("Game/UIRoot/FirstLayer/GamePanel/Anchor/PlayerList/Scroll/Content/PlayerItem_4"));
+  ASSERT_TRUE(game_.TapNode("Game/UIRoot/FirstLayer/GamePanel/Anchor/PlayerList/Scroll/Content/PlayerItem_4"));
   game_.Step(3);
   EXPECT_EQ(BallOnTrack(), 4);
   EXPECT_EQ(PlayerManager::Instance().CurPlayer(), nullptr);

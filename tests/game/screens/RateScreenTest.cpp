@@ -41,7 +41,7 @@ protected:
     return testing_support::OpenPanelView<RatePanel>(PanelType::RatePanel);
   }
   void Tap(const std::string& path) {
-    ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kRate) + "/Card/" + path)) << path;
+    ASSERT_TRUE(game_.TapNode(std::string(kRate) + "/Card/" + path)) << path;
     game_.Step(2);
   }
   bool Shown() {

@@ -54,7 +54,7 @@ protected:
     return node != nullptr && node->ActiveInHierarchy();
   }
   void Tap(const std::string& path) {
-    ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kRoot) + path)) << path;
+    ASSERT_TRUE(game_.TapNode(std::string(kRoot) + path)) << path;
     game_.Step(3);
   }
 

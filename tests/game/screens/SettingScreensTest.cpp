@@ -63,7 +63,7 @@ protected:
     return testing_support::OpenPanelView<T>(type);
   }
   void Tap(const std::string& path) {
-    ASSERT_TRUE(engine::ScriptedInput::TapNode(path)) << path;
+    ASSERT_TRUE(game_.TapNode(path)) << path;
     game_.Step(2);
   }
   bool Shown(const std::string& path) {
@@ -301,6 +301,7 @@ TEST_F(SensitivitySliderTest, OpeningShowsTheStoredSensitivityAndStoresNothing) 
 TEST_F(SensitivitySliderTest, ADragIsStoredOnceWhenTheFingerLiftsNotOnEveryStep) {
   EXPECT_FLOAT_EQ(slider_->Value(), 4.0f) << "a new profile's sensitivity";
   const std::string stored = StoredProfile();
+  game_.WaitForTaps();
   engine::ScriptedInput::Press(At(0.5f));
   game_.Step();
   for (float f : {0.6f, 0.7f, 0.8f, 0.9f}) {
@@ -332,17 +333,19 @@ protected:
     engine::Input::Get().Queue({kind, {x, 300.0f}, 0});
     harness.Step();
   }
-  /// Where a 180-pixel drag from the centre line takes the ball.
-  float Drag180() {
+  /// Where a drag of `pixels` screen pixels takes the ball.
+  float Drag(float pixels) {
     PlayerManager::Instance().LoadPlayerByID(-1);
     GameCtrl::Instance().GameState = GameState::GameRunning;
-    Pointer(engine::InputEvent::Kind::PointerDown, 100.0f);
-    Pointer(engine::InputEvent::Kind::PointerMove, 280.0f);
+    Pointer(engine::InputEvent::Kind::PointerDown, 10.0f);
+    Pointer(engine::InputEvent::Kind::PointerMove, 10.0f + pixels);
     const float x = PlayerManager::Instance().CurPlayer()->LocalPos().x;
-    Pointer(engine::InputEvent::Kind::PointerUp, 280.0f);
+    Pointer(engine::InputEvent::Kind::PointerUp, 10.0f + pixels);
     GameCtrl::Instance().GameState = GameState::None;
     return x;
   }
+  /// A 180-pixel drag on the 720-pixel design screen.
+  float Drag180() { return Drag(180.0f); }
 
   testing_support::GameHarness harness;
   testing_support::RunFixtureRoot root;
@@ -357,6 +360,17 @@ TEST_F(SteeringTest, TheSliderSetsHowFarTheBallFollowsTheFinger) {
   slider->onRelease.Invoke(slider->Value());
   UIPanelManager::Instance().ClosePanel(PanelType::GameSettingPanel);
   EXPECT_NEAR(Drag180(), 1.5f, 1e-4f);
+}
+
+TEST_F(SteeringTest, TheSameShareOfTheScreenMovesTheBallAsFarOnEveryWidth) {
+  // Sensitivity 4: a quarter of the screen's width is one unit, a drag from
+  // the middle to the edge (half the width) reaches a block at x = 2.
+  for (int width : {390, 720, 1440}) {
+    engine::Screen::SetSize(width, width * 1560 / 720);
+    EXPECT_NEAR(Drag(0.25f * static_cast<float>(width)), 1.0f, 1e-3f) << width << " pixels wide";
+    EXPECT_NEAR(Drag(0.5f * static_cast<float>(width)), 2.0f, 1e-3f) << width << " pixels wide";
+  }
+  engine::Screen::SetSize(720, 1560);
 }
 
 }  // namespace

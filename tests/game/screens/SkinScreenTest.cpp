@@ -103,7 +103,7 @@ TEST_F(SkinScreenTest, OpensOnTheSkinInUseWithItsPreviewOverTheScreenAndClosingL
   EXPECT_TRUE(preview->overCanvases);
   EXPECT_EQ(preview->cullingMask, engine::LayerMask(engine::layers::kPlayer));
 
-  ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kRoot) + "/Top/CloseBtn"));
+  ASSERT_TRUE(game_.TapNode(std::string(kRoot) + "/Top/CloseBtn"));
   game_.Step(3);
   EXPECT_FALSE(game_.Find(kRoot)->ActiveInHierarchy());
   EXPECT_FALSE(preview->Enabled());
@@ -176,11 +176,11 @@ TEST_F(SkinScreenTest, BuyingWithExactlyThePriceLeavesNoGemsPutsTheSkinInUseAndN
   EXPECT_FALSE(Profile().IsExistPlayer(4));
   EXPECT_EQ(goldMessages, 0);
 
-  ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kRoot) + "/Scroll/Content/PlayerItem_1"));
+  ASSERT_TRUE(game_.TapNode(std::string(kRoot) + "/Scroll/Content/PlayerItem_1"));
   game_.Step(3);
   ASSERT_EQ(panel->selectId, 1);
   panel->OnHandleItemClick(2);
-  ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kRoot) + "/DiamondBtn"));
+  ASSERT_TRUE(game_.TapNode(std::string(kRoot) + "/DiamondBtn"));
   game_.Step(3);
   EXPECT_EQ(Profile().TotalGold(), 0);
   EXPECT_TRUE(Profile().IsExistPlayer(2));

@@ -95,7 +95,7 @@ protected:
     return false;
   }
   bool Tap(int row, const std::string& button) {
-    const bool tapped = engine::ScriptedInput::TapNode(kRows + std::to_string(row) + "/Bg/" + button);
+    const bool tapped = game_.TapNode(kRows + std::to_string(row) + "/Bg/" + button);
     game_.Step(2);
     return tapped;
   }
@@ -262,6 +262,7 @@ TEST_F(SongListScreenTest, AnAdUnlockGivesTheSongItWasWatchedForOnceEvenWhenTheR
 TEST_F(SongListScreenTest, DraggingTheListRebindsItsRowsAndEachActsOnTheSongItShowsNow) {
   SongPanel* panel = Open();
   auto drag = [this](float fromY, float toY) {
+    game_.WaitForTaps();
     engine::ScriptedInput::Press({360, fromY});
     game_.Step();
     for (int i = 1; i <= 6; ++i) {
@@ -277,7 +278,7 @@ TEST_F(SongListScreenTest, DraggingTheListRebindsItsRowsAndEachActsOnTheSongItSh
   EXPECT_EQ(shown, (std::vector<int>{1008, 1009, 1010, 1011, 1012, 2130})) << "the last row shows the last song";
   // The rows are the same six nodes moved round: the bottom one now starts the last song.
   const std::string bottom = panel->itemArr[5]->trans->Name();
-  ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kRows) + bottom.substr(3) + "/Bg/PlayBtn"));
+  ASSERT_TRUE(game_.TapNode(std::string(kRows) + bottom.substr(3) + "/Bg/PlayBtn"));
   game_.Step(2);
   for (int k = 0; k < 4; ++k) drag(900, 250);
   EXPECT_EQ(panel->itemArr[0]->SongID, 1001) << "back at the top";
@@ -406,7 +407,7 @@ TEST_F(SongListScreenTest, AStaleLastSongIsLoggedAndSkippedAndTheScreenStillOpen
 
   // The disc replays a known last song.
   UserDataManager::Instance().UpdateLastSongID(1003);
-  engine::ScriptedInput::TapNode("Game/UIRoot/FirstLayer/SongPanel/Header/Disc/SongCD");
+  game_.TapNode("Game/UIRoot/FirstLayer/SongPanel/Header/Disc/SongCD");
   game_.Step(2);
   EXPECT_EQ(readied_, std::vector<int>{1003});
 }
@@ -439,7 +440,7 @@ TEST_F(SongListScreenTest, TheHomeTabRisesTheDiscTurnsAndTheUnbuiltFeaturesSaySt
   for (const char* button : {"Header/CupBtn", "Header/GiftBtn", "Header/VIPBtn"}) {
     SCOPED_TRACE(button);
     UIPanelManager::Instance().ClosePanel(PanelType::TipPanel);
-    ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string("Game/UIRoot/FirstLayer/SongPanel/") + button));
+    ASSERT_TRUE(game_.TapNode(std::string("Game/UIRoot/FirstLayer/SongPanel/") + button));
     game_.Step(2);
     EXPECT_EQ(TipText(), SongPanel::kStayTuned);
   }

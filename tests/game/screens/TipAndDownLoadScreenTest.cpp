@@ -84,7 +84,7 @@ TEST_F(SmallScreenTest, ATipScreenOpenedWithoutAMessageClosesItselfAndLetsTapsTh
   EXPECT_TRUE(Shown(kTipRoot));
   EXPECT_FALSE(View<TipPanel>(PanelType::TipPanel)->tipRectTrans->GetNode()->ActiveSelf());
   // The screen below still takes taps while the tip is up.
-  ASSERT_TRUE(engine::ScriptedInput::TapNode("Game/UIRoot/SecondLayer/AchievementPanel/Card/CloseBtn"));
+  ASSERT_TRUE(game_.TapNode("Game/UIRoot/SecondLayer/AchievementPanel/Card/CloseBtn"));
   game_.Step(2);
   EXPECT_FALSE(Shown("Game/UIRoot/SecondLayer/AchievementPanel"));
   game_.RunFor(TipPanel::kEmptyCloseTime + 0.1);
@@ -126,7 +126,7 @@ TEST_F(SmallScreenTest, TheCloseButtonStopsTheDownloadAndLeavesTheAskingScreenSh
       1002, ObjectCallBack([&](std::any) { ++answers; }), FloatCallBack(), StringCallBack([&](std::string) { ++answers; }));
   ASSERT_GT(AssetBundleManager::Instance().QueueCount(), 0u);
   game_.RunFor(DownLoadPanel::kCloseBtnDelay + 0.1);
-  ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kDownLoadRoot) + "/Card/CloseBtn"));
+  ASSERT_TRUE(game_.TapNode(std::string(kDownLoadRoot) + "/Card/CloseBtn"));
   game_.Step(3);
   EXPECT_FALSE(Shown(kDownLoadRoot));
   EXPECT_TRUE(Shown("Game/UIRoot/SecondLayer/AchievementPanel"));

@@ -45,6 +45,7 @@ protected:
   }
   float Width() const { return content->GetComponent<engine::RectTransform>()->sizeDelta.x; }
   void Drag(float dx) {
+    game.WaitForTaps();
     ScriptedInput::Press({360, 780});
     game.Step();
     for (int i = 1; i <= 5; ++i) {
@@ -85,9 +86,9 @@ TEST_F(ScrollDemoTest, EachCardsTwoButtonsReportTheirNumberAndTheCardsId) {
   // The card now first on screen after the recycling: content child 0 shows `start`.
   std::string card = layout->Find("ScrollList/Content")->Child(1)->Path();
   game.Log().Clear();
-  ASSERT_TRUE(ScriptedInput::TapNode(card + "/Button"));
+  ASSERT_TRUE(game.TapNode(card + "/Button"));
   game.Step(2);
-  ASSERT_TRUE(ScriptedInput::TapNode(card + "/Button1"));
+  ASSERT_TRUE(game.TapNode(card + "/Button1"));
   game.Step(2);
   std::string id = std::to_string(start + 1);
   EXPECT_EQ(game.Log().Errors(), (std::vector<std::string>{"0  " + id, "1  " + id}));

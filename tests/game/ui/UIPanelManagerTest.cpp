@@ -154,7 +154,7 @@ TEST_F(PanelManagerTest, AScreenClosingItselfFromItsOwnHandlerIsDestroyedSafely)
   auto* view = static_cast<ProbePanel*>(manager().GetLogic(PanelType::SignPanel)->uiPanel());
   view->GetItem<engine::Button>("CloseBtn")->onClick.AddListener([view] { view->ClosePanel(); });
   game.Step();
-  ASSERT_TRUE(engine::ScriptedInput::TapNode("Game/UIRoot/ThirdLayer/AchievementPanel/Card/CloseBtn"));
+  ASSERT_TRUE(game.TapNode("Game/UIRoot/ThirdLayer/AchievementPanel/Card/CloseBtn"));
   game.Step(2);
   EXPECT_EQ(manager().GetLogic(PanelType::SignPanel), nullptr);
   game.RunFor(0.3);
