@@ -50,6 +50,7 @@ PointerHandler* EventSystem::Handler(const Handle<Component>& component) const {
 
 void EventSystem::Reset() {
   pressed_ = dragging_ = eligibleForClick_ = false;
+  holdUntil_ = 0.0;
   pressTarget_ = nullptr;
   dragTarget_ = nullptr;
   data_ = PointerEventData();

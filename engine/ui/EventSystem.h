@@ -27,7 +27,7 @@ public:
   void Move(glm::vec2 canvasPoint);
   void Release(glm::vec2 canvasPoint);
   bool IsPressed() const { return pressed_; }
-  /// Forgets a press in progress.
+  /// Forgets a press in progress and any hold.
   void Reset();
   /// Takes no new press for `seconds` of real time (a screen opening or
   /// closing): the second tap of a double tap must not reach what the first

@@ -80,6 +80,37 @@ TEST_F(PointerSequence, PressDragReleaseGivesDownBeginDragsClickEnd) {
   EXPECT_EQ(events, (std::vector<std::string>{"down", "begin", "drag 15", "drag 20", "click", "end"}));
 }
 
+TEST_F(PointerSequence, AHoldSwallowsNewPressesAndEndsAPressInProgressWithoutItsClick) {
+  Node* area = AddBox("Mask", {360, 780}, {720, 1560});
+  auto* listener = EventTriggerListener::Get(area);
+  static std::vector<std::string> events;
+  events.clear();
+  listener->OnEventPointerDown = [](PointerEventData&) { events.push_back("down"); };
+  listener->OnEventPointClick = [](PointerEventData&) { events.push_back("click"); };
+
+  // A screen changed while the finger was down: the release is no click.
+  ScriptedInput::Press({300, 700});
+  Frame();
+  EventSystem::Get().HoldPresses(0.2f);
+  ScriptedInput::Release({300, 700});
+  Frame();
+  EXPECT_EQ(events, (std::vector<std::string>{"down"}));
+
+  // A tap 80 ms into the hold reaches nothing at all.
+  events.clear();
+  Frame(0.08);
+  EXPECT_FALSE(EventSystem::Get().AcceptsPresses());
+  ScriptedInput::Tap({300, 700});
+  Frame();
+  EXPECT_TRUE(events.empty());
+  // Once the hold is over taps are clicks again.
+  Frame(0.1);
+  EXPECT_TRUE(EventSystem::Get().AcceptsPresses());
+  ScriptedInput::Tap({300, 700});
+  Frame();
+  EXPECT_EQ(events, (std::vector<std::string>{"down", "click"}));
+}
+
 TEST_F(PointerSequence, GetReturnsTheListenerAlreadyOnTheNode) {
   Node* disc = AddBox("SongCD", {100, 100}, {50, 50});
   auto* first = EventTriggerListener::Get(disc);
