@@ -54,18 +54,23 @@ TEST_F(HitTest, ACircleImageIsHitOnlyInsideItsCircle) {
   EXPECT_EQ(RaycastUi({245, 245}), nullptr);  // inside the square, outside the circle
 }
 
-using PointerSequence = UiFixture;
+class PointerSequence : public UiFixture {
+protected:
+  /// A full-screen area whose listener writes every event it gets into `events`.
+  void ListenOnScreen() {
+    auto* listener = EventTriggerListener::Get(AddBox("Mask", {360, 780}, {720, 1560}));
+    events.clear();
+    listener->OnEventPointerDown = [](PointerEventData&) { events.push_back("down"); };
+    listener->OnEventPointClick = [](PointerEventData&) { events.push_back("click"); };
+    listener->OnEventBeginDrag = [](PointerEventData&) { events.push_back("begin"); };
+    listener->OnEventDrag = [](PointerEventData& d) { events.push_back("drag " + std::to_string(int(d.delta.x))); };
+    listener->OnEventEndDrag = [](PointerEventData&) { events.push_back("end"); };
+  }
+  static inline std::vector<std::string> events;
+};
 
 TEST_F(PointerSequence, PressDragReleaseGivesDownBeginDragsClickEnd) {
-  Node* area = AddBox("Mask", {360, 780}, {720, 1560});
-  auto* listener = EventTriggerListener::Get(area);
-  static std::vector<std::string> events;
-  events.clear();
-  listener->OnEventPointerDown = [](PointerEventData&) { events.push_back("down"); };
-  listener->OnEventPointClick = [](PointerEventData&) { events.push_back("click"); };
-  listener->OnEventBeginDrag = [](PointerEventData&) { events.push_back("begin"); };
-  listener->OnEventDrag = [](PointerEventData& d) { events.push_back("drag " + std::to_string(int(d.delta.x))); };
-  listener->OnEventEndDrag = [](PointerEventData&) { events.push_back("end"); };
+  ListenOnScreen();
 
   ScriptedInput::Press({300, 700});
   Frame();
@@ -81,12 +86,7 @@ TEST_F(PointerSequence, PressDragReleaseGivesDownBeginDragsClickEnd) {
 }
 
 TEST_F(PointerSequence, AHoldSwallowsNewPressesAndEndsAPressInProgressWithoutItsClick) {
-  Node* area = AddBox("Mask", {360, 780}, {720, 1560});
-  auto* listener = EventTriggerListener::Get(area);
-  static std::vector<std::string> events;
-  events.clear();
-  listener->OnEventPointerDown = [](PointerEventData&) { events.push_back("down"); };
-  listener->OnEventPointClick = [](PointerEventData&) { events.push_back("click"); };
+  ListenOnScreen();
 
   // A screen changed while the finger was down: the release is no click.
   ScriptedInput::Press({300, 700});
