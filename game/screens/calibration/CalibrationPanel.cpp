@@ -55,7 +55,10 @@ void CalibrationPanel::OnAwaken() {
     EventTriggerListener::Get(area)->OnEventPointerDown =
         EventTriggerListener::PointerEvent([this](engine::PointerEventData&) { OnHandleTap(); });
   }
-  hooks.RegisterUpdate([this] { MoveBall(); });
+  hooks.RegisterUpdate([this] {
+    MeasureTap();
+    MoveBall();
+  });
 }
 
 void CalibrationPanel::Init() {
@@ -92,6 +95,7 @@ void CalibrationPanel::StopClicks() {
 
 void CalibrationPanel::StartTaps() {
   taps.Reset();
+  tapPending = false;
   showingResult = false;
   storedMs = audio_offset::InUseMs();
   proposedMs = storedMs;
@@ -124,9 +128,16 @@ double CalibrationPanel::ClickClock() const {
 }
 
 void CalibrationPanel::OnHandleTap() {
+  if (!showingResult) tapPending = true;
+}
+
+void CalibrationPanel::MeasureTap() {
+  if (!tapPending) return;
+  tapPending = false;
   if (showingResult || clickSource.Get() == nullptr) return;
-  // The tap happened somewhere in the frame before the one that saw it:
-  // half a frame earlier on average.
+  // Read in the update, like every song clock reading of a run, once this
+  // frame's audio is current. The tap happened somewhere in the frame before
+  // the one that saw it: half a frame earlier on average.
   const double tapClock = ClickClock() - 0.5 * engine::Clock::Main().UnscaledDeltaTime();
   taps.AddTap(tapClock);
   ShowCount();

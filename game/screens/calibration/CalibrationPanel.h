@@ -61,6 +61,8 @@ public:
 
 private:
   void StartTaps();
+  /// Counts a tap seen this frame against the click track's clock.
+  void MeasureTap();
   void ShowResult();
   void ShowCount();
   void ShowProposed();
@@ -72,6 +74,8 @@ private:
   int storedMs = 0;
   int proposedMs = 0;
   bool showingResult = false;
+  /// The stage was tapped this frame; measured in the update.
+  bool tapPending = false;
   /// The ball's resting place (anchored position, design pixels).
   glm::vec2 ballRest{0.0f};
 };
