@@ -1,6 +1,7 @@
 #include "gameplay/RunTraceRecord.h"
 
 #include "gameplay/BlockManager.h"
+#include "gameplay/Observers.h"
 #include "screens/run/RunControl.h"
 
 namespace {
@@ -16,19 +17,9 @@ RunTraceRecord& RunTraceRecord::Get() {
 void RunTraceRecord::Attach() {
   if (attached) return;
   attached = true;
-  // Observers set before this one keep being told.
-  GameCtrl::onLayout = [this, previous = GameCtrl::onLayout] {
-    OnLayout();
-    if (previous) previous();
-  };
-  GameCtrl::onLanding = [this, previous = GameCtrl::onLanding](const LandingReport& landing) {
-    OnLanding(landing);
-    if (previous) previous(landing);
-  };
-  GameCtrl::onStateChanged = [this, previous = GameCtrl::onStateChanged](GameState state) {
-    OnState(state);
-    if (previous) previous(state);
-  };
+  AddObserver(GameCtrl::onLayout, [this] { OnLayout(); });
+  AddObserver(GameCtrl::onLanding, [this](const LandingReport& landing) { OnLanding(landing); });
+  AddObserver(GameCtrl::onStateChanged, [this](GameState state) { OnState(state); });
   RunControl& control = RunControl::Get();
   if (!control.runTrace) control.runTrace = [this]() -> const RunTrace& { return trace; };
 }
