@@ -17,6 +17,7 @@
 #include "gameplay/BlockManager.h"
 #include "gameplay/PlayerManager.h"
 #include "gameplay/RunLinks.h"
+#include "gameplay/RunTraceRecord.h"
 #include "presentation/audio/AudioManager.h"
 #include "presentation/scene/SceneManager.h"
 #include "screens/run/RunControl.h"
@@ -46,6 +47,8 @@ void GameCtrl::Init() {
   if (!control.score) control.score = [this] { return score; };
   if (!control.starCount) control.starCount = [this] { return starCount; };
   if (!control.gameState) control.gameState = [this] { return static_cast<int>(GameState); };
+  if (!control.runSerial) control.runSerial = [this] { return runSerial; };
+  RunTraceRecord::Get().Attach();
   if (!control.resultSaved) {
     control.resultSaved = [](int songId, int score, int stars, int gems) {
       if (onResultSaved) onResultSaved({songId, score, stars, gems});
@@ -60,6 +63,7 @@ void GameCtrl::SetState(::GameState state) {
 }
 
 void GameCtrl::GameReady(int id) {
+  runSerial += 1;
   isDied = false;
   SetState(GameState::GameReady);
   playingID = id;

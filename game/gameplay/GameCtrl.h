@@ -64,6 +64,8 @@ public:
   int Score() const { return score; }
   int StarCount() const { return starCount; }
   int BlockIndex() const { return blockIndex; }
+  /// Counts the runs readied since start-up (the first is 1).
+  long long RunSerial() const { return runSerial; }
   bool IsDied() const { return isDied; }
   float SpeedScale() const { return speedScale; }
   const engine::Sequence& MoveSequence() const { return moveSequence; }
@@ -124,4 +126,5 @@ private:
   int score = 0;
   int starCount = 0;
   bool audioReady = false;
+  long long runSerial = 0;
 };

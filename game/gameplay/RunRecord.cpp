@@ -8,6 +8,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "gameplay/BlockManager.h"
+#include "gameplay/Observers.h"
 #include "presentation/audio/AudioManager.h"
 
 namespace {
@@ -43,23 +44,10 @@ RunRecord& RunRecord::Get() {
 void RunRecord::Attach() {
   if (attached) return;
   attached = true;
-  // Observers set before this one (a test's) keep being told.
-  GameCtrl::onLayout = [this, previous = GameCtrl::onLayout] {
-    OnLayout();
-    if (previous) previous();
-  };
-  GameCtrl::onLanding = [this, previous = GameCtrl::onLanding](const LandingReport& landing) {
-    OnLanding(landing);
-    if (previous) previous(landing);
-  };
-  GameCtrl::onStateChanged = [this, previous = GameCtrl::onStateChanged](GameState state) {
-    OnState(state);
-    if (previous) previous(state);
-  };
-  GameCtrl::onResultSaved = [this, previous = GameCtrl::onResultSaved](const RunResult& result) {
-    OnResult(result);
-    if (previous) previous(result);
-  };
+  AddObserver(GameCtrl::onLayout, [this] { OnLayout(); });
+  AddObserver(GameCtrl::onLanding, [this](const LandingReport& landing) { OnLanding(landing); });
+  AddObserver(GameCtrl::onStateChanged, [this](GameState state) { OnState(state); });
+  AddObserver(GameCtrl::onResultSaved, [this](const RunResult& result) { OnResult(result); });
 }
 
 bool RunRecord::OpenLog(const std::filesystem::path& file) {

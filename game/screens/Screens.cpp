@@ -2,6 +2,8 @@
 
 #include "screens/achievement/AchievementLogic.h"
 #include "screens/achievement/AchievementPanel.h"
+#include "screens/calibration/CalibrationLogic.h"
+#include "screens/calibration/CalibrationPanel.h"
 #include "screens/download/DownLoadLogic.h"
 #include "screens/download/DownLoadPanel.h"
 #include "screens/gift/GiftLogic.h"
@@ -68,4 +70,6 @@ void RegisterScreens() {
   registry.Register<GameSettingPanel>("GameSettingPanel");
   registry.Register<RateLogic>("RateLogic");
   registry.Register<RatePanel>("RatePanel");
+  registry.Register<CalibrationLogic>("CalibrationLogic");
+  registry.Register<CalibrationPanel>("CalibrationPanel");
 }

@@ -20,7 +20,7 @@ std::optional<E> ValueOf(const std::string& text, const std::array<std::pair<E, 
   return std::nullopt;
 }
 
-constexpr std::array<std::pair<PanelType, const char*>, 18> kPanelTypeNames{{
+constexpr std::array<std::pair<PanelType, const char*>, 19> kPanelTypeNames{{
     {PanelType::None, "None"},
     {PanelType::GamePanel, "GamePanel"},
     {PanelType::CelebratePanel, "CelebratePanel"},
@@ -39,6 +39,7 @@ constexpr std::array<std::pair<PanelType, const char*>, 18> kPanelTypeNames{{
     {PanelType::GiftPanel, "GiftPanel"},
     {PanelType::AchievementPanel, "AchievementPanel"},
     {PanelType::RatePanel, "RatePanel"},
+    {PanelType::CalibrationPanel, "CalibrationPanel"},
 }};
 
 constexpr std::array<std::pair<PanelLayer, const char*>, 3> kPanelLayerNames{{
@@ -56,7 +57,7 @@ constexpr std::array<std::pair<PanelCloseType, const char*>, 2> kPanelCloseTypeN
 std::string ToString(PanelType type) { return NameOf(type, kPanelTypeNames); }
 
 std::string ToString(PanelBtnType type) {
-  static constexpr std::array<std::pair<PanelBtnType, const char*>, 18> kNames{{
+  static constexpr std::array<std::pair<PanelBtnType, const char*>, 19> kNames{{
       {PanelBtnType::None, "None"},
       {PanelBtnType::LoadingPanel, "LoadingPanel"},
       {PanelBtnType::SongPanel, "SongPanel"},
@@ -75,6 +76,7 @@ std::string ToString(PanelBtnType type) {
       {PanelBtnType::GiftPanel, "GiftPanel"},
       {PanelBtnType::AchievementPanel, "AchievementPanel"},
       {PanelBtnType::RatePanel, "RatePanel"},
+      {PanelBtnType::CalibrationPanel, "CalibrationPanel"},
   }};
   return NameOf(type, kNames);
 }

@@ -23,6 +23,7 @@ enum class PanelType {
   GiftPanel = 15,
   AchievementPanel = 16,
   RatePanel = 17,
+  CalibrationPanel = 18,
 };
 
 enum class PanelLayer { FirstLayer = 0, SeondLayer = 1, ThirdLayer = 2 };
@@ -50,6 +51,7 @@ enum class PanelBtnType {
   GiftPanel = 1400,
   AchievementPanel = 1500,
   RatePanel = 1600,
+  CalibrationPanel = 1700,
 };
 
 /// The enumerator's name ("SongPanel"), or its number when it has none.

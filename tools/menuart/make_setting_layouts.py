@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the layouts of the settings menu, the game-settings screen and the
-rate screen (content/resources/Layouts/SettingPanel, GameSettingPanel and
-RatePanel). Their sprites are the SVG files of the atlases "Setting" and
+"""Writes the layouts of the settings menu, the game-settings screen, the
+rate screen and the timing calibration (content/resources/Layouts/
+SettingPanel, GameSettingPanel, RatePanel and CalibrationPanel). Their sprites are the SVG files of the atlases "Setting" and
 "Score" under content/sprites.
 
 The files are committed; run this again after changing a look here:
@@ -207,13 +207,27 @@ def game_setting_panel():
                        label("Low", "Gentle", 22, MUTED, top([-170, -180], [140, 30]), "MiddleCenter"),
                        label("High", "Quick", 22, MUTED, top([170, -180], [140, 30]), "MiddleCenter"),
                        components=[top([0, sens_top], [540, 220]), image("Setting#Panel")])
-    panel = card("Setting#Card", (620, 1100), 30,
+    timing = node("CalibrateBtn",
+                  badge(hexrgb("#2fb8e6"), "Setting#IconTune"),
+                  label("Label", "Timing", 34, WHITE, rect([0, 0.5], [1, 0.5], [0, 0], [124, -2], [-290, 44]),
+                        "MiddleLeft"),
+                  label("Note", "Tap along to find your delay", 22, MUTED,
+                        rect([0, 0.5], [1, 0.5], [0, 1], [124, -4], [-270, 34]), "MiddleLeft"),
+                  label("TimingValue", "0 ms", 28, MUTED, rect([1, 0], [1, 1], [1, 0.5], [-72, 0], [160, 0]),
+                        "MiddleRight"),
+                  node("Chevron", components=[rect([1, 0.5], [1, 0.5], [0.5, 0.5], [-40, 0], [22, 34]),
+                                              image("Setting#Chevron", [1, 1, 1, 0.55])]),
+                  components=[top([0, sens_top - 236], [540, 112]), image("Setting#Row", hit=True),
+                              {"type": "Button"}])
+    panel = card("Setting#Card", (620, 1240), 30,
                  emblem("Setting#Emblem", 160),
                  label("Title", "GAME SETTINGS", 48, GOLD, top([0, -86], [520, 70])),
                  *rows,
                  sensitivity,
-                 pill_button("DoneBtn", "DONE", [0, -474]))
-    entries = [("DoneBtn", "Card/DoneBtn", "Button")]
+                 timing,
+                 pill_button("DoneBtn", "DONE", [0, -536]))
+    entries = [("DoneBtn", "Card/DoneBtn", "Button"), ("CalibrateBtn", "Card/CalibrateBtn", "Button"),
+               ("TimingValue", "Card/CalibrateBtn/TimingValue", "Text")]
     entries += [(name, "Card/Row%d/%s" % (k + 1, name), "Button") for k, (name, *_) in enumerate(SWITCH_ROWS)]
     entries.append(("Slider", "Card/Sensitivity/Slider", "Slider"))
     return root("GameSettingPanel", entries, panel)
@@ -242,6 +256,52 @@ def rate_panel():
     return root("RatePanel", entries, panel)
 
 
+# --- the timing calibration --------------------------------------------------
+
+def round_button(name, caption, pos):
+    return node(name,
+                label("Label", caption, 56, WHITE, stretch()),
+                components=[centre(pos, [104, 104]), image("Screens#Round", hexrgb("#8e7dff"), hit=True),
+                            {"type": "Button"}])
+
+
+def calibration_panel():
+    stage = node("TapArea",
+                 node("Floor", components=[rect([0.5, 0], [0.5, 0], [0.5, 0.5], [0, 70], [420, 8]),
+                                           image("Common#White", [1, 1, 1, 0.35])]),
+                 node("Ball", components=[rect([0.5, 0], [0.5, 0], [0.5, 0.5], [0, 112], [72, 72]),
+                                          image("Common#Circle", GOLD)]),
+                 components=[top([0, -290], [540, 520]), image("Setting#Panel", hit=True)])
+    result = node("Result",
+                  round_button("MinusBtn", "-", [-200, -60]),
+                  label("OffsetText", "0 ms", 64, GOLD, top([0, -20], [280, 90])),
+                  round_button("PlusBtn", "+", [200, -60]),
+                  pill_button("ApplyBtn", "Apply", [-130, -190], size=(240, 110)),
+                  pill_button("AgainBtn", "Again", [130, -190], color=hexrgb("#2fb8e6"), size=(240, 110)),
+                  label("Status", "", 24, MUTED, top([0, -262], [560, 40])),
+                  components=[top([0, -820], [560, 300])])
+    # The result's buttons are placed from its top centre.
+    for child in result["children"]:
+        placement = child["components"][0]
+        if placement["anchorMin"] == [0.5, 0.5]:
+            placement["anchorMin"] = placement["anchorMax"] = [0.5, 1]
+    panel = card("Setting#Card", (620, 1240), 30,
+                 emblem("Setting#Emblem", 160),
+                 label("Title", "TIMING", 48, GOLD, top([0, -86], [520, 70])),
+                 label("Hint", "Tap anywhere on each click", 28, MUTED, top([0, -166], [560, 100])),
+                 stage,
+                 label("Count", "Practice 0 / 4", 36, WHITE, top([0, -840], [540, 60])),
+                 result,
+                 node("CloseBtn", components=[rect([1, 1], [1, 1], [0.5, 0.5], [-56, -56], [84, 84]),
+                                              image("Achievement#Close", hit=True), {"type": "Button"}]))
+    entries = [("CloseBtn", "Card/CloseBtn", "Button"), ("Hint", "Card/Hint", "Text"),
+               ("Count", "Card/Count", "Text"), ("TapArea", "Card/TapArea", "Node"),
+               ("Ball", "Card/TapArea/Ball", "RectTransform"), ("Result", "Card/Result", "Node"),
+               ("OffsetText", "Card/Result/OffsetText", "Text"), ("Status", "Card/Result/Status", "Text")]
+    entries += [(name, "Card/Result/" + name, "Button") for name in ("MinusBtn", "PlusBtn", "ApplyBtn", "AgainBtn")]
+    return root("CalibrationPanel", entries, panel)
+
+
 def write(name, data):
     with open(os.path.join(ROOT, name + ".prefab"), "w") as out:
         json.dump(data, out, indent=1, ensure_ascii=False)
@@ -252,3 +312,4 @@ if __name__ == "__main__":
     write("SettingPanel", setting_panel())
     write("GameSettingPanel", game_setting_panel())
     write("RatePanel", rate_panel())
+    write("CalibrationPanel", calibration_panel())

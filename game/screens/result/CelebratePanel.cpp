@@ -46,6 +46,13 @@ void CelebratePanel::OnAwaken() {
   diamondText = GetItem<engine::Text>("DiamondText");
   adImage = GetItem<engine::Image>("ADImage");
   endlessTip = GetItem<engine::Text>("EndlessTip");
+  titleText = GetItem<engine::Text>("ResultTitle");
+  reachedText = GetItem<engine::Text>("Reached");
+  if (engine::Node* graph = GetItem<engine::Node>("RunGraph")) {
+    auto* drawn = graph->AddComponent<RunGraph>();
+    drawn->raycastTarget = false;
+    runGraph = drawn;
+  }
   auto wire = [this](engine::Button* button, void (CelebratePanel::*handler)()) {
     if (button != nullptr) button->onClick.AddListener(engine::Callback<>(this, handler));
   };
@@ -145,8 +152,9 @@ void CelebratePanel::RefreshPanel() {
     ShowNode(diamondTrans.Get(), starCount_ > 0);
     if (engine::Text* text = diamondText.Get()) text->text = "+" + std::to_string(reward);
 
-    // One payment per finished run: the play count moves on with every run's end.
-    const long long runKey = static_cast<long long>(profile.PlayGameCount()) * 100000 + songId;
+    // One payment per run. The play count is no key: it moves on at the run's
+    // end either before or after this screen opens, as the interstitial shows or not.
+    const long long runKey = run.RunSerial();
     const int before = profile.TotalGold();
     if (starCount_ > 0 && runKey != paidRun_) {
       paidRun_ = runKey;
@@ -161,6 +169,7 @@ void CelebratePanel::RefreshPanel() {
     profile.AddSong(songId, starCount_, score);
   }
   run.ResultSaved(songId, score, starCount_, paid);
+  ShowRun();
   if (GoogleADManager* ads = GoogleADManager::Instance()) ads->ShowBanner(true, this);
   for (auto& item : itemArr)
     if (item) item->RefreshBtnState();
@@ -176,6 +185,13 @@ void CelebratePanel::RefreshPanel() {
     const int next = EndlessNext::NextSong(songId);
     if (next != -1) endless_.Start(endlessTip.Get(), next, [](int id) { RunControl::Get().GameReady(id); });
   }
+}
+
+void CelebratePanel::ShowRun() {
+  const RunTrace& trace = RunControl::Get().Trace();
+  if (engine::Text* text = titleText.Get()) text->text = trace.completed ? kCompleteTitle : kRunOverTitle;
+  if (engine::Text* text = reachedText.Get()) text->text = std::to_string(trace.ReachedPercent()) + " %";
+  if (RunGraph* graph = runGraph.Get()) graph->SetTrace(trace);
 }
 
 void CelebratePanel::PlayDiamondFlight(int total) {

@@ -1,12 +1,15 @@
 #pragma once
 // The results screen at the end of every run: the song, the score and the best
 // score, the run's stars awarded one after another with a bounce and a sound,
-// 50 gems per star flying into the gem counter, and the next steps (replay,
-// next song, home, settings, a list of recommended songs).
+// 50 gems per star flying into the gem counter, a graph of the run under the
+// score, and the next steps (replay, next song, home, settings, a list of
+// recommended songs). The header reads "SONG COMPLETE" when the last block
+// was reached, else "RUN OVER" with the share of the song reached ("62 %").
 //
-// The gems are paid into the profile once per finished run when the screen
-// opens; the flight only animates the counter, so leaving during it loses
-// nothing and opening the screen again pays nothing more.
+// The gems are paid into the profile once per run when the screen opens,
+// keyed by the run's serial number from the game controller; the flight only
+// animates the counter, so leaving during it loses nothing and opening the
+// screen again for the same run pays nothing more.
 #include <memory>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "screens/items/SongItem.h"
 #include "screens/result/EndlessNext.h"
+#include "screens/result/RunGraph.h"
 #include "ui/scroll/ScrollView.h"
 #include "ui/BasePanel.h"
 
@@ -33,6 +37,8 @@ public:
   static constexpr int kFlightGems = 6;
   static constexpr const char* kPlayAudioMessage = "OnHandlePlayAudio";
   static constexpr const char* kGoldMessage = "OnHandleGoldMessage";
+  static constexpr const char* kCompleteTitle = "SONG COMPLETE";
+  static constexpr const char* kRunOverTitle = "RUN OVER";
 
   void OnAwaken() override;
 
@@ -59,6 +65,9 @@ public:
   engine::Handle<engine::Image> adImage;
   /// Endless mode's countdown line.
   engine::Handle<engine::Text> endlessTip;
+  /// The header over the song's name and the share of the song reached.
+  engine::Handle<engine::Text> titleText, reachedText;
+  engine::Handle<RunGraph> runGraph;
   std::vector<engine::Handle<engine::Image>> starArr;
   std::vector<engine::Handle<engine::ParticleSystem>> starParticleArr;
   std::vector<engine::Handle<engine::ParticleSystem>> particleArr;
@@ -71,6 +80,8 @@ public:
 
 private:
   void RefreshSongArr();
+  /// The header and the graph from the run's trace.
+  void ShowRun();
   /// Whether Next starts its song without an unlock.
   bool NextUnlocked() const;
   void ShowStar();
@@ -80,7 +91,7 @@ private:
 
   std::shared_ptr<ScrollView> songList_;
   int starCount_ = 0;
-  /// The finished run (play count, song) whose gems were paid; a reopening pays once.
+  /// The serial of the run whose gems were paid; a reopening pays once.
   long long paidRun_ = -1;
   engine::Tween starTween_;
   std::vector<engine::Tween> flight_;

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "screens/run/RunTrace.h"
+
 struct RunControl {
   /// The controller's state values the screens send.
   static constexpr int kGameReady = 1;
@@ -30,6 +32,11 @@ struct RunControl {
   std::function<int()> starCount;
   /// The controller's current state value.
   std::function<int()> gameState;
+  /// Counts the runs readied since start-up: one number per run, so that a
+  /// run's reward is paid once however its results are reached.
+  std::function<long long()> runSerial;
+  /// The landings, revives and sections of the latest run.
+  std::function<const RunTrace&()> runTrace;
   /// The results screen stored the result of a finished run: its song, score,
   /// stars and the gems it paid on this opening (0 when already paid).
   std::function<void(int songId, int score, int stars, int gems)> resultSaved;
@@ -53,6 +60,11 @@ struct RunControl {
   int Score() const { return score ? score() : 0; }
   int StarCount() const { return starCount ? starCount() : 0; }
   int GameState() const { return gameState ? gameState() : 0; }
+  long long RunSerial() const { return runSerial ? runSerial() : 0; }
+  const RunTrace& Trace() const {
+    static const RunTrace none;
+    return runTrace ? runTrace() : none;
+  }
   void ResultSaved(int songId, int score, int stars, int gems) const {
     if (resultSaved) resultSaved(songId, score, stars, gems);
   }

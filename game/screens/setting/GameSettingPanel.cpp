@@ -4,6 +4,8 @@
 #include "data/profile/UserDataManager.h"
 #include "engine/ui/Image.h"
 #include "presentation/audio/AudioManager.h"
+#include "screens/calibration/AudioOffset.h"
+#include "ui/UIPanelManager.h"
 
 namespace {
 
@@ -26,6 +28,8 @@ void GameSettingPanel::OnAwaken() {
   vibrateBtn = GetItem<engine::Button>("VibrateBtn");
   endlessBtn = GetItem<engine::Button>("EndlessBtn");
   sensitiSlider = GetItem<engine::Slider>("Slider");
+  calibrateBtn = GetItem<engine::Button>("CalibrateBtn");
+  timingText = GetItem<engine::Text>("TimingValue");
   if (engine::Slider* slider = sensitiSlider.Get()) {
     slider->onValueChanged.AddListener(engine::Callback<float>(this, &GameSettingPanel::OnHandleSensityValue));
     slider->onRelease.AddListener(engine::Callback<float>(this, &GameSettingPanel::OnHandleSensityRelease));
@@ -38,6 +42,12 @@ void GameSettingPanel::OnAwaken() {
   wire(vibrateBtn.Get(), &GameSettingPanel::OnHandleVibrateBtn);
   wire(soundBtn.Get(), &GameSettingPanel::OnHandleSoundBtn);
   wire(endlessBtn.Get(), &GameSettingPanel::OnHandleEndlessBtn);
+  wire(calibrateBtn.Get(), &GameSettingPanel::OnHandleCalibrateBtn);
+  hooks.AddListener<int>(audio_offset::kAppliedMessage, [this](int) { ShowTiming(); });
+}
+
+void GameSettingPanel::ShowTiming() {
+  if (engine::Text* text = timingText.Get()) text->text = audio_offset::Format(audio_offset::InUseMs());
 }
 
 void GameSettingPanel::RefreshPanel() {
@@ -57,6 +67,7 @@ void GameSettingPanel::RefreshPanel() {
   // Moving the slider to the stored value is not the player's move: nothing to store.
   if (engine::Slider* slider = sensitiSlider.Get()) slider->SetValueWithoutNotify(sensitivityValue);
   sensitivityMoved = false;
+  ShowTiming();
 }
 
 void GameSettingPanel::ClosePanel() {
@@ -97,6 +108,11 @@ void GameSettingPanel::OnHandleEndlessBtn() {
 void GameSettingPanel::OnHandleDoneBtn() {
   Click();
   ClosePanel();
+}
+
+void GameSettingPanel::OnHandleCalibrateBtn() {
+  Click();
+  UIPanelManager::Instance().OpenPanel(PanelType::CalibrationPanel);
 }
 
 void GameSettingPanel::OnHandleSensityValue(float value) {

@@ -36,6 +36,7 @@ protected:
     run.score = [this] { return score_; };
     run.starCount = [this] { return stars_; };
     run.gameReady = [this](int id) { readied_.push_back(id); };
+    run.runSerial = [this] { return runSerial_; };
   }
   void TearDown() override { RunControl::Get() = RunControl(); }
 
@@ -44,6 +45,7 @@ protected:
     stars_ = stars;
     score_ = score;
     UserDataManager::Instance().UpdatePlayGameCount();
+    runSerial_ += 1;
     return testing_support::OpenPanelView<CelebratePanel>(PanelType::CelebratePanel);
   }
   static float Scale(CelebratePanel* panel, int k) { return panel->starArr[k]->GetNode()->LocalScale().x; }
@@ -56,6 +58,7 @@ protected:
   GameHarness game_;
   ScriptedAdNetwork* network_ = nullptr;
   int songId_ = 1001, score_ = 0, stars_ = 0;
+  long long runSerial_ = 0;
   std::vector<int> readied_;
 };
 

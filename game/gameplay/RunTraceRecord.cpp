@@ -1,0 +1,50 @@
+#include "gameplay/RunTraceRecord.h"
+
+#include "gameplay/BlockManager.h"
+#include "gameplay/Observers.h"
+#include "screens/run/RunControl.h"
+
+namespace {
+// Our charts start each section of the song with a long block.
+constexpr int kSectionStartBlock = 22;
+}  // namespace
+
+RunTraceRecord& RunTraceRecord::Get() {
+  static RunTraceRecord record;
+  return record;
+}
+
+void RunTraceRecord::Attach() {
+  if (attached) return;
+  attached = true;
+  AddObserver(GameCtrl::onLayout, [this] { OnLayout(); });
+  AddObserver(GameCtrl::onLanding, [this](const LandingReport& landing) { OnLanding(landing); });
+  AddObserver(GameCtrl::onStateChanged, [this](GameState state) { OnState(state); });
+  RunControl& control = RunControl::Get();
+  if (!control.runTrace) control.runTrace = [this]() -> const RunTrace& { return trace; };
+}
+
+void RunTraceRecord::OnLayout() {
+  trace = RunTrace();
+  const BlockManager& track = BlockManager::Instance();
+  const int count = track.BlockCount();
+  if (count == 0) return;
+  trace.songSeconds = track.Block(count - 1).ChartTime();
+  for (int i = 1; i < count; ++i) {
+    if (track.Block(i).BlockType() == kSectionStartBlock) trace.sections.push_back(track.Block(i).ChartTime());
+  }
+  trace.landings.reserve(static_cast<std::size_t>(count));
+}
+
+void RunTraceRecord::OnLanding(const LandingReport& landing) {
+  trace.landings.push_back({landing.chartTime, landing.ballX - landing.blockX, !landing.grounded});
+}
+
+void RunTraceRecord::OnState(GameState state) {
+  if (state == GameState::GameDiamond) trace.completed = true;
+  if (state == GameState::GameRevive) {
+    const BlockManager& track = BlockManager::Instance();
+    const int index = GameCtrl::Instance().BlockIndex();
+    if (index >= 0 && index < track.BlockCount()) trace.revives.push_back(track.Block(index).ChartTime());
+  }
+}
