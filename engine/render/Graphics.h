@@ -11,6 +11,7 @@
 #include <glm/vec2.hpp>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -59,11 +60,21 @@ public:
   unsigned Generation() const { return generation_; }
   SDL_Window* Window() const { return window_; }
 
-  /// The target every frame is drawn into (screen-sized); Present copies it
-  /// to the window. Captures read from it.
+  /// The screen-sized offscreen target a frame is drawn into when a capture
+  /// will read it (and always with the offscreen driver). Captures read from it.
   RenderTexture* FrameTarget() const { return frame_.get(); }
-  /// Copies the frame target to the window and swaps.
+  /// Where the next frame is drawn: the window's own framebuffer, or the frame
+  /// target when `forCapture` or offscreen; nullptr when no device is open.
+  RenderTexture* DrawTarget(bool forCapture);
+  /// Shows the frame drawn into DrawTarget: the frame target is first copied
+  /// to the window when the frame was drawn there; then the buffers are swapped.
   void Present();
+  /// Whether the window is minimised or hidden, or the system said it lost
+  /// the input focus (until it says the window is back): nobody is looking at it.
+  bool InBackground() const { return minimised_ || unfocused_; }
+  /// Waits until a platform event (input, focus, the window shown or
+  /// uncovered) is queued, leaving it there, or `seconds` have passed. Returns at once without a window.
+  void WaitForEvent(double seconds);
 
   /// Counts one draw call for the frame's statistics.
   void CountDrawCall() { ++drawCalls_; }
@@ -89,6 +100,8 @@ public:
 private:
   Graphics() = default;
   bool CreateContext(bool es);
+  // Follows the window's state from the platform's events as they are queued.
+  static int WatchWindow(void* graphics, SDL_Event* event);
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
@@ -98,6 +111,12 @@ private:
   int culled_ = 0;
   bool batching_ = true;
   std::unique_ptr<RenderTexture> frame_;
+  std::unique_ptr<RenderTexture> windowTarget_;
+  bool offscreen_ = false;
+  bool minimised_ = false;
+  bool unfocused_ = false;
+  // The last DrawTarget was the frame target, which Present copies to the window.
+  bool drewToFrame_ = false;
   std::optional<DriverAllocations> driverAllocations_;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Graphics.h"
+#include "engine/scene/PictureChanges.h"
 
 namespace engine {
 namespace {
@@ -92,6 +93,7 @@ glm::vec4 Texture::GetPixel(int x, int y) const {
 void Texture::SetPixel(int x, int y, const glm::vec4& color) {
   EnsurePixels();
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  PictureChanges::Mark();
   std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
   for (int i = 0; i < 4; ++i) p[i] = ToByte(color[i]);
 }
@@ -113,6 +115,7 @@ std::vector<std::uint8_t> Texture::GetPixels(int x, int y, int w, int h) const {
 void Texture::SetPixels(int x, int y, int w, int h, const std::vector<std::uint8_t>& rgba) {
   EnsurePixels();
   if (rgba.size() < static_cast<std::size_t>(std::max(w, 0)) * std::max(h, 0) * 4) return;
+  PictureChanges::Mark();
   for (int row = 0; row < h; ++row) {
     for (int col = 0; col < w; ++col) {
       int dx = x + col, dy = y + row;

@@ -17,7 +17,12 @@ class Node;
 bool ClipsChildren(const Node& node);
 /// Appends the triangles of `canvas`'s tree to `batch`.
 void BuildCanvasBatch(Canvas& canvas, UiBatch& batch);
-/// Draws every active canvas into `target`. Needs a GL context.
+/// Builds the triangles of every active canvas for DrawPreparedCanvases and
+/// returns a signature of them: equal signatures draw the same picture.
+std::uint64_t PrepareCanvases();
+/// Draws what the last PrepareCanvases built into `target`. Needs a GL context.
+void DrawPreparedCanvases(RenderTexture& target);
+/// Builds and draws every active canvas into `target`. Needs a GL context.
 void RenderCanvases(RenderTexture& target);
 /// The top-most element under a canvas-space point whose graphic can be hit,
 /// or nullptr. Points outside a clipping ancestor hit nothing below it.

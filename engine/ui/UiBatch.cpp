@@ -8,8 +8,21 @@
 #include "engine/render/Gl.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Shader.h"
+#include "engine/scene/PictureChanges.h"
 
 namespace engine {
+
+std::uint64_t UiBatch::Signature() const {
+  PictureHash hash;
+  hash.AddBytes(mesh_.vertices.data(), mesh_.vertices.size() * sizeof(Vertex));
+  for (const Run& run : runs_) {
+    hash.Add(run.texture.get());
+    hash.Add(run.clip.has_value());
+    if (run.clip) hash.Add(*run.clip);
+    hash.AddBytes(run.indices.data(), run.indices.size() * sizeof(std::uint32_t));
+  }
+  return hash.Value();
+}
 
 void UiBatch::Clear() {
   mesh_.vertices.clear();

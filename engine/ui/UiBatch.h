@@ -43,6 +43,9 @@ public:
               const std::vector<glm::vec2>& rim, const std::vector<glm::vec2>& rimUvs, const Color& color);
 
   void Clear();
+  /// A signature of the triangles, their textures and their clipping, in
+  /// draw order: equal signatures draw the same picture.
+  std::uint64_t Signature() const;
   const std::vector<Run>& Runs() const { return runs_; }
   Mesh& GetMesh() { return mesh_; }
   std::size_t VertexCount() const { return mesh_.vertices.size(); }
