@@ -41,6 +41,12 @@ double ProcessCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 double Since(Steady::time_point start) { return std::chrono::duration<double>(Steady::now() - start).count(); }
 
 /// CPU of the whole process over a stretch of wall time, in percent of one core.
@@ -48,12 +54,16 @@ class CpuMeter {
 public:
   void Start() {
     cpu_ = ProcessCpuSeconds();
+    mainCpu_ = ThreadCpuSeconds();
     wall_ = Steady::now();
   }
   double Percent() const { return 100.0 * (ProcessCpuSeconds() - cpu_) / Since(wall_); }
+  /// The calling (main) thread's share.
+  double MainPercent() const { return 100.0 * (ThreadCpuSeconds() - mainCpu_) / Since(wall_); }
 
 private:
   double cpu_ = 0.0;
+  double mainCpu_ = 0.0;
   Steady::time_point wall_;
 };
 
@@ -96,7 +106,7 @@ int RunFloor(int fps) {
     }
     if (measuring && Since(start) >= kWarmSeconds + kMeasureSeconds) break;
   }
-  std::printf("cpu %.3f drawn %d\n", meter.Percent(), static_cast<int>(kMeasureSeconds * fps));
+  std::printf("cpu %.3f main %.3f drawn %d\n", meter.Percent(), meter.MainPercent(), static_cast<int>(kMeasureSeconds * fps));
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -159,7 +169,7 @@ int RunGame(const std::string& name, int fps) {
       } else if (measureFrom) {
         drawn += app.DrewLastFrame() ? 1 : 0;
         if (Since(*measureFrom) >= kMeasureSeconds) {
-          std::printf("cpu %.3f drawn %d\n", meter.Percent(), drawn);
+          std::printf("cpu %.3f main %.3f drawn %d\n", meter.Percent(), meter.MainPercent(), drawn);
           status = 0;
           break;
         }
@@ -197,13 +207,14 @@ pid_t StartXvfb() {
 
 struct Figure {
   double cpu = -1.0;
+  double main = 0.0;
   int drawn = 0;
 };
 
 Figure Child(const std::string& self, const std::string& args) {
   Figure figure;
   const std::string out = runbench::RunChild(self, args);
-  if (std::sscanf(out.c_str(), "cpu %lf drawn %d", &figure.cpu, &figure.drawn) != 2) figure.cpu = -1.0;
+  if (std::sscanf(out.c_str(), "cpu %lf main %lf drawn %d", &figure.cpu, &figure.main, &figure.drawn) != 3) figure.cpu = -1.0;
   return figure;
 }
 
@@ -238,8 +249,8 @@ int main(int argc, char** argv) {
   std::printf("idle floor: an empty %dx%d SDL2 + GL window, whole-process CPU %.1f%% at 60 fps, %.1f%% at 120 fps\n",
               size.width, size.height, floor60.cpu, floor120.cpu);
   auto line = [&](const char* name, const Figure& figure, const Figure& floor, int fps) {
-    std::printf("idle %-22s %3d fps: %6.1f%% CPU = %5.1fx the floor, %4.0f frames drawn per second\n", name, fps,
-                figure.cpu, figure.cpu / floor.cpu, figure.drawn / seconds);
+    std::printf("idle %-22s %3d fps: %6.1f%% CPU (main thread %5.1f%%) = %5.1fx the floor, %4.0f frames drawn per second\n",
+                name, fps, figure.cpu, figure.main, figure.cpu / floor.cpu, figure.drawn / seconds);
   };
   line("song list", songList, floor60, 60);
   line("run, window unfocused", paused, floor60, 60);

@@ -270,6 +270,7 @@ int App::Run() {
 
 void App::Step() {
   using Steady = std::chrono::steady_clock;
+  if (nextFrame_ == SteadyTime{}) nextFrame_ = Steady::now();
   if (Idle()) {
     // Nothing on screen moves (or nobody sees it): sleep until the player
     // does something or the window comes back, and look again now and then

@@ -178,6 +178,16 @@ RenderTexture* Graphics::DrawTarget(bool forCapture) {
   return drewToFrame_ ? frame_.get() : windowTarget_.get();
 }
 
+void Graphics::ApplyRedrawArea() const {
+  if (!IsOpen()) return;
+  if (redrawArea_) {
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(redrawArea_->x, redrawArea_->y, redrawArea_->z, redrawArea_->w);
+  } else {
+    gl::Disable(GL_SCISSOR_TEST);
+  }
+}
+
 void Graphics::WaitForEvent(double seconds) {
   if (!IsOpen()) return;
   SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 struct SDL_Window;
 union SDL_Event;
@@ -76,6 +77,14 @@ public:
   /// uncovered) is queued, leaving it there, or `seconds` have passed. Returns at once without a window.
   void WaitForEvent(double seconds);
 
+  /// While set, drawing into a target touches only this rectangle of it
+  /// (x, y from the bottom-left, width, height; pixels): a frame that redraws
+  /// only what changed. Clearing honours it, and so does the UI's clipping.
+  void SetRedrawArea(std::optional<glm::ivec4> area) { redrawArea_ = area; }
+  const std::optional<glm::ivec4>& RedrawArea() const { return redrawArea_; }
+  /// Sets the GL scissor to the redraw area, or turns it off without one.
+  void ApplyRedrawArea() const;
+
   /// Counts one draw call for the frame's statistics.
   void CountDrawCall() { ++drawCalls_; }
   /// Draw calls since the last ResetFrameStats.
@@ -113,6 +122,7 @@ private:
   std::unique_ptr<RenderTexture> frame_;
   std::unique_ptr<RenderTexture> windowTarget_;
   bool offscreen_ = false;
+  std::optional<glm::ivec4> redrawArea_;
   bool minimised_ = false;
   bool unfocused_ = false;
   // The last DrawTarget was the frame target, which Present copies to the window.

@@ -76,7 +76,7 @@ void RenderTexture::Clear(const glm::vec4& color) {
   Bind();
   if (!Graphics::Get().IsOpen()) return;
   gl::DepthMask(GL_TRUE);
-  gl::Disable(GL_SCISSOR_TEST);
+  Graphics::Get().ApplyRedrawArea();
   gl::ClearColor(color.r, color.g, color.b, color.a);
   gl::ClearDepthf(1.0f);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

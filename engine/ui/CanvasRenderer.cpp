@@ -112,6 +112,8 @@ std::vector<std::unique_ptr<UiBatch>>& PreparedBatches() {
   return batches;
 }
 std::size_t preparedCount = 0;
+std::vector<const Canvas*> preparedCanvases;
+std::vector<const Canvas*> keptCanvases;
 }  // namespace
 
 std::uint64_t PrepareCanvases() {
@@ -125,6 +127,7 @@ std::uint64_t PrepareCanvases() {
     hash.Add(batches[i]->Signature());
   }
   preparedCount = canvases.size();
+  preparedCanvases.assign(canvases.begin(), canvases.end());
   hash.Add(Canvas::Size());
   return hash.Value();
 }
@@ -134,6 +137,25 @@ void DrawPreparedCanvases(RenderTexture& target) {
   target.Bind();
   std::vector<std::unique_ptr<UiBatch>>& batches = PreparedBatches();
   for (std::size_t i = 0; i < preparedCount; ++i) batches[i]->Draw(Canvas::Size(), {target.Width(), target.Height()});
+}
+
+void KeepPreparedCanvases() {
+  for (std::size_t i = 0; i < preparedCount; ++i) PreparedBatches()[i]->KeepDrawn();
+  keptCanvases = preparedCanvases;
+}
+
+std::optional<glm::vec4> PreparedCanvasesChangedArea() {
+  if (keptCanvases != preparedCanvases) return std::nullopt;
+  std::optional<glm::vec4> area;
+  for (std::size_t i = 0; i < preparedCount; ++i) {
+    std::optional<glm::vec4> changed = PreparedBatches()[i]->ChangedArea();
+    if (!changed) return std::nullopt;
+    if (changed->z <= changed->x && changed->w <= changed->y) continue;
+    area = area ? glm::vec4(glm::min(glm::vec2(*area), glm::vec2(*changed)),
+                            glm::max(glm::vec2(area->z, area->w), glm::vec2(changed->z, changed->w)))
+                : *changed;
+  }
+  return area.value_or(glm::vec4(0.0f));
 }
 
 void RenderCanvases(RenderTexture& target) {

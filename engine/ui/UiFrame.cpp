@@ -1,5 +1,11 @@
 #include "engine/ui/UiFrame.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include <glm/common.hpp>
+
 #include "engine/render/Camera.h"
 #include "engine/render/Capture.h"
 #include "engine/render/Graphics.h"
@@ -37,6 +43,21 @@ struct PictureState {
 PictureState drawnPicture;
 PictureState preparedPicture;
 bool preparedAnimating = false;
+// Only the canvases of the prepared frame differ from the last one drawn.
+bool preparedCanvasesOnly = false;
+// The frame target holds the last picture drawn (it was drawn there).
+bool frameTargetHoldsPicture = false;
+
+// The pixels of `target` that a canvas-space box (min x, min y, max x, max y)
+// touches, with a pixel to spare on each side for filtering.
+glm::ivec4 PixelArea(const glm::vec4& box, const RenderTexture& target) {
+  const glm::vec2 scale = glm::vec2(target.Width(), target.Height()) / Canvas::Size();
+  const int x0 = std::max(static_cast<int>(std::floor(box.x * scale.x)) - 1, 0);
+  const int y0 = std::max(static_cast<int>(std::floor(box.y * scale.y)) - 1, 0);
+  const int x1 = std::min(static_cast<int>(std::ceil(box.z * scale.x)) + 1, target.Width());
+  const int y1 = std::min(static_cast<int>(std::ceil(box.w * scale.y)) + 1, target.Height());
+  return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
 }  // namespace
 
 FrameChange PrepareFrame() {
@@ -50,23 +71,37 @@ FrameChange PrepareFrame() {
   change.scene = !drawnPicture.drawn || preparedAnimating || preparedPicture.cameras != drawnPicture.cameras ||
                  preparedPicture.stamp != drawnPicture.stamp;
   change.canvases = !drawnPicture.drawn || preparedPicture.canvases != drawnPicture.canvases;
+  preparedCanvasesOnly = change.canvases && !change.scene;
   return change;
 }
 
 void DrawPreparedFrame() {
   Graphics& graphics = Graphics::Get();
-  RenderTexture* frame = graphics.DrawTarget(PendingCaptures() > 0);
+  // When only the canvases changed (a menu's slow motion), the frame is drawn
+  // into the frame target, which keeps the picture from one frame to the
+  // next, and only around what changed; otherwise straight into the window.
+  RenderTexture* frame = graphics.DrawTarget(PendingCaptures() > 0 || preparedCanvasesOnly);
   if (frame == nullptr) {
     if (PendingCaptures() > 0) ProcessScreenCaptures();  // logs each as impossible
     return;
   }
+  const bool intoFrameTarget = frame == graphics.FrameTarget();
+  std::optional<glm::ivec4> area;
+  if (preparedCanvasesOnly && intoFrameTarget && frameTargetHoldsPicture) {
+    if (std::optional<glm::vec4> changed = PreparedCanvasesChangedArea()) area = PixelArea(*changed, *frame);
+  }
   graphics.ResetFrameStats();
+  graphics.SetRedrawArea(area);
   frame->Clear(Color(0.0f, 0.0f, 0.0f, 1.0f));
   RenderCameras(*frame, CameraPass::UnderCanvases);
   DrawPreparedCanvases(*frame);
   RenderCameras(*frame, CameraPass::OverCanvases);
+  graphics.SetRedrawArea(std::nullopt);
+  graphics.ApplyRedrawArea();
   ProcessScreenCaptures();
   graphics.Present();
+  frameTargetHoldsPicture = intoFrameTarget;
+  KeepPreparedCanvases();
   // Drawing may itself mark changes (a capture reads pixels back): the picture
   // just drawn is the one prepared, so later frames compare with it.
   drawnPicture = preparedPicture;
