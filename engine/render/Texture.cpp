@@ -113,9 +113,13 @@ std::vector<std::uint8_t> Texture::GetPixels(int x, int y, int w, int h) const {
 }
 
 void Texture::SetPixels(int x, int y, int w, int h, const std::vector<std::uint8_t>& rgba) {
+  PictureChanges::Mark();
+  CopyIn(x, y, w, h, rgba);
+}
+
+void Texture::CopyIn(int x, int y, int w, int h, const std::vector<std::uint8_t>& rgba) {
   EnsurePixels();
   if (rgba.size() < static_cast<std::size_t>(std::max(w, 0)) * std::max(h, 0) * 4) return;
-  PictureChanges::Mark();
   for (int row = 0; row < h; ++row) {
     for (int col = 0; col < w; ++col) {
       int dx = x + col, dy = y + row;
@@ -131,7 +135,8 @@ void Texture::ReadPixelsFromTarget(int x, int y, int w, int h, int dstX, int dst
   std::vector<std::uint8_t> block(static_cast<std::size_t>(w) * h * 4);
   gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
   gl::ReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
-  SetPixels(dstX, dstY, w, h, block);
+  // The memory copy follows what the GPU already holds: nothing on screen changes.
+  CopyIn(dstX, dstY, w, h, block);
 }
 
 PixelImage Texture::ToImage() const {
