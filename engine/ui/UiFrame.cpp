@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 #include <glm/common.hpp>
 
@@ -15,7 +17,10 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TrailRenderer.h"
 #include "engine/resources/ComponentRegistry.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/PictureChanges.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasRenderer.h"
@@ -106,6 +111,31 @@ void DrawPreparedFrame() {
   // just drawn is the one prepared, so later frames compare with it.
   drawnPicture = preparedPicture;
   drawnPicture.stamp = PictureChanges::Stamp();
+}
+
+void PrepareTextures() {
+  if (!Graphics::Get().IsOpen()) return;
+  std::unordered_set<const Texture*> seen;
+  auto prepare = [&](const std::shared_ptr<Texture>& texture) {
+    if (texture && seen.insert(texture.get()).second) texture->Bind(0);
+  };
+  std::vector<const Node*> stack;
+  for (Scene* scene : World::Get().LoadedScenes()) {
+    for (Node* root : scene->Roots()) stack.push_back(root);
+  }
+  while (!stack.empty()) {
+    const Node* node = stack.back();
+    stack.pop_back();
+    for (const auto& component : node->Components()) {
+      if (component->IsDestroyed()) continue;
+      if (const auto* image = dynamic_cast<const Image*>(component.get()); image != nullptr && image->sprite) {
+        prepare(image->sprite->texture);
+      } else if (const auto* renderer = dynamic_cast<const Renderer*>(component.get()); renderer && renderer->SharedMaterial()) {
+        prepare(renderer->SharedMaterial()->MainTexture());
+      }
+    }
+    for (std::size_t i = 0; i < node->ChildCount(); ++i) stack.push_back(node->Child(i));
+  }
 }
 
 void LayoutRenderPresent() {

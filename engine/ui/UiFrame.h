@@ -26,6 +26,10 @@ FrameChange PrepareFrame();
 void DrawPreparedFrame();
 /// Both halves, drawing whether or not anything changed.
 void LayoutRenderPresent();
+/// Decodes and uploads every texture that the loaded scenes' renderers and UI
+/// images could draw, shown or hidden, so that showing them later (a run's
+/// screen after its ready screen) costs no frame. Needs a GL context; does nothing without one.
+void PrepareTextures();
 /// Registers the UI component types with the component registry.
 void RegisterUiComponents();
 /// Registers the render module's component types and the UI's, for callers

@@ -13,6 +13,7 @@
 #include "engine/core/Clock.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/UiFrame.h"
 #include "gameplay/BlockManager.h"
 #include "gameplay/PlayerManager.h"
 #include "gameplay/RunLinks.h"
@@ -84,6 +85,8 @@ void GameCtrl::OnHandleLoadAudio(int id) {
   UIPanelManager::Instance().ClosePanel(PanelType::CelebratePanel);
   UIPanelManager::Instance().ClosePanel(PanelType::SongPanel);
   UIPanelManager::Instance().OpenPanel(PanelType::GamePanel);
+  // The run's pictures are ready before its ready screen is first drawn.
+  engine::PrepareTextures();
 }
 
 void GameCtrl::OnHandleGameState(::GameState state) {
