@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -41,18 +42,24 @@ struct Config {
   double jitterSeconds = 0.002;
   /// Chart entries (time, type, posx); the clip lasts 2 s past the last.
   std::vector<SongConfig> chart;
+  /// Game seconds after which the run is left unfinished (0: played to its end).
+  double maxSeconds = 0.0;
 };
 
 struct FrameSample {
   /// The frame's number (as landings report it) and its logic cost (ms).
   std::uint64_t frame = 0;
   double logicMs = 0.0;
+  /// The whole frame's wall time (ms).
+  double wallMs = 0.0;
 };
 
 struct Result {
   bool finished = false;
   std::vector<LandingReport> landings;
   std::vector<FrameSample> frames;
+  /// The frame at which the run started (the tap on the start area), 0 if it did not.
+  std::uint64_t startFrame = 0;
   /// Peak resident memory of the process (bytes).
   long peakRssBytes = 0;
 };
@@ -106,6 +113,9 @@ inline Result Play(const Config& config) {
   device.jitterSeconds = config.jitterSeconds;
   engine::AudioSystem::Get().StartVirtual(device);
   GameCtrl::onLanding = [&](const LandingReport& landing) { result.landings.push_back(landing); };
+  GameCtrl::onStateChanged = [&](GameState state) {
+    if (state == GameState::GameStart && result.startFrame == 0) result.startFrame = engine::Clock::Main().FrameCount();
+  };
   BlockManager::Instance().SetChartOverride(kSong, config.chart);
   {
     engine::App app(options, RegisterGameComponents);
@@ -116,12 +126,14 @@ inline Result Play(const Config& config) {
         [song](int, std::function<void(engine::ClipPtr)> done, std::function<void(float)>, std::function<void(const std::string&)>) {
           done(song);
         });
-    const double limit = songSeconds + 60.0;
+    const double limit = config.maxSeconds > 0.0 ? config.maxSeconds : songSeconds + 60.0;
     while (!app.QuitRequested() && engine::Clock::Main().Time() < limit) {
+      const auto start = std::chrono::steady_clock::now();
       app.RunFrame(app.FrameSeconds());
-      result.frames.push_back({engine::Clock::Main().FrameCount(), 1000.0 * app.LastLogicSeconds()});
+      const double wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      result.frames.push_back({engine::Clock::Main().FrameCount(), 1000.0 * app.LastLogicSeconds(), wallMs});
     }
-    result.finished = RunRecord::Get().RunsFinished() == 1;
+    result.finished = config.maxSeconds > 0.0 ? result.startFrame > 0 : RunRecord::Get().RunsFinished() == 1;
   }
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);

@@ -67,7 +67,11 @@ int main() {
   std::printf("reads %zu over %.0f s of song, callbacks %lld\n", clock.ms.size(), kSongSeconds,
               static_cast<long long>(device.Callbacks()));
   std::printf("clock p99 %.2f ms max %.2f ms | raw p99 %.2f ms max %.2f ms\n", clockP99, clock.Max(), rawP99, raw.Max());
-  std::printf("audio_clock clock_p99_ms=%.3f clock_max_ms=%.3f raw_p99_ms=%.3f raw_max_ms=%.3f raw_over_clock_p99=%.1f\n",
-              clockP99, clock.Max(), rawP99, raw.Max(), clockP99 > 0.0 ? rawP99 / clockP99 : 0.0);
+  // Goal: the clock read by a frame within a millisecond of what is heard, 99 reads in 100.
+  constexpr double kGoalP99Ms = 1.0;
+  std::printf("audio_clock clock_p99_ms=%.3f clock_max_ms=%.3f raw_p99_ms=%.3f raw_max_ms=%.3f raw_over_clock_p99=%.1f "
+              "(goal clock_p99_ms<=%.1f): %s\n",
+              clockP99, clock.Max(), rawP99, raw.Max(), clockP99 > 0.0 ? rawP99 / clockP99 : 0.0, kGoalP99Ms,
+              clockP99 <= kGoalP99Ms ? "PASS" : "OVER");
   return 0;
 }

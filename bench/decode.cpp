@@ -74,6 +74,10 @@ int main() {
   std::printf("song %.1f s: decode %.1f ms | mpg123 %.1f ms | ratio %.2f | clip memory %.1f MiB (%.0f bytes per second)\n",
               length, oursMs, peerMs, oursMs / peerMs, static_cast<double>(memory) / (1024.0 * 1024.0),
               static_cast<double>(memory) / length);
-  std::printf("decode decode_ms=%.1f mpg123_ms=%.1f ratio=%.3f clip_bytes=%zu\n", oursMs, peerMs, oursMs / peerMs, memory);
+  // Goals: no slower than the decoder's own command line; 16-bit samples (4 bytes a stereo frame).
+  const double bytesPerSecondGoal = 4.0 * 44100.0;
+  const bool pass = oursMs <= peerMs && static_cast<double>(memory) / length <= bytesPerSecondGoal * 1.01;
+  std::printf("decode decode_ms=%.1f mpg123_ms=%.1f ratio=%.3f clip_bytes=%zu (goals ratio<=1, clip<=%.0f bytes/s): %s\n",
+              oursMs, peerMs, oursMs / peerMs, memory, bytesPerSecondGoal, pass ? "PASS" : "OVER");
   return 0;
 }

@@ -280,8 +280,9 @@ void Bench() {
   std::printf("  longest main-thread frame at 60 Hz: %.2f ms, goal %.1f ms of the %.1f ms budget (%d frames in the last run)\n",
               longestFrameMs, kDownloadFrameGoalMs, kFrameMs, frames);
   for (int p = 0; p < kPhases; ++p) std::printf("    while %s: %.2f ms\n", kPhaseNames[p], longestByPhaseMs[p]);
-  std::printf("download %.0f MB: %.0f MB/s | curl %.0f MB/s | ratio %.2f | longest frame %.1f ms of %.1f ms\n",
-              megabytes, ours, theirs, ours / theirs, longestFrameMs, kDownloadFrameGoalMs);
+  std::printf("download %.0f MB: %.0f MB/s | curl %.0f MB/s | ratio %.2f | longest frame %.1f ms of %.1f ms: %s\n",
+              megabytes, ours, theirs, ours / theirs, longestFrameMs, kDownloadFrameGoalMs,
+              longestFrameMs <= kDownloadFrameGoalMs ? "PASS" : "OVER");
 }
 
 }  // namespace

@@ -242,5 +242,16 @@ int main(int argc, char** argv) {
               reporter.layout.endMs, 100.0 * reporter.layout.endMs / kBudgetMs, kBudgetMs);
   std::printf("frame_step %d tweens: %.2f ms = %.1f%% of %.2f ms\n", reporter.tweens.count, reporter.tweens.ms,
               100.0 * reporter.tweens.ms / kBudgetMs, kBudgetMs);
+  // Goals: the hooks' frame and the tweens' step small beside the budget; the
+  // layout within one 60 fps frame (it happens behind the ready screen); the
+  // run's end within 8 ms.
+  constexpr double kHooksGoalMs = 0.01 * kBudgetMs, kStepGoalMs = 0.05 * kBudgetMs;
+  constexpr double kLayoutGoalMs = 1000.0 / 60.0, kEndGoalMs = 8.0;
+  const bool pass = reporter.hooks.ms <= kHooksGoalMs && reporter.tweens.ms <= kStepGoalMs &&
+                    reporter.layout.ms <= kLayoutGoalMs && reporter.layout.endMs <= kEndGoalMs;
+  std::printf("frame_loop hooks=%.3fms(goal<=%.3f) step=%.2fms(goal<=%.2f) layout=%.1fms(goal<=%.1f) run_end=%.1fms(goal<=%.1f) "
+              "for %d blocks: %s\n",
+              reporter.hooks.ms, kHooksGoalMs, reporter.tweens.ms, kStepGoalMs, reporter.layout.ms, kLayoutGoalMs,
+              reporter.layout.endMs, kEndGoalMs, reporter.layout.count, pass ? "PASS" : "OVER");
   return 0;
 }

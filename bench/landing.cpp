@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
                 fps, f.landings, f.misses, f.mean, f.p99, f.max, f.driftMs, f.driftMs / frameMs);
     withinLimits = withinLimits && f.misses == 0 && f.max <= 1.0 && std::abs(f.driftMs / frameMs) <= 0.1;
   }
-  std::printf("landing %s\n", withinLimits ? "within limits" : "OVER LIMITS");
+  std::printf("landing goals: no misses, error max <= 1 frame, drift within 0.1 frame at 60 and 120 fps: %s\n",
+              withinLimits ? "PASS" : "OVER");
   return 0;
 }

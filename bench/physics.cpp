@@ -113,8 +113,11 @@ int main() {
   std::printf("ground probe after a fly-in and %d turned planes: %.2f us (%.4f%% of the budget)\n", kBlocks, moved,
               100.0 * moved / (kBudgetMs * 1000.0));
   std::printf("brute force over every collider: %.2f us (%.1fx the probe after moves)\n", brute, brute / moved);
-  std::printf("physics probe_us=%.3f moved_probe_us=%.3f brute_force_us=%.3f budget_ms=%.2f ratio=%.5f\n", still, moved, brute,
-              kBudgetMs, moved / (kBudgetMs * 1000.0));
+  // Goal: a landing frame's probe within 1 % of the frame budget, and cheaper than brute force.
+  const bool pass = moved <= 0.01 * kBudgetMs * 1000.0 && moved < brute;
+  std::printf("physics probe_us=%.3f moved_probe_us=%.3f brute_force_us=%.3f budget_ms=%.2f ratio=%.5f "
+              "(goal moved_probe<=1%% of the budget and below brute force): %s\n",
+              still, moved, brute, kBudgetMs, moved / (kBudgetMs * 1000.0), pass ? "PASS" : "OVER");
   engine::World::Get().Clear();
   return grounded == landings && agree == probes ? 0 : 1;
 }

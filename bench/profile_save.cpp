@@ -103,7 +103,10 @@ int main(int argc, char** argv) {
 
   std::error_code ec;
   std::filesystem::remove_all(work, ec);
-  std::printf("profile_save: save_median_ms=%.3f save_p99_ms=%.3f frame_ms=%.1f dump_ms=%.2f cat_ms=%.2f\n", median,
-              p99, kFrameMs, dump, cat);
+  // Goal: a save costs the frame that asks for it at most 1 ms, 99 saves in 100.
+  constexpr double kSaveGoalMs = 1.0;
+  std::printf("profile_save: save_median_ms=%.3f save_p99_ms=%.3f frame_ms=%.1f dump_ms=%.2f cat_ms=%.2f "
+              "(goal save_p99_ms<=%.1f): %s\n",
+              median, p99, kFrameMs, dump, cat, kSaveGoalMs, p99 <= kSaveGoalMs ? "PASS" : "OVER");
   return 0;
 }

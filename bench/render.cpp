@@ -7,8 +7,11 @@
 //   pools' hiding place), 100 effect nodes (most of them parked), the ball with
 //   its trail and a full UI screen of 140 elements, against the 8.33 ms budget
 //   of 120 Hz, once with the camera still and once following the ball.
-// The time is the main thread's CPU time (a software rasteriser's worker
-// threads are not counted). The last lines are for scripts.
+// Each is drawn at the design resolution, 720 x 1560, and timed twice: the
+// whole process's CPU time per frame (every thread: a software rasteriser
+// does most of its work in threads of its own) beside the main thread's. The
+// goal: the whole process's CPU time per frame within the frame's budget. The
+// last line is for scripts: the goals and PASS or OVER.
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -36,11 +39,13 @@ using namespace engine;
 constexpr int kFrames = 120;
 const glm::vec3 kHidePos(5000.0f, 5000.0f, 5000.0f);
 
-double ThreadCpuMs() {
+double CpuMs(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
+double ThreadCpuMs() { return CpuMs(CLOCK_THREAD_CPUTIME_ID); }
+double ProcessCpuMs() { return CpuMs(CLOCK_PROCESS_CPUTIME_ID); }
 
 RectTransform* Element(Node* parent, const std::string& name, glm::vec2 position, glm::vec2 size) {
   Node* node = World::Get().CreateNode(name, parent);
@@ -199,7 +204,9 @@ Node* BuildRunScene() {
 }
 
 struct Figures {
+  /// CPU per frame: the main thread's, and the whole process's.
   double frameMs = 0.0;
+  double processMs = 0.0;
   int drawCalls = 0;
   int culled = 0;
 };
@@ -208,21 +215,32 @@ struct Figures {
 // given, moves a little along +z before every frame.
 Figures Measure(Node* rig) {
   LayoutRenderPresent();
+  Graphics::Get().FrameTarget()->ReadBack();
   Figures figures;
-  double start = ThreadCpuMs();
+  const double start = ThreadCpuMs();
+  const double processStart = ProcessCpuMs();
   for (int frame = 0; frame < kFrames; ++frame) {
     if (rig != nullptr) rig->SetPosition(rig->Position() + glm::vec3(0.0f, 0.0f, 0.13f));
     LayoutRenderPresent();
     figures.drawCalls = Graphics::Get().DrawCalls();
     figures.culled = Graphics::Get().Culled();
   }
+  // The rasteriser's threads may still be drawing the last frames: a read-back waits for them.
+  Graphics::Get().FrameTarget()->ReadBack();
   figures.frameMs = (ThreadCpuMs() - start) / kFrames;
+  figures.processMs = (ProcessCpuMs() - processStart) / kFrames;
   return figures;
 }
 
 void Print(const char* name, const Figures& f, double budgetMs) {
-  std::printf("render %s frame_cpu_ms=%.3f budget_ms=%.2f ratio=%.3f draw_calls=%d culled=%d\n", name, f.frameMs, budgetMs,
-              f.frameMs / budgetMs, f.drawCalls, f.culled);
+  std::printf("render %s process_cpu_ms=%.3f main_cpu_ms=%.3f budget_ms=%.2f ratio=%.3f draw_calls=%d culled=%d\n", name,
+              f.processMs, f.frameMs, budgetMs, f.processMs / budgetMs, f.drawCalls, f.culled);
+}
+
+void Describe(const char* scene, const Figures& f, double budgetMs) {
+  std::printf("%s: whole process %.3f ms per frame (main thread %.3f ms) of the %.2f ms budget (%.1f%%), %d draw calls, "
+              "%d culled\n",
+              scene, f.processMs, f.frameMs, budgetMs, 100.0 * f.processMs / budgetMs, f.drawCalls, f.culled);
 }
 
 }  // namespace
@@ -231,8 +249,10 @@ int main() {
   AppFolders::Set(AppFolders::Discover(std::filesystem::temp_directory_path() / "pulsetrack-bench-render"));
   GraphicsOptions options;
   options.offscreen = true;
+  options.width = 720;
+  options.height = 1560;
   if (!Graphics::Get().Open(options)) {
-    std::printf("render skipped=no_offscreen_gl\n");
+    std::printf("render no offscreen GL device: OVER\n");
     return 1;
   }
   BuildSparksScene();
@@ -245,16 +265,16 @@ int main() {
 
   std::string renderer = Graphics::Get().RendererName();
   std::printf("renderer: %s, %dx%d\n", renderer.c_str(), Screen::Width(), Screen::Height());
-  std::printf("sparks (300 blocks, 2000 particles, 150 UI elements): %.3f ms of the 16.7 ms budget (%.1f%%), %d draw calls\n",
-              sparks.frameMs, 100.0 * sparks.frameMs / 16.7, sparks.drawCalls);
-  std::printf("run (3000 blocks, 100 effects, 140 UI elements), camera still: %.3f ms of the 8.33 ms budget (%.1f%%), "
-              "%d draw calls, %d culled\n",
-              still.frameMs, 100.0 * still.frameMs / 8.33, still.drawCalls, still.culled);
-  std::printf("run, camera following the ball: %.3f ms of the 8.33 ms budget (%.1f%%), %d draw calls, %d culled\n",
-              moving.frameMs, 100.0 * moving.frameMs / 8.33, moving.drawCalls, moving.culled);
+  Describe("sparks (300 blocks, 2000 particles, 150 UI elements)", sparks, 16.7);
+  Describe("run (3000 blocks, 100 effects, 140 UI elements), camera still", still, 8.33);
+  Describe("run, camera following the ball", moving, 8.33);
   Print("sparks", sparks, 16.7);
   Print("run_still", still, 8.33);
   Print("run_moving", moving, 8.33);
+  const bool pass = sparks.processMs <= 16.7 && still.processMs <= 8.33 && moving.processMs <= 8.33;
+  std::printf("render whole-process cpu per frame sparks=%.2fms(goal<=16.7) run_still=%.2fms(goal<=8.33) "
+              "run_moving=%.2fms(goal<=8.33) at %dx%d: %s\n",
+              sparks.processMs, still.processMs, moving.processMs, Screen::Width(), Screen::Height(), pass ? "PASS" : "OVER");
   Graphics::Get().Close();
   return 0;
 }

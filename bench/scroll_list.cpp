@@ -133,8 +133,11 @@ int main(int argc, char** argv) {
     std::printf("scroll_event: expected one node move per event, found %.3f\n", reporter.movesPerEvent);
     return 1;
   }
-  std::printf("scroll_event %d nodes: %.2f us = %.3f%% of %.0f us; rebuilding them %.2f us (%.1fx the recycling)\n", kNodes,
-              reporter.recyclingUs, 100.0 * reporter.recyclingUs / kBudgetUs, kBudgetUs, reporter.rebuildUs,
-              reporter.rebuildUs / std::max(reporter.recyclingUs, 1e-9));
+  // Goal: a scroll event within 1 % of the frame budget, and cheaper than rebuilding the nodes.
+  const bool pass = reporter.recyclingUs <= 0.01 * kBudgetUs && reporter.recyclingUs < reporter.rebuildUs;
+  std::printf("scroll_event %d nodes: %.2f us = %.3f%% of %.0f us; rebuilding them %.2f us (%.1fx the recycling) "
+              "(goal <=1%% of the budget and below rebuilding): %s\n",
+              kNodes, reporter.recyclingUs, 100.0 * reporter.recyclingUs / kBudgetUs, kBudgetUs, reporter.rebuildUs,
+              reporter.rebuildUs / std::max(reporter.recyclingUs, 1e-9), pass ? "PASS" : "OVER");
   return 0;
 }

@@ -1,11 +1,13 @@
 #include "engine/app/App.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <thread>
 
 #include "engine/ads/AdPreview.h"
+#include "engine/app/FrameLog.h"
 #include "engine/ads/MobileAds.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/AppFolders.h"
@@ -42,6 +44,15 @@ constexpr const char* kNoRendererForCapture = "no renderer available for the scr
 constexpr std::uint64_t kScreenshotFrame = 3;
 // A capture waits at most this many frames more for opening animations to end.
 constexpr std::uint64_t kScreenshotSettleFrames = 120;
+// A window whose picture has not changed for this long waits for events between frames.
+constexpr double kIdleAfterSeconds = 0.2;
+// After the last touch, frames are drawn at the full rate for this long (a
+// scroll list's glide, a button's answer).
+constexpr double kTouchFullRateSeconds = 1.0;
+
+double SecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::steady_clock::time_point to) {
+  return std::chrono::duration<double>(to - from).count();
+}
 
 }  // namespace
 
@@ -100,6 +111,7 @@ bool App::Boot() {
   // A window gets the real audio device; headless and capture-only runs keep
   // the virtual one, which plays exactly as fast as the virtual clock advances.
   if (!options_.headless && !options_.screenshot) AudioSystem::Get().StartDevice();
+  if (options_.frameLog) frameLog_ = std::make_unique<FrameLog>(*options_.frameLog);
   booted_ = true;
   if (options_.view) {
     World::Get().ReplaceScenes("View");
@@ -123,12 +135,17 @@ void App::RunFrame(double realSeconds) {
   Clock& clock = Clock::Main();
   World& world = World::Get();
   clock.Advance(realSeconds);
+  lastFrameStart_ = std::chrono::steady_clock::now();
+  if (frameLog_) frameLog_->BeginFrame(clock.FrameCount());
 
   // 1. Platform events (and scripted ones) become this frame's input state.
   Input& input = Input::Get();
   input.BeginFrame();
   if (!input.PollPlatformEvents()) Quit();
   if (std::optional<bool> paused = input.TakePauseChange()) SetPaused(*paused);
+  if (input.PointerHeld() || input.UiPointerDown() || input.UiPointerUp() || input.TouchCount() > 0) {
+    lastTouch_ = lastFrameStart_;
+  }
   // A full-screen ad takes every touch: only its own UI sees the pointer.
   input.SetCovered(MobileAds::CoversScreen());
   // 2. UI pointer dispatch: buttons, listeners, scroll areas and sliders react
@@ -170,7 +187,8 @@ void App::RunFrame(double realSeconds) {
   world.RunLateUpdate();
   lastLogicSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - logicStart).count();
 
-  // 6. Layout, render, present; a `--screenshot` is taken from this frame's picture.
+  // 6. Layout, then render and present only a picture that differs from the
+  //    last one shown; a `--screenshot` is taken from this frame's picture.
   bool capturing = false;
   if (options_.screenshot && Graphics::Get().IsOpen()) {
     // With `--ad`, the capture waits until the ad has been on screen a moment;
@@ -196,7 +214,11 @@ void App::RunFrame(double realSeconds) {
     }
   }
   const int failedCaptures = FailedCaptures();
-  LayoutRenderPresent();
+  const FrameChange change = PrepareFrame();
+  drewLastFrame_ = ShouldDraw(change, capturing || PendingCaptures() > 0);
+  if (drewLastFrame_ || PendingCaptures() > 0) DrawPreparedFrame();
+  if (drewLastFrame_) lastDrawn_ = lastFrameStart_;
+  unchangedFrames_ = change.Any() ? 0 : unchangedFrames_ + 1;
   if (capturing) {
     captureFailed_ = captureFailed_ || FailedCaptures() > failedCaptures;
     if (!options_.seconds) Quit();
@@ -209,6 +231,22 @@ void App::RunFrame(double realSeconds) {
   // 8. An unload of unused assets asked for this frame runs now, when the
   //    objects destroyed during the frame have let go of theirs.
   Resources::Get().RunPendingUnload();
+  if (frameLog_) frameLog_->EndFrame(drewLastFrame_ ? Graphics::Get().DrawCalls() : 0);
+}
+
+bool App::ShouldDraw(const FrameChange& change, bool capturing) {
+  if (capturing) return true;
+  if (!change.Any() || background_ || Graphics::Get().InBackground()) return false;
+  // Slow motion is a window's economy; offscreen frames (tests, captures) are all drawn.
+  if (!paceToRealTime_) return true;
+  const bool slowMotion = !change.scene && TweenManager::Get().EndingCount() == 0 &&
+                          SecondsBetween(lastTouch_, lastFrameStart_) > kTouchFullRateSeconds;
+  return !slowMotion || SecondsBetween(lastDrawn_, lastFrameStart_) >= 1.0 / kSlowMotionFps - 0.25 * FrameSeconds();
+}
+
+bool App::Idle() const {
+  if (!paceToRealTime_ || !Graphics::Get().IsOpen()) return false;
+  return background_ || Graphics::Get().InBackground() || unchangedFrames_ >= std::max(2, static_cast<int>(kIdleAfterSeconds * options_.fps));
 }
 
 bool App::TimeIsUp() const {
@@ -221,21 +259,8 @@ int App::Run() {
   interrupted = 0;
   auto previous = std::signal(SIGINT, OnInterrupt);
   auto previousTerm = std::signal(SIGTERM, OnInterrupt);
-  auto next = std::chrono::steady_clock::now();
-  while (!quit_ && !interrupted && !TimeIsUp()) {
-    RunFrame(FrameSeconds());
-    // A run that is not paced still follows the real clock while work that
-    // takes real time is under way (a song decoding, a transfer), so that its
-    // game time does not race past it: time-outs, retries and screens that
-    // wait for it keep the proportions they have for a player.
-    const bool waitingOnRealTime = AudioSystem::Get().Decoder().Pending() > 0 || WebRequests::Get().Running() > 0;
-    if (paceToRealTime_ || waitingOnRealTime) {
-      next += std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(FrameSeconds()));
-      std::this_thread::sleep_until(next);
-    } else {
-      next = std::chrono::steady_clock::now();
-    }
-  }
+  nextFrame_ = std::chrono::steady_clock::now();
+  while (!quit_ && !interrupted && !TimeIsUp()) Step();
   std::signal(SIGINT, previous);
   std::signal(SIGTERM, previousTerm);
   std::printf("%s\n", SummaryLine().c_str());
@@ -243,7 +268,35 @@ int App::Run() {
   return captureFailed_ ? 1 : 0;
 }
 
+void App::Step() {
+  using Steady = std::chrono::steady_clock;
+  if (nextFrame_ == SteadyTime{}) nextFrame_ = Steady::now();
+  if (Idle()) {
+    // Nothing on screen moves (or nobody sees it): sleep until the player
+    // does something or the window comes back, and look again now and then
+    // for a timer or a transfer that changes the picture.
+    Graphics::Get().WaitForEvent(kIdleWakeSeconds);
+    const double elapsed = std::min(SecondsBetween(lastFrameStart_, Steady::now()), kIdleWakeSeconds);
+    RunFrame(std::max(elapsed, 0.0));
+    nextFrame_ = Steady::now();
+    return;
+  }
+  RunFrame(FrameSeconds());
+  // A run that is not paced still follows the real clock while work that
+  // takes real time is under way (a song decoding, a transfer), so that its
+  // game time does not race past it: time-outs, retries and screens that
+  // wait for it keep the proportions they have for a player.
+  const bool waitingOnRealTime = AudioSystem::Get().Decoder().Pending() > 0 || WebRequests::Get().Running() > 0;
+  if (paceToRealTime_ || waitingOnRealTime) {
+    nextFrame_ += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(FrameSeconds()));
+    std::this_thread::sleep_until(nextFrame_);
+  } else {
+    nextFrame_ = Steady::now();
+  }
+}
+
 void App::SetPaused(bool paused) {
+  background_ = paused;
   MobileAds::OnApplicationPause(paused);
   World::Get().NotifyApplicationPause(paused);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The application: boots the engine (folders, settings, preferences, random
 // seed, component types, start scene) and runs the frame loop.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +11,8 @@
 namespace engine {
 
 class AdPreview;
+class FrameLog;
+struct FrameChange;
 
 class App {
 public:
@@ -30,6 +33,12 @@ public:
   void RunFrame(double realSeconds);
   /// Runs frames until Quit() or `--seconds` of game time; returns the exit status.
   int Run();
+  /// One frame of Run() and the wait after it: in a window, until the next
+  /// frame is due, or, while the app is in the background or nothing on
+  /// screen has changed for a moment, until an event arrives or
+  /// kIdleWakeSeconds pass (those frames advance the clock by the real time
+  /// that passed, at most kIdleWakeSeconds).
+  void Step();
   /// Ends Run() after the current frame.
   void Quit() { quit_ = true; }
   bool QuitRequested() const { return quit_; }
@@ -57,8 +66,16 @@ public:
   /// timers and late update (steps 3 to 5 of RunFrame), for benchmarks.
   double LastLogicSeconds() const { return lastLogicSeconds_; }
 
+  /// Whether the last frame drew (and presented) a new picture.
+  bool DrewLastFrame() const { return drewLastFrame_; }
+
   /// Seconds of game time between two fixed-update calls.
   static constexpr double kFixedStep = 0.02;
+  /// In a window, the longest wait for an event while idle (seconds).
+  static constexpr double kIdleWakeSeconds = 0.1;
+  /// In a window, frames whose only change is on the canvases (a turning disc)
+  /// and that come with no touch and no screen flying in are drawn at most this often (per second).
+  static constexpr double kSlowMotionFps = 30.0;
 
 private:
   AppOptions options_;
@@ -74,6 +91,20 @@ private:
   std::unique_ptr<AdPreview> adPreview_;
   std::function<std::string()> summaryFigures_;
   std::function<bool()> captureReady_;
+  std::unique_ptr<FrameLog> frameLog_;
+
+  bool ShouldDraw(const FrameChange& change, bool capturing);
+  bool Idle() const;
+  using SteadyTime = std::chrono::steady_clock::time_point;
+  /// In the background (minimised, or a phone's home screen): nothing is drawn.
+  bool background_ = false;
+  bool drewLastFrame_ = false;
+  /// Frames in a row whose picture did not change.
+  int unchangedFrames_ = 0;
+  SteadyTime nextFrame_{};
+  SteadyTime lastFrameStart_{};
+  SteadyTime lastDrawn_{};
+  SteadyTime lastTouch_{};
 };
 
 }  // namespace engine

@@ -93,14 +93,19 @@ void SetChart(AppOptions& options, const std::string& text) {
   options.chart = file;
 }
 
-void SetRunLog(AppOptions& options, const std::string& text) {
+// A file to write in a folder that exists, for `flag`.
+std::filesystem::path LogFile(const std::string& flag, const std::string& text) {
   std::filesystem::path file(text);
   std::error_code ec;
-  if (text.empty() || std::filesystem::is_directory(file, ec)) Fail("--run-log needs a file name, got \"" + text + "\"");
+  if (text.empty() || std::filesystem::is_directory(file, ec)) Fail(flag + " needs a file name, got \"" + text + "\"");
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  if (!std::filesystem::is_directory(folder, ec)) Fail("--run-log \"" + text + "\": the folder does not exist");
-  options.runLog = file;
+  if (!std::filesystem::is_directory(folder, ec)) Fail(flag + " \"" + text + "\": the folder does not exist");
+  return file;
 }
+
+void SetRunLog(AppOptions& options, const std::string& text) { options.runLog = LogFile("--run-log", text); }
+
+void SetFrameLog(AppOptions& options, const std::string& text) { options.frameLog = LogFile("--frame-log", text); }
 
 struct Flag {
   const char* name;
@@ -136,6 +141,8 @@ const Flag kFlags[] = {
     {"--chart", "FILE.csv", "lay out this chart file instead of the packaged chart of the --song song (or of the song the file is named after)",
      SetChart},
     {"--run-log", "FILE", "write one JSON line per event of a run (layout, landings, states, end)", SetRunLog},
+    {"--frame-log", "FILE", "write one line per frame: its number, wall interval (ms), main-thread CPU (ms), draw calls",
+     SetFrameLog},
 };
 
 }  // namespace

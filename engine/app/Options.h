@@ -41,6 +41,8 @@ struct AppOptions {
   std::optional<std::filesystem::path> chart;
   /// `--run-log FILE`: one JSON line per event of every run.
   std::optional<std::filesystem::path> runLog;
+  /// `--frame-log FILE`: one line per frame (its number, wall interval, main-thread CPU time, draw calls).
+  std::optional<std::filesystem::path> frameLog;
   /// The start scene's resource path.
   std::string startScene = "Scenes/Main";
 };
@@ -50,7 +52,7 @@ struct AppOptions {
 /// unparsable value, a `--set` value that does not fit its setting, a
 /// `--data-dir` that is not a usable folder (it is created when missing), a
 /// `--screenshot` that is neither a ".png" file nor a folder, a `--chart` that
-/// is not a readable file, a `--run-log` in a folder that does not exist.
+/// is not a readable file, a `--run-log` or `--frame-log` in a folder that does not exist.
 AppOptions ParseOptions(const std::vector<std::string>& args);
 
 /// The usage text printed for `--help` and after a bad argument: one line per flag.

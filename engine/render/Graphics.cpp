@@ -13,6 +13,7 @@
 #include "engine/core/Settings.h"
 #include "engine/render/Gl.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/scene/PictureChanges.h"
 
 namespace engine {
 namespace {
@@ -21,6 +22,39 @@ constexpr const char* kNoContext = "no OpenGL 3.3 core or OpenGL ES 3.0 context:
 constexpr const char* kMissingFunction = "the OpenGL context lacks ";
 constexpr const char* kRendererLine = "renderer: ";
 }  // namespace
+
+int Graphics::WatchWindow(void* graphics, SDL_Event* event) {
+  if (event->type != SDL_WINDOWEVENT) return 0;
+  auto& self = *static_cast<Graphics*>(graphics);
+  switch (event->window.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      self.minimised_ = true;
+      break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      self.unfocused_ = true;
+      break;
+    // A window shown again, uncovered, resized or back in front shows
+    // whatever the system kept of it: the next frame is drawn whether or not anything moved.
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      self.minimised_ = false;
+      PictureChanges::Mark();
+      break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+      self.unfocused_ = false;
+      PictureChanges::Mark();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      PictureChanges::Mark();
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
 
 DriverAllocations::DriverAllocations() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -96,6 +130,9 @@ bool Graphics::Open(const GraphicsOptions& options) {
   }
   // Vsync where the platform offers it; a refusal is harmless.
   SDL_GL_SetSwapInterval(options.offscreen ? 0 : 1);
+  offscreen_ = options.offscreen;
+  minimised_ = unfocused_ = false;
+  SDL_AddEventWatch(WatchWindow, this);
   ++generation_;
   Resize();
   Log::Info(kRendererLine + RendererName());
@@ -104,6 +141,8 @@ bool Graphics::Open(const GraphicsOptions& options) {
 
 void Graphics::Close() {
   frame_.reset();
+  windowTarget_.reset();
+  SDL_DelEventWatch(WatchWindow, this);
   if (context_ != nullptr) SDL_GL_DeleteContext(context_);
   context_ = nullptr;
   if (window_ != nullptr) {
@@ -141,14 +180,41 @@ void Graphics::Resize() {
   if (!frame_ || frame_->Width() != size.x || frame_->Height() != size.y) {
     frame_ = std::make_unique<RenderTexture>(size.x, size.y);
   }
+  if (!windowTarget_ || windowTarget_->Width() != size.x || windowTarget_->Height() != size.y) {
+    windowTarget_ = RenderTexture::Window(size.x, size.y);
+  }
+  PictureChanges::Mark();
+}
+
+RenderTexture* Graphics::DrawTarget(bool forCapture) {
+  if (!IsOpen()) return nullptr;
+  drewToFrame_ = forCapture || offscreen_;
+  return drewToFrame_ ? frame_.get() : windowTarget_.get();
+}
+
+void Graphics::ApplyRedrawArea() const {
+  if (!IsOpen()) return;
+  if (redrawArea_) {
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(redrawArea_->x, redrawArea_->y, redrawArea_->z, redrawArea_->w);
+  } else {
+    gl::Disable(GL_SCISSOR_TEST);
+  }
+}
+
+void Graphics::WaitForEvent(double seconds) {
+  if (!IsOpen()) return;
+  SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));
 }
 
 void Graphics::Present() {
   if (!IsOpen() || !frame_) return;
-  glm::ivec2 size = DrawableSize();
-  frame_->BindForRead();
-  gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  gl::BlitFramebuffer(0, 0, frame_->Width(), frame_->Height(), 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (drewToFrame_) {
+    glm::ivec2 size = DrawableSize();
+    frame_->BindForRead();
+    gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl::BlitFramebuffer(0, 0, frame_->Width(), frame_->Height(), 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   SDL_GL_SwapWindow(window_);
 }

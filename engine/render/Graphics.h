@@ -9,8 +9,10 @@
 #include <string>
 
 #include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
 
 struct SDL_Window;
+union SDL_Event;
 
 namespace engine {
 
@@ -65,11 +67,29 @@ public:
   unsigned Generation() const { return generation_; }
   SDL_Window* Window() const { return window_; }
 
-  /// The target every frame is drawn into (screen-sized); Present copies it
-  /// to the window. Captures read from it.
+  /// The screen-sized offscreen target a frame is drawn into when a capture
+  /// will read it (and always with the offscreen driver). Captures read from it.
   RenderTexture* FrameTarget() const { return frame_.get(); }
-  /// Copies the frame target to the window and swaps.
+  /// Where the next frame is drawn: the window's own framebuffer, or the frame
+  /// target when `forCapture` or offscreen; nullptr when no device is open.
+  RenderTexture* DrawTarget(bool forCapture);
+  /// Shows the frame drawn into DrawTarget: the frame target is first copied
+  /// to the window when the frame was drawn there; then the buffers are swapped.
   void Present();
+  /// Whether the window is minimised or hidden, or the system said it lost
+  /// the input focus (until it says the window is back): nobody is looking at it.
+  bool InBackground() const { return minimised_ || unfocused_; }
+  /// Waits until a platform event (input, focus, the window shown or
+  /// uncovered) is queued, leaving it there, or `seconds` have passed. Returns at once without a window.
+  void WaitForEvent(double seconds);
+
+  /// While set, drawing into a target touches only this rectangle of it
+  /// (x, y from the bottom-left, width, height; pixels): a frame that redraws
+  /// only what changed. Clearing honours it, and so does the UI's clipping.
+  void SetRedrawArea(std::optional<glm::ivec4> area) { redrawArea_ = area; }
+  const std::optional<glm::ivec4>& RedrawArea() const { return redrawArea_; }
+  /// Sets the GL scissor to the redraw area, or turns it off without one.
+  void ApplyRedrawArea() const;
 
   /// Counts one draw call for the frame's statistics.
   void CountDrawCall() { ++drawCalls_; }
@@ -95,6 +115,8 @@ public:
 private:
   Graphics() = default;
   bool CreateContext(bool es);
+  // Follows the window's state from the platform's events as they are queued.
+  static int WatchWindow(void* graphics, SDL_Event* event);
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
@@ -104,6 +126,13 @@ private:
   int culled_ = 0;
   bool batching_ = true;
   std::unique_ptr<RenderTexture> frame_;
+  std::unique_ptr<RenderTexture> windowTarget_;
+  bool offscreen_ = false;
+  std::optional<glm::ivec4> redrawArea_;
+  bool minimised_ = false;
+  bool unfocused_ = false;
+  // The last DrawTarget was the frame target, which Present copies to the window.
+  bool drewToFrame_ = false;
   std::optional<DriverAllocations> driverAllocations_;
 };
 

@@ -94,6 +94,7 @@ std::shared_ptr<Texture> Material::GetTexture(const std::string& property) const
 
 void Material::SetTexture(const std::string& property, std::shared_ptr<Texture> texture) {
   textures_[property] = std::move(texture);
+  PictureChanges::Mark();
 }
 
 Color MaterialPropertyBlock::GetColor(const std::string& property, const Color& fallback) const {

@@ -13,6 +13,7 @@
 #include "engine/render/Color.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "engine/scene/PictureChanges.h"
 
 namespace engine {
 
@@ -41,7 +42,10 @@ public:
   bool HasColor(const std::string& property) const { return colors_.contains(property); }
   /// The colour property; white for "_Color" and black for others when unset.
   Color GetColor(const std::string& property) const;
-  void SetColor(const std::string& property, const Color& color) { colors_[property] = color; }
+  void SetColor(const std::string& property, const Color& color) {
+    colors_[property] = color;
+    PictureChanges::Mark();
+  }
   std::shared_ptr<Texture> GetTexture(const std::string& property) const;
   void SetTexture(const std::string& property, std::shared_ptr<Texture> texture);
   /// "_MainTex".

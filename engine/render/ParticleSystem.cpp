@@ -110,6 +110,8 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::Update() { Simulate(Clock::Main().DeltaTime()); }
 
+bool ParticleSystem::Animating() const { return (playing_ || !particles_.empty()) && Clock::Main().DeltaTime() > 0.0; }
+
 void ParticleSystem::Emit(int count) {
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   glm::mat4 world = GetNode() != nullptr ? GetNode()->WorldMatrix() : glm::mat4(1.0f);

@@ -80,6 +80,7 @@ public:
   void Update() override;
   void Draw(const RenderContext& context) override;
   bool WorldBounds(Bounds& bounds) const override;
+  bool Animating() const override;
   /// Every setting of the main, emission and shape modules (bursts sorted by
   /// time, shape by name) and the renderer's own; a copy starts without
   /// particles, stopped.

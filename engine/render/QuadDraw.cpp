@@ -6,11 +6,14 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Shader.h"
+#include "engine/scene/PictureChanges.h"
 
 namespace engine {
 
 void DrawQuad(RenderTexture& target, const Material& material, const glm::vec4& rect) {
   if (!Graphics::Get().IsOpen()) return;
+  // The target may be on screen (a drawing board): the next frame shows the stroke.
+  PictureChanges::Mark();
   RenderTexture* previous = RenderTexture::Active();
   target.Bind();
   static Mesh quad;

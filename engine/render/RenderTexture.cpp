@@ -15,6 +15,13 @@ RenderTexture::RenderTexture(int width, int height)
   Ensure();
 }
 
+RenderTexture::RenderTexture(WindowTag, int width, int height)
+    : width_(std::max(width, 1)), height_(std::max(height, 1)), window_(true) {}
+
+std::unique_ptr<RenderTexture> RenderTexture::Window(int width, int height) {
+  return std::unique_ptr<RenderTexture>(new RenderTexture(WindowTag{}, width, height));
+}
+
 RenderTexture::~RenderTexture() {
   if (active == this) active = nullptr;
   if (framebuffer_ != 0 && generation_ == Graphics::Get().Generation() && Graphics::Get().IsOpen()) {
@@ -29,6 +36,7 @@ RenderTexture* RenderTexture::Active() { return active; }
 bool RenderTexture::Ensure() {
   Graphics& graphics = Graphics::Get();
   if (!graphics.IsOpen()) return false;
+  if (window_) return true;
   if (framebuffer_ != 0 && generation_ == graphics.Generation()) return true;
   generation_ = graphics.Generation();
   gl::GenTextures(1, &colorName_);
@@ -68,7 +76,7 @@ void RenderTexture::Clear(const glm::vec4& color) {
   Bind();
   if (!Graphics::Get().IsOpen()) return;
   gl::DepthMask(GL_TRUE);
-  gl::Disable(GL_SCISSOR_TEST);
+  Graphics::Get().ApplyRedrawArea();
   gl::ClearColor(color.r, color.g, color.b, color.a);
   gl::ClearDepthf(1.0f);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -83,7 +91,7 @@ void RenderTexture::CopyFrom(RenderTexture& source) {
 }
 
 void RenderTexture::ReadBack() {
-  if (!Ensure()) return;
+  if (window_ || !Ensure()) return;
   gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   color_->ReadPixelsFromTarget(0, 0, width_, height_, 0, 0);
   gl::BindFramebuffer(GL_FRAMEBUFFER, active != nullptr ? active->framebuffer_ : 0);

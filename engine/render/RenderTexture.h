@@ -12,6 +12,9 @@ class RenderTexture {
 public:
   /// Size in pixels. Without a GL context only the memory texture exists.
   RenderTexture(int width, int height);
+  /// The window's own framebuffer, `width` × `height` pixels: drawing into it
+  /// needs no copy to be shown. It has no colour texture.
+  static std::unique_ptr<RenderTexture> Window(int width, int height);
   ~RenderTexture();
   RenderTexture(const RenderTexture&) = delete;
   RenderTexture& operator=(const RenderTexture&) = delete;
@@ -36,6 +39,8 @@ public:
   static RenderTexture* Active();
 
 private:
+  struct WindowTag {};
+  RenderTexture(WindowTag, int width, int height);
   bool Ensure();
   int width_;
   int height_;
@@ -44,6 +49,7 @@ private:
   unsigned colorName_ = 0;
   unsigned depth_ = 0;
   unsigned generation_ = 0;
+  bool window_ = false;
 };
 
 }  // namespace engine

@@ -41,7 +41,10 @@ public:
   Material* GetMaterial();
 
   /// Overrides applied to this renderer only (a copy is taken).
-  void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
+  void SetPropertyBlock(const MaterialPropertyBlock& block) {
+    block_ = block;
+    PictureChanges::Mark();
+  }
   /// Writes the current overrides into `block`.
   void GetPropertyBlock(MaterialPropertyBlock& block) const { block = block_; }
   bool HasPropertyBlock() const { return !block_.IsEmpty(); }
@@ -56,6 +59,9 @@ public:
   /// The box, in world units, around everything Draw would put on screen
   /// now; false when the renderer cannot tell, and it is then never culled.
   virtual bool WorldBounds(Bounds& bounds) const { return false; }
+  /// Whether what it draws changes by itself from one frame to the next while
+  /// game time runs, with nothing else changing (live particles, a fading trail).
+  virtual bool Animating() const { return false; }
 
   /// Every renderer that exists, in the order they were made.
   static const std::vector<Renderer*>& All();

@@ -16,6 +16,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/PictureChanges.h"
 
 namespace engine {
 
@@ -231,6 +232,35 @@ void RenderCamera(Camera& camera, RenderTexture& screen) {
 }
 
 }  // namespace
+
+std::uint64_t CameraPictureSignature(bool& animating) {
+  animating = false;
+  PictureHash hash;
+  const glm::ivec2 size = Graphics::Get().DrawableSize();
+  const float aspect = static_cast<float>(size.x) / static_cast<float>(std::max(size.y, 1));
+  for (const Camera* camera : Camera::All()) {
+    if (camera->IsDestroyed() || !camera->Enabled() || !IsInLoadedScene(camera->GetNode())) continue;
+    hash.Add(camera);
+    hash.Add(camera->ViewMatrix());
+    hash.Add(camera->ProjectionMatrix(aspect));
+    hash.Add(camera->depth);
+    hash.Add(camera->cullingMask);
+    hash.Add(camera->clearFlags);
+    hash.Add(camera->backgroundColor);
+    hash.Add(camera->targetTexture.get());
+    hash.Add(camera->overCanvases);
+  }
+  for (const Renderer* renderer : Renderer::All()) {
+    if (renderer->IsDestroyed() || !renderer->Enabled() || !IsInLoadedScene(renderer->GetNode())) continue;
+    hash.Add(renderer);
+    hash.Add(renderer->GetNode()->WorldMatrix());
+    hash.Add(renderer->GetNode()->Layer());
+    hash.Add(renderer->SharedMaterial().get());
+    if (const auto* mesh = dynamic_cast<const MeshRenderer*>(renderer)) hash.Add(mesh->mesh.get());
+    animating = animating || renderer->Animating();
+  }
+  return hash.Value();
+}
 
 void RenderCameras(RenderTexture& screen, CameraPass pass) {
   if (!Graphics::Get().IsOpen()) return;

@@ -16,6 +16,13 @@ enum class CameraPass { UnderCanvases, OverCanvases };
 /// Renders every camera of `pass` into its target texture or into `screen`. Needs a GL context.
 void RenderCameras(RenderTexture& screen, CameraPass pass = CameraPass::UnderCanvases);
 
+/// A signature of what the cameras would draw now: each drawing camera's
+/// place, projection and clearing, and each renderer in a loaded scene with
+/// its placement, mesh and material. Equal signatures mean an equal picture
+/// unless `animating` is set: a renderer (live particles, a fading trail)
+/// changes by itself while game time runs.
+std::uint64_t CameraPictureSignature(bool& animating);
+
 /// Whether `node` is drawn at all: in a loaded scene and active in the hierarchy.
 class Node;
 bool IsInLoadedScene(const Node* node);

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Gl.h"
 #include "engine/render/Graphics.h"
+#include "engine/scene/PictureChanges.h"
 
 namespace engine {
 namespace {
@@ -92,6 +93,7 @@ glm::vec4 Texture::GetPixel(int x, int y) const {
 void Texture::SetPixel(int x, int y, const glm::vec4& color) {
   EnsurePixels();
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  PictureChanges::Mark();
   std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
   for (int i = 0; i < 4; ++i) p[i] = ToByte(color[i]);
 }
@@ -111,6 +113,11 @@ std::vector<std::uint8_t> Texture::GetPixels(int x, int y, int w, int h) const {
 }
 
 void Texture::SetPixels(int x, int y, int w, int h, const std::vector<std::uint8_t>& rgba) {
+  PictureChanges::Mark();
+  CopyIn(x, y, w, h, rgba);
+}
+
+void Texture::CopyIn(int x, int y, int w, int h, const std::vector<std::uint8_t>& rgba) {
   EnsurePixels();
   if (rgba.size() < static_cast<std::size_t>(std::max(w, 0)) * std::max(h, 0) * 4) return;
   for (int row = 0; row < h; ++row) {
@@ -128,7 +135,8 @@ void Texture::ReadPixelsFromTarget(int x, int y, int w, int h, int dstX, int dst
   std::vector<std::uint8_t> block(static_cast<std::size_t>(w) * h * 4);
   gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
   gl::ReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
-  SetPixels(dstX, dstY, w, h, block);
+  // The memory copy follows what the GPU already holds: nothing on screen changes.
+  CopyIn(dstX, dstY, w, h, block);
 }
 
 PixelImage Texture::ToImage() const {

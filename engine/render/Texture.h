@@ -73,6 +73,8 @@ public:
   bool PixelsLoaded() const { return !makePixels_; }
 
 private:
+  /// SetPixels without telling the frame loop (a read-back of what the GPU holds).
+  void CopyIn(int x, int y, int w, int h, const std::vector<std::uint8_t>& rgba);
   /// Makes a loaded or deferred texture's pixels, once.
   void EnsurePixels() const;
   void Upload();

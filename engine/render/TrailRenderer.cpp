@@ -42,6 +42,8 @@ void TrailRenderer::LateUpdate() {
   }
 }
 
+bool TrailRenderer::Animating() const { return !points_.empty() && Clock::Main().DeltaTime() > 0.0; }
+
 void TrailRenderer::Draw(const RenderContext& context) {
   if (GetNode() == nullptr) return;
   // The live head follows the node between dropped points.

@@ -31,6 +31,7 @@ public:
   void LateUpdate() override;
   void Draw(const RenderContext& context) override;
   bool WorldBounds(Bounds& bounds) const override;
+  bool Animating() const override;
   /// time, startWidth, endWidth, minVertexDistance, emitting, colorGradient
   /// and the renderer's own; a copy starts without points.
   static const Properties<TrailRenderer>& Declared();

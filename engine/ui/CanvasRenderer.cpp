@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/PictureChanges.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectLayout.h"
@@ -102,15 +104,64 @@ void BuildCanvasBatch(Canvas& canvas, UiBatch& batch) {
   batch.SetClip(std::nullopt);
 }
 
+namespace {
+// One batch per active canvas, kept from one frame to the next so that their
+// storage is reused.
+std::vector<std::unique_ptr<UiBatch>>& PreparedBatches() {
+  static std::vector<std::unique_ptr<UiBatch>> batches;
+  return batches;
+}
+std::size_t preparedCount = 0;
+std::vector<const Canvas*> preparedCanvases;
+std::vector<const Canvas*> keptCanvases;
+}  // namespace
+
+std::uint64_t PrepareCanvases() {
+  std::vector<std::unique_ptr<UiBatch>>& batches = PreparedBatches();
+  const std::vector<Canvas*> canvases = Canvas::ActiveCanvases();
+  while (batches.size() < canvases.size()) batches.push_back(std::make_unique<UiBatch>());
+  PictureHash hash;
+  for (std::size_t i = 0; i < canvases.size(); ++i) {
+    batches[i]->Clear();
+    BuildCanvasBatch(*canvases[i], *batches[i]);
+    hash.Add(batches[i]->Signature());
+  }
+  preparedCount = canvases.size();
+  preparedCanvases.assign(canvases.begin(), canvases.end());
+  hash.Add(Canvas::Size());
+  return hash.Value();
+}
+
+void DrawPreparedCanvases(RenderTexture& target) {
+  if (!Graphics::Get().IsOpen()) return;
+  target.Bind();
+  std::vector<std::unique_ptr<UiBatch>>& batches = PreparedBatches();
+  for (std::size_t i = 0; i < preparedCount; ++i) batches[i]->Draw(Canvas::Size(), {target.Width(), target.Height()});
+}
+
+void KeepPreparedCanvases() {
+  for (std::size_t i = 0; i < preparedCount; ++i) PreparedBatches()[i]->KeepDrawn();
+  keptCanvases = preparedCanvases;
+}
+
+std::optional<glm::vec4> PreparedCanvasesChangedArea() {
+  if (keptCanvases != preparedCanvases) return std::nullopt;
+  std::optional<glm::vec4> area;
+  for (std::size_t i = 0; i < preparedCount; ++i) {
+    std::optional<glm::vec4> changed = PreparedBatches()[i]->ChangedArea();
+    if (!changed) return std::nullopt;
+    if (changed->z <= changed->x && changed->w <= changed->y) continue;
+    area = area ? glm::vec4(glm::min(glm::vec2(*area), glm::vec2(*changed)),
+                            glm::max(glm::vec2(area->z, area->w), glm::vec2(changed->z, changed->w)))
+                : *changed;
+  }
+  return area.value_or(glm::vec4(0.0f));
+}
+
 void RenderCanvases(RenderTexture& target) {
   if (!Graphics::Get().IsOpen()) return;
-  static UiBatch batch;
-  target.Bind();
-  for (Canvas* canvas : Canvas::ActiveCanvases()) {
-    batch.Clear();
-    BuildCanvasBatch(*canvas, batch);
-    batch.Draw(Canvas::Size(), {target.Width(), target.Height()});
-  }
+  PrepareCanvases();
+  DrawPreparedCanvases(target);
 }
 
 Node* RaycastUi(glm::vec2 canvasPoint) {

@@ -2,14 +2,74 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Gl.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Shader.h"
+#include "engine/scene/PictureChanges.h"
 
 namespace engine {
+
+std::uint64_t UiBatch::Signature() const {
+  PictureHash hash;
+  hash.AddBytes(mesh_.vertices.data(), mesh_.vertices.size() * sizeof(Vertex));
+  for (const Run& run : runs_) {
+    hash.Add(run.texture.get());
+    hash.Add(run.clip.has_value());
+    if (run.clip) hash.Add(*run.clip);
+    hash.AddBytes(run.indices.data(), run.indices.size() * sizeof(std::uint32_t));
+  }
+  return hash.Value();
+}
+
+std::uint64_t UiBatch::StructureSignature() const {
+  PictureHash hash;
+  hash.Add(mesh_.vertices.size());
+  for (const Run& run : runs_) {
+    hash.Add(run.texture.get());
+    hash.Add(run.clip.has_value());
+    if (run.clip) hash.Add(*run.clip);
+    hash.AddBytes(run.indices.data(), run.indices.size() * sizeof(std::uint32_t));
+  }
+  return hash.Value();
+}
+
+void UiBatch::KeepDrawn() {
+  drawnVertices_ = mesh_.vertices;
+  drawnStructure_ = StructureSignature();
+  kept_ = true;
+}
+
+std::optional<glm::vec4> UiBatch::ChangedArea() const {
+  if (!kept_ || drawnVertices_.size() != mesh_.vertices.size() || drawnStructure_ != StructureSignature()) {
+    return std::nullopt;
+  }
+  glm::vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+  auto same = [](const Vertex& a, const Vertex& b) { return std::memcmp(&a, &b, sizeof(Vertex)) == 0; };
+  for (const Run& run : runs_) {
+    for (std::size_t i = 0; i + 2 < run.indices.size(); i += 3) {
+      const std::uint32_t* t = &run.indices[i];
+      const std::vector<Vertex>& now = mesh_.vertices;
+      if (same(now[t[0]], drawnVertices_[t[0]]) && same(now[t[1]], drawnVertices_[t[1]]) &&
+          same(now[t[2]], drawnVertices_[t[2]])) {
+        continue;
+      }
+      for (int k = 0; k < 3; ++k) {
+        for (const std::vector<Vertex>* side : {&now, &drawnVertices_}) {
+          const glm::vec2 p((*side)[t[k]].position);
+          lo = glm::min(lo, p);
+          hi = glm::max(hi, p);
+        }
+      }
+    }
+  }
+  if (lo.x > hi.x) return glm::vec4(0.0f);
+  return glm::vec4(lo, hi);
+}
 
 void UiBatch::Clear() {
   mesh_.vertices.clear();
@@ -125,21 +185,26 @@ void UiBatch::Draw(glm::vec2 canvasSize, glm::ivec2 target) {
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   float sx = static_cast<float>(target.x) / canvasSize.x, sy = static_cast<float>(target.y) / canvasSize.y;
+  const std::optional<glm::ivec4>& redraw = Graphics::Get().RedrawArea();
   for (const Run& run : runs_) {
     if (run.count == 0) continue;
     if (run.clip) {
       const glm::vec4& c = *run.clip;
       int x0 = static_cast<int>(std::floor(c.x * sx)), y0 = static_cast<int>(std::floor(c.y * sy));
       int x1 = static_cast<int>(std::ceil((c.x + c.z) * sx)), y1 = static_cast<int>(std::ceil((c.y + c.w) * sy));
+      if (redraw) {
+        x0 = std::max(x0, redraw->x), y0 = std::max(y0, redraw->y);
+        x1 = std::min(x1, redraw->x + redraw->z), y1 = std::min(y1, redraw->y + redraw->w);
+      }
       gl::Enable(GL_SCISSOR_TEST);
       gl::Scissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
     } else {
-      gl::Disable(GL_SCISSOR_TEST);
+      Graphics::Get().ApplyRedrawArea();
     }
     run.texture->Bind(0);
     mesh_.Draw(static_cast<int>(run.first), static_cast<int>(run.count));
   }
-  gl::Disable(GL_SCISSOR_TEST);
+  Graphics::Get().ApplyRedrawArea();
 }
 
 }  // namespace engine

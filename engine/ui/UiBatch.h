@@ -43,6 +43,17 @@ public:
               const std::vector<glm::vec2>& rim, const std::vector<glm::vec2>& rimUvs, const Color& color);
 
   void Clear();
+  /// A signature of the triangles, their textures and their clipping, in
+  /// draw order: equal signatures draw the same picture.
+  std::uint64_t Signature() const;
+  /// Keeps a copy of the triangles as they are now, for ChangedArea.
+  void KeepDrawn();
+  /// The canvas-space box (min x, min y, max x, max y) around every triangle
+  /// that differs from the copy KeepDrawn kept, where it was and where it is;
+  /// empty when the triangles' textures, clipping or order differ (or no copy
+  /// was kept), so that only a whole redraw is right. A zero-size box at the
+  /// origin when nothing differs.
+  std::optional<glm::vec4> ChangedArea() const;
   const std::vector<Run>& Runs() const { return runs_; }
   Mesh& GetMesh() { return mesh_; }
   std::size_t VertexCount() const { return mesh_.vertices.size(); }
@@ -53,8 +64,13 @@ public:
 
 private:
   Run& RunFor(const std::shared_ptr<Texture>& texture, const glm::vec4& area);
+  std::uint64_t StructureSignature() const;
   Mesh mesh_;
   std::vector<Run> runs_;
+  // The triangles of the last KeepDrawn.
+  std::vector<Vertex> drawnVertices_;
+  std::uint64_t drawnStructure_ = 0;
+  bool kept_ = false;
   std::optional<glm::vec4> clip_;
   // The run that took the last triangles, so that the next ones extend its last piece.
   std::size_t lastRun_ = 0;

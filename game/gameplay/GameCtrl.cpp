@@ -14,6 +14,7 @@
 #include "engine/input/Input.h"
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/UiFrame.h"
 #include "gameplay/BlockManager.h"
 #include "gameplay/PlayerManager.h"
 #include "gameplay/RunLinks.h"
@@ -89,6 +90,8 @@ void GameCtrl::OnHandleLoadAudio(int id) {
   UIPanelManager::Instance().ClosePanel(PanelType::CelebratePanel);
   UIPanelManager::Instance().ClosePanel(PanelType::SongPanel);
   UIPanelManager::Instance().OpenPanel(PanelType::GamePanel);
+  // The run's pictures are ready before its ready screen is first drawn.
+  engine::PrepareTextures();
 }
 
 void GameCtrl::OnHandleGameState(::GameState state) {

@@ -30,11 +30,13 @@ TEST(Options, ParsesTheRunFlags) {
   const std::string chart = (dir.Path() / "mine.csv").string();
   std::ofstream(chart) << "id,time,type,posx,other\n1,0,11,0,0\n";
   const std::string log = (dir.Path() / "run.jsonl").string();
-  options = engine::ParseOptions({"--song", "1009", "--autoplay", "--chart", chart, "--run-log", log});
+  const std::string frames = (dir.Path() / "frames.txt").string();
+  options = engine::ParseOptions({"--song", "1009", "--autoplay", "--chart", chart, "--run-log", log, "--frame-log", frames});
   EXPECT_EQ(options.song, 1009);
   EXPECT_TRUE(options.autoplay);
   EXPECT_EQ(options.chart, std::filesystem::path(chart));
   EXPECT_EQ(options.runLog, std::filesystem::path(log));
+  EXPECT_EQ(options.frameLog, std::filesystem::path(frames));
 }
 
 TEST(Options, RejectsBadArgumentsWithTheirName) {
@@ -65,6 +67,8 @@ TEST(Options, RejectsBadArgumentsWithTheirName) {
       {{"--ad", "popup"}, "--ad needs banner, interstitial, rewarded or appopen"},
       {{"--screenshot", "capture"}, "--screenshot"},
       {{"--panel"}, "--panel needs a value"},
+      {{"--frame-log", dir.Path().string()}, "--frame-log needs a file name"},
+      {{"--frame-log", (dir.Path() / "none" / "frames.txt").string()}, "--frame-log"},
       {{"--bogus"}, "unknown argument \"--bogus\""},
   };
   for (const Case& c : bad) {
