@@ -240,7 +240,7 @@ int App::Run() {
   std::signal(SIGTERM, previousTerm);
   std::printf("%s\n", SummaryLine().c_str());
   std::fflush(stdout);
-  return captureFailed_ ? 1 : 0;
+  return captureFailed_ || failed_ ? 1 : 0;
 }
 
 void App::SetPaused(bool paused) {

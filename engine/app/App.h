@@ -32,6 +32,12 @@ public:
   int Run();
   /// Ends Run() after the current frame.
   void Quit() { quit_ = true; }
+  /// Ends Run() after the current frame with exit status 1: what the run was
+  /// asked to do cannot be done (logged by the caller).
+  void QuitFailed() {
+    failed_ = true;
+    quit_ = true;
+  }
   bool QuitRequested() const { return quit_; }
   /// Tells components that the application went to the background or came back.
   void SetPaused(bool paused);
@@ -69,6 +75,7 @@ private:
   bool paceToRealTime_ = false;
   /// A `--screenshot` could not be written: the run ends with status 1.
   bool captureFailed_ = false;
+  bool failed_ = false;
   double fixedAccumulator_ = 0.0;
   double lastLogicSeconds_ = 0.0;
   std::unique_ptr<AdPreview> adPreview_;

@@ -5,6 +5,7 @@
 #include "core/MonoUpdateManager.h"
 #include "engine/app/App.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "engine/input/ScriptedInput.h"
 #include "gameplay/BlockManager.h"
 #include "gameplay/GameAutoplay.h"
@@ -70,6 +71,12 @@ void RunFlags::Start(const engine::AppOptions& appOptions) {
     // A headless autoplayed song with no end of its own ends on its stored result.
     const bool endsOnResult = options.headless && options.autoplay && options.song && !options.seconds && !options.screenshot;
     if (engine::App* app = engine::App::Current(); app != nullptr && endsOnResult) app->Quit();
+  };
+  GameCtrl::onSongFailed = [this](int songId, const std::string& reason) {
+    // Headless, nobody is there to try again: a run that cannot get its song ends as a failure.
+    if (!options.headless || (!options.song && !options.autoplay)) return;
+    engine::Log::Error(kSongFailed + std::to_string(songId) + ": " + reason);
+    if (engine::App* app = engine::App::Current()) app->QuitFailed();
   };
   MonoUpdateManager::RegisterUpdate(Action(this, &RunFlags::OnUpdaten));
 }

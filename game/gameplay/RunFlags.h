@@ -4,7 +4,9 @@
 // taps Replay on the results of a `--song` run), `--chart` lays out a chart
 // file instead of the packaged one, `--run-log` writes the run's events.
 // A headless autoplayed `--song` run without `--seconds` ends once the
-// results screen has stored the result; the summary line gains the run's figures.
+// results screen has stored the result; the summary line gains the run's
+// figures. A headless `--song` or `--autoplay` run whose song cannot be
+// loaded ends with exit status 1.
 #include <vector>
 
 #include "core/Singleton.h"
@@ -15,6 +17,9 @@ class RunFlags : public Singleton<RunFlags> {
   friend class Singleton<RunFlags>;
 
 public:
+  /// Logged, followed by the song id and the reason, when a headless run ends
+  /// because its song could not be loaded (exit status 1).
+  static constexpr const char* kSongFailed = "the run ends: its song could not be loaded: ";
   /// Seconds the results stay on screen before autoplay taps Replay.
   static constexpr double kResultsSeconds = 2.0;
   /// Seconds the ready screen stands before a `--screenshot` of it is taken.

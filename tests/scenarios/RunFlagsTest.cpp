@@ -8,6 +8,7 @@
 
 #include "support/GameHarness.h"
 #include "support/RunProgram.h"
+#include "support/SongServer.h"
 
 namespace {
 
@@ -72,6 +73,24 @@ TEST(RunFlags, ExitStatusAndOutputFollowTheFlags) {
   EXPECT_TRUE(fs::is_regular_file(dir.Path() / "shot.png"));
   EXPECT_TRUE(fs::is_regular_file(dir.Path() / "late.png"));
   EXPECT_EQ(PngsIn(dir.Path() / "shots"), 1);
+}
+
+// A headless autoplayed song that cannot be downloaded ends the run at once,
+// with exit status 1 and the reason, instead of waiting on the ready screen.
+TEST(RunFlags, AHeadlessSongThatCannotBeDownloadedEndsWithStatus1) {
+  testing_support::TempDir dir;
+  const std::string deadServer = "https://127.0.0.1:" + std::to_string(testing_support::FreeLoopbackPort());
+  testing_support::ProgramResult run =
+      RunProgram(testing_support::BuildProgram("pulsetrack"),
+                 {"--headless", "--autoplay", "--song", "1002", "--data-dir", (dir.Path() / "data").string(), "--set",
+                  "adProvider=none", "--set", "songServer=" + deadServer},
+                 {}, 60.0);
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_NE((run.out + run.err).find("the run ends: its song could not be loaded: 1002: The song could not be downloaded: "
+                                     "the server did not answer."),
+            std::string::npos)
+      << run.out << run.err;
+  EXPECT_FALSE(fs::exists(dir.Path() / "data" / "Song" / "1002.mp3"));
 }
 
 // Without --seconds a headless run follows the real clock until it is

@@ -9,6 +9,7 @@
 #include "data/download/TipNotice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/net/WebRequest.h"
 
 namespace {
 std::string FormatId(std::string pattern, int id) {
@@ -17,6 +18,20 @@ std::string FormatId(std::string pattern, int id) {
   return pattern;
 }
 }  // namespace
+
+std::string SongLoader::NotDownloadedText(const std::string& error) {
+  auto startsWith = [&error](const char* prefix) { return error.rfind(prefix, 0) == 0; };
+  const char* reason = kNoAnswer;
+  if (startsWith("HTTP/")) {
+    reason = kRefused;
+  } else if (startsWith(engine::WebRequest::kTooLarge)) {
+    reason = kTooLarge;
+  } else if (startsWith(engine::WebRequest::kFileOpenFailed) || startsWith(engine::WebRequest::kFileWriteFailed) ||
+             startsWith(engine::WebRequest::kRenameFailed)) {
+    reason = kNotStored;
+  }
+  return std::string(kNotDownloaded) + reason + " " + error;
+}
 
 std::string SongLoader::SongServerUrl(int songId) {
   return engine::Settings::Get().String("songServer") + FormatId(kSongPath, songId);
@@ -98,7 +113,9 @@ void SongLoader::DownloadSong(int songId, ObjectCallBack callBack, FloatCallBack
           if (waiter.progress) waiter.progress(value);
         }
       }),
-      StringCallBack([this, songId, url](std::string text) { FailSongWaiters(EndSongDownload(songId, url), text); }));
+      StringCallBack([this, songId, url](std::string text) {
+        FailSongWaiters(EndSongDownload(songId, url), NotDownloadedText(text));
+      }));
   download.request = requests.Queue(
       std::move(operation),
       RequestQueue::LeftCallBack([this, songId, url](RequestQueue::RequestId id) { DownloadLeft(songId, url, id); }));
@@ -120,7 +137,7 @@ void SongLoader::DownloadLeft(int songId, const std::string& url, RequestQueue::
   const std::string text = kSongNotSent + url;
   const std::vector<SongWaiter> waiters = EndSongDownload(songId, url);
   engine::Log::Error(text);
-  FailSongWaiters(waiters, text);
+  FailSongWaiters(waiters, std::string(kNotDownloaded) + kNoSong + " " + url);
 }
 
 void SongLoader::FailSongWaiters(const std::vector<SongWaiter>& waiters, const std::string& text) {
