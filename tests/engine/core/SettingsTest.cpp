@@ -64,6 +64,17 @@ TEST(Settings, WrongValuesInAUserFileAreNamedAndThePackagedOnesStand) {
   EXPECT_EQ(settings.Int("colour", 0), 1) << "a key nobody declared is still read";
 }
 
+// The ad server and the privacy page follow the song server unless a layer names them.
+TEST(Settings, TheAdServerAndThePrivacyPageFollowTheSongServer) {
+  engine::Settings settings;
+  settings.Set("songServer", "https://127.0.0.1:9441/");
+  EXPECT_EQ(settings.String("adServer"), "https://127.0.0.1:9441/ads");
+  EXPECT_EQ(settings.String("privacyPage"), "https://127.0.0.1:9441/privacy.html");
+  settings.Set("adServer", "https://ads.example/units");
+  EXPECT_EQ(settings.String("adServer"), "https://ads.example/units");
+  EXPECT_EQ(settings.String("privacyPage"), "https://127.0.0.1:9441/privacy.html");
+}
+
 // Every declared key refuses a value of the wrong type and one out of its
 // range, from a file and from the command line, and keeps its default.
 TEST(Settings, EveryDeclaredKeyRefusesWrongTypesAndValuesOutOfRange) {
