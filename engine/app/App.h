@@ -1,6 +1,7 @@
 #pragma once
 // The application: boots the engine (folders, settings, preferences, random
 // seed, component types, start scene) and runs the frame loop.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,6 +77,8 @@ private:
   /// A `--screenshot` could not be written: the run ends with status 1.
   bool captureFailed_ = false;
   bool failed_ = false;
+  /// The writable folder whose lock this app took.
+  std::filesystem::path lockedFolder_;
   double fixedAccumulator_ = 0.0;
   double lastLogicSeconds_ = 0.0;
   std::unique_ptr<AdPreview> adPreview_;

@@ -73,8 +73,10 @@ void RunFlags::Start(const engine::AppOptions& appOptions) {
     if (engine::App* app = engine::App::Current(); app != nullptr && endsOnResult) app->Quit();
   };
   GameCtrl::onSongFailed = [this](int songId, const std::string& reason) {
-    // Headless, nobody is there to try again: a run that cannot get its song ends as a failure.
-    if (!options.headless || (!options.song && !options.autoplay)) return;
+    // Headless, nobody is there to try again: a run of one song that cannot
+    // get it ends as a failure. The whole game played by autoplay goes on
+    // from the song list, as a player would.
+    if (!options.headless || !options.song) return;
     engine::Log::Error(kSongFailed + std::to_string(songId) + ": " + reason);
     if (engine::App* app = engine::App::Current()) app->QuitFailed();
   };

@@ -5,8 +5,8 @@
 // file instead of the packaged one, `--run-log` writes the run's events.
 // A headless autoplayed `--song` run without `--seconds` ends once the
 // results screen has stored the result; the summary line gains the run's
-// figures. A headless `--song` or `--autoplay` run whose song cannot be
-// loaded ends with exit status 1.
+// figures. A headless `--song` run whose song cannot be loaded ends with
+// exit status 1.
 #include <vector>
 
 #include "core/Singleton.h"

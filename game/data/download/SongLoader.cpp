@@ -102,9 +102,17 @@ void SongLoader::DownloadSong(int songId, ObjectCallBack callBack, FloatCallBack
   auto operation = AssetBundleLoadOperation::DownloadToFile(
       url, SongCachePath(songId),
       ObjectCallBack([this, songId, url](std::any) {
-        for (SongWaiter& waiter : EndSongDownload(songId, url)) {
-          LoadSong(songId, waiter.callBack, waiter.progress, waiter.fail, true);
+        std::vector<SongWaiter> waiters = EndSongDownload(songId, url);
+        // An empty answer is no song: it is not kept, so the next play asks again.
+        std::error_code ec;
+        if (std::filesystem::file_size(SongCachePath(songId), ec) == 0 || ec) {
+          std::filesystem::remove(SongCachePath(songId), ec);
+          const std::string text = kEmptySong + url;
+          engine::Log::Error(text);
+          FailSongWaiters(waiters, std::string(kNotDownloaded) + kNoSong + " " + text);
+          return;
         }
+        for (SongWaiter& waiter : waiters) LoadSong(songId, waiter.callBack, waiter.progress, waiter.fail, true);
       }),
       FloatCallBack([this, songId](float value) {
         auto it = songDownloads.find(songId);

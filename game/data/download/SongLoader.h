@@ -16,6 +16,8 @@ public:
   static constexpr const char* kSongPath = "/quavira/{0}.mp3";
   /// Followed by the address, when the song server finished without a song.
   static constexpr const char* kSongNotSent = "the song server sent no song: ";
+  /// Followed by the address, when the song server's answer was empty.
+  static constexpr const char* kEmptySong = "the song server sent an empty answer: ";
   /// What the player reads when a download failed: one of the reasons
   /// below, then the transfer's own text.
   static constexpr const char* kNotDownloaded = "The song could not be downloaded: ";
