@@ -1,6 +1,8 @@
 #include "gameplay/RunFlags.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "core/MonoUpdateManager.h"
 #include "engine/app/App.h"
@@ -38,10 +40,23 @@ void RunFlags::Prepare(const engine::AppOptions& options) {
       throw std::invalid_argument("--chart " + options.chart->string() +
                                   ": name the song with --song ID, or name the file after it (<song id>.csv)");
     }
+    // Bounded before it is read: a chart is laid out whole, at once.
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(*options.chart, ec);
+    if (!ec && bytes > kMaxChartBytes) {
+      throw std::invalid_argument("--chart " + options.chart->string() + ": the file is " + std::to_string(bytes) +
+                                  " bytes, more than the limit of 2 MB");
+    }
     try {
       chartEntries = ReadChartFile(*options.chart, *songId).ConfigArr;
     } catch (const ChartFileError& fault) {
       throw std::invalid_argument(std::string("--chart ") + fault.what());
+    }
+    if (chartEntries.size() > kMaxChartEntries) {
+      const std::size_t entries = chartEntries.size();
+      chartEntries.clear();
+      throw std::invalid_argument("--chart " + options.chart->string() + ": the chart has " + std::to_string(entries) +
+                                  " entries, more than the limit of " + std::to_string(kMaxChartEntries));
     }
     chartSongId = *songId;
   }

@@ -7,6 +7,8 @@
 // results screen has stored the result; the summary line gains the run's
 // figures. A headless `--song` run whose song cannot be loaded ends with
 // exit status 1.
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/Singleton.h"
@@ -20,6 +22,9 @@ public:
   /// Logged, followed by the song id and the reason, when a headless run ends
   /// because its song could not be loaded (exit status 1).
   static constexpr const char* kSongFailed = "the run ends: its song could not be loaded: ";
+  /// The largest `--chart` file and the most entries it may hold.
+  static constexpr std::uintmax_t kMaxChartBytes = 2u << 20;
+  static constexpr std::size_t kMaxChartEntries = 20000;
   /// Seconds the results stay on screen before autoplay taps Replay.
   static constexpr double kResultsSeconds = 2.0;
   /// Seconds the ready screen stands before a `--screenshot` of it is taken.
