@@ -35,6 +35,10 @@ struct SettingRule {
   /// that setting's followed by `underSuffix` (and `defaultJson` is unused).
   std::string_view under = {};
   std::string_view underSuffix = {};
+  /// Text only: when set, the value must be one of these, separated by "|".
+  std::string_view choices = {};
+  /// Text only: the value names a file that exists (empty stands for none).
+  bool file = false;
 };
 
 /// The declared settings, in the order the README lists them.

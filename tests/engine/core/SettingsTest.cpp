@@ -31,11 +31,13 @@ TEST(Settings, CommandLineBeatsUserFileBeatsPackagedFile) {
 TEST(Settings, UnreadableUserFileIsLoggedAndIgnored) {
   testing_support::TempDir dir;
   engine::CaptureSink log;
-  Write(dir.Path() / "packaged.json", R"({"caBundle": "ca.pem"})");
+  const std::string ca = (dir.Path() / "ca.pem").string();
+  Write(ca, "pem");
+  Write(dir.Path() / "packaged.json", nlohmann::json{{"caBundle", ca}}.dump());
   Write(dir.Path() / "user.json", "{ broken");
   Settings settings;
   settings.Load(dir.Path() / "packaged.json", dir.Path() / "user.json", {});
-  EXPECT_EQ(settings.String("caBundle"), "ca.pem");
+  EXPECT_EQ(settings.String("caBundle"), ca);
   EXPECT_EQ(log.Errors().size(), 1u);
 }
 
@@ -91,6 +93,15 @@ TEST(Settings, EveryDeclaredKeyRefusesWrongTypesAndValuesOutOfRange) {
         if (rule.min > 0) {
           wrong.push_back(std::string(static_cast<std::size_t>(rule.min) - 1, 'k'));
           wrongText.push_back(std::string(static_cast<std::size_t>(rule.min) - 1, 'k'));
+        }
+        // A value outside a setting's choices, and a file that is not there.
+        if (!rule.choices.empty()) {
+          wrong.push_back("bogus");
+          wrongText.push_back("bogus");
+        }
+        if (rule.file) {
+          wrong.push_back((dir.Path() / "no-such.pem").string());
+          wrongText.push_back(dir.Path().string());
         }
         break;
       case engine::SettingType::Address:
