@@ -19,9 +19,15 @@ int main(int argc, char** argv) {
   engine::AppOptions options;
   try {
     options = engine::ParseOptions(args);
-    RunFlags::Prepare(options);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "pulsetrack: %s\n%s", e.what(), engine::UsageText().c_str());
+    return 2;
+  }
+  try {
+    RunFlags::Prepare(options);
+  } catch (const std::exception& e) {
+    // The flags were right; what they name is not (a chart's file:line says what): no usage text.
+    std::fprintf(stderr, "pulsetrack: %s\n", e.what());
     return 2;
   }
   engine::App app(std::move(options), RegisterGameComponents);

@@ -19,6 +19,11 @@ class HouseAd;
 
 // Pixels of a creative's longer side at most (a full-screen picture is 600 × 900).
 constexpr std::uint32_t kMaxCreativeSide = 2048;
+// Seconds of silence after which an ad load fails (setting adLoadTimeoutSeconds):
+// an ad server that never answers must not keep a load in flight for long.
+constexpr double kDefaultLoadTimeoutSeconds = 10.0;
+
+double LoadTimeoutSeconds() { return Settings::Get().Number("adLoadTimeoutSeconds", kDefaultLoadTimeoutSeconds); }
 
 // Whether `bytes` are a PNG file whose header gives both sides at most kMaxCreativeSide.
 bool PngSideFits(const std::vector<std::uint8_t>& bytes) {
@@ -221,7 +226,7 @@ void HouseAdNetwork::State::OnResponse(Pending& load, WebRequest& request) {
   std::size_t& next = rotation[load.unitId];
   load.creative = ads[next % ads.size()];
   ++next;
-  load.image = WebRequest::Get(Join(server, load.creative.image), WebRequestKind::Bytes);
+  load.image = WebRequest::Get(Join(server, load.creative.image), WebRequestKind::Bytes, LoadTimeoutSeconds());
   load.image->OnDone([this, &load](WebRequest& image) { OnImage(load, image); });
 }
 
@@ -255,7 +260,8 @@ void HouseAdNetwork::Load(AdFormat format, const std::string& unitId, const AdRe
   load->unitId = unitId;
   load->sink = std::move(sink);
   load->done = std::move(done);
-  load->response = WebRequest::Get(Join(state_->server, "units/" + unitId + ".json"), WebRequestKind::Text);
+  load->response =
+      WebRequest::Get(Join(state_->server, "units/" + unitId + ".json"), WebRequestKind::Text, LoadTimeoutSeconds());
   State* state = state_.get();
   State::Pending& pending = *load;
   load->response->OnDone([state, &pending](WebRequest& request) { state->OnResponse(pending, request); });

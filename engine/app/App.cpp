@@ -11,6 +11,7 @@
 #include "engine/ads/MobileAds.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/AppFolders.h"
+#include "engine/core/FolderLock.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
@@ -63,6 +64,7 @@ App::App(AppOptions options, std::function<void()> registerGameComponents)
 
 App::~App() {
   Shutdown();
+  if (!lockedFolder_.empty()) FolderLock::Release(lockedFolder_);
   if (current == this) current = nullptr;
 }
 
@@ -71,6 +73,12 @@ App* App::Current() { return current; }
 bool App::Boot() {
   AppFolders::Set(AppFolders::Discover(options_.dataDir));
   const AppFolders& folders = AppFolders::Get();
+  // Two games on one folder would each write the profile over the other's.
+  if (std::string locked; !FolderLock::Take(folders.writableData, locked)) {
+    Log::Error(locked);
+    return false;
+  }
+  lockedFolder_ = folders.writableData;
   Settings::Get().Load(folders.packagedData / "settings.json", folders.writableData / "settings.json",
                        options_.settings);
   Preferences::Get().Open(folders.writableData);
@@ -265,7 +273,7 @@ int App::Run() {
   std::signal(SIGTERM, previousTerm);
   std::printf("%s\n", SummaryLine().c_str());
   std::fflush(stdout);
-  return captureFailed_ ? 1 : 0;
+  return captureFailed_ || failed_ ? 1 : 0;
 }
 
 void App::Step() {

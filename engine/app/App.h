@@ -2,6 +2,7 @@
 // The application: boots the engine (folders, settings, preferences, random
 // seed, component types, start scene) and runs the frame loop.
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +42,12 @@ public:
   void Step();
   /// Ends Run() after the current frame.
   void Quit() { quit_ = true; }
+  /// Ends Run() after the current frame with exit status 1: what the run was
+  /// asked to do cannot be done (logged by the caller).
+  void QuitFailed() {
+    failed_ = true;
+    quit_ = true;
+  }
   bool QuitRequested() const { return quit_; }
   /// Tells components that the application went to the background or came back.
   void SetPaused(bool paused);
@@ -86,6 +93,9 @@ private:
   bool paceToRealTime_ = false;
   /// A `--screenshot` could not be written: the run ends with status 1.
   bool captureFailed_ = false;
+  bool failed_ = false;
+  /// The writable folder whose lock this app took.
+  std::filesystem::path lockedFolder_;
   double fixedAccumulator_ = 0.0;
   double lastLogicSeconds_ = 0.0;
   std::unique_ptr<AdPreview> adPreview_;

@@ -107,8 +107,15 @@ std::optional<nlohmann::json> Settings::Find(const std::string& key) const {
   for (const nlohmann::json* layer : {&overrides_, &user_, &packaged_}) {
     if (auto it = layer->find(key); it != layer->end()) return *it;
   }
-  if (const SettingRule* rule = FindSetting(key)) return nlohmann::json::parse(rule->defaultJson);
-  return std::nullopt;
+  const SettingRule* rule = FindSetting(key);
+  if (rule == nullptr) return std::nullopt;
+  // A server's pages follow the server's address unless a layer names them.
+  if (!rule->under.empty()) {
+    std::string base = String(std::string(rule->under));
+    while (!base.empty() && base.back() == '/') base.pop_back();
+    if (!base.empty()) return base + std::string(rule->underSuffix);
+  }
+  return nlohmann::json::parse(rule->defaultJson);
 }
 
 bool Settings::Has(const std::string& key) const {

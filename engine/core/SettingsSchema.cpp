@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 namespace engine {
 namespace {
@@ -14,21 +17,28 @@ constexpr SettingRule kSettings[] = {
     {"songServer", SettingType::Address, R"("https://127.0.0.1:8443")", 0, kMaxTextLength, false,
      "base address of the song server; a song is <songServer>/quavira/<id>.mp3"},
     {"caBundle", SettingType::Text, R"("")", 0, kMaxTextLength, false,
-     "PEM file of the certificate authorities trusted for downloads (the system's when empty)"},
-    {"requestTimeoutSeconds", SettingType::Number, "90", 1, 3600, false, "seconds a web request may take in all"},
+     "PEM file of the certificate authorities trusted for downloads (the system's when empty)", {}, {}, {}, true},
+    {"requestTimeoutSeconds", SettingType::Number, "90", 1, 3600, false,
+     "seconds a web request may go without receiving anything (a transfer that keeps moving is never cut)"},
+    {"downloadMaxMegabytes", SettingType::Number, "50", 1, 4096, false,
+     "megabytes a downloaded answer may hold at most"},
+    {"adLoadTimeoutSeconds", SettingType::Number, "10", 1, 3600, false,
+     "seconds an ad load may go without receiving anything before it fails"},
     {"audioOffsetMs", SettingType::Number, "0", -200, 1000, false,
      "milliseconds by which the heard song runs behind its clock on this device"},
     {"profileKey", SettingType::Text, R"("")", 8, 8, true, "the profile cipher's key, 8 characters"},
     {"profileIv", SettingType::Text, R"("")", 8, 8, true, "the profile cipher's initialisation vector, 8 characters"},
     {"privacyPage", SettingType::Address, R"("https://127.0.0.1:8443/privacy.html")", 0, kMaxTextLength, false,
-     "address the settings screen's privacy button opens"},
+     "address the settings screen's privacy button opens (<songServer>/privacy.html when unset)", "songServer",
+     "/privacy.html"},
     {"applicationId", SettingType::Text, R"("com.pulsetrack.game")", 1, 256, false,
      "the application identifier, also used for the store page"},
     {"renderer.gles", SettingType::Flag, "false", 0, 0, false, "ask for OpenGL ES 3.0 before desktop GL"},
     {"adProvider", SettingType::Text, R"("house")", 0, 64, false,
-     "the advertising network: \"house\" (the local one), \"scripted\" (tests) or \"none\""},
+     "the advertising network: \"house\" (the local one), \"scripted\" (tests) or \"none\"", {}, {},
+     "house|scripted|none"},
     {"adServer", SettingType::Address, R"("https://127.0.0.1:8443/ads")", 0, kMaxTextLength, false,
-     "base address the house network loads its advertisements from"},
+     "base address the house network loads its advertisements from (<songServer>/ads when unset)", "songServer", "/ads"},
     {"ads.appId", SettingType::Text, R"("pt-house-app")", 1, 256, false, "the advertising application identifier"},
     {"ads.bannerId", SettingType::Text, R"("pt-banner-main")", 1, 256, false, "the banner ad unit"},
     {"ads.interstitialId", SettingType::Text, R"("pt-interstitial-main")", 1, 256, false, "the interstitial ad unit"},
@@ -46,7 +56,25 @@ std::string Number(double value) {
   return std::string(text, ec == std::errc() ? end : text);
 }
 
+// The choices of a rule, "a|b|c" as {"a", "b", "c"}.
+std::vector<std::string_view> Choices(const SettingRule& rule) {
+  std::vector<std::string_view> choices;
+  std::string_view rest = rule.choices;
+  while (!rest.empty()) {
+    const std::size_t bar = rest.find('|');
+    choices.push_back(rest.substr(0, bar));
+    rest = bar == std::string_view::npos ? std::string_view() : rest.substr(bar + 1);
+  }
+  return choices;
+}
+
 std::string Expected(const SettingRule& rule) {
+  if (!rule.choices.empty()) {
+    std::string list;
+    for (std::string_view choice : Choices(rule)) list += (list.empty() ? "" : ", ") + std::string(choice);
+    return "one of " + list;
+  }
+  if (rule.file) return "a file that exists, or nothing";
   switch (rule.type) {
     case SettingType::Text:
       if (rule.min == rule.max) return "text of " + Number(rule.min) + " characters";
@@ -84,8 +112,16 @@ std::optional<std::string> CheckSettingValue(const SettingRule& rule, const nloh
     case SettingType::Address:
       if (value.is_string()) {
         const auto length = static_cast<double>(value.get_ref<const std::string&>().size());
-        fits = length >= rule.min && length <= rule.max &&
-               (rule.type == SettingType::Text || IsAddress(value.get_ref<const std::string&>()));
+        const std::string& text = value.get_ref<const std::string&>();
+        fits = length >= rule.min && length <= rule.max && (rule.type == SettingType::Text || IsAddress(text));
+        if (fits && !rule.choices.empty()) {
+          const std::vector<std::string_view> choices = Choices(rule);
+          fits = std::find(choices.begin(), choices.end(), text) != choices.end();
+        }
+        if (fits && rule.file && !text.empty()) {
+          std::error_code ec;
+          fits = std::filesystem::is_regular_file(text, ec);
+        }
       }
       break;
     case SettingType::Number:

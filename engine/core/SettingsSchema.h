@@ -31,6 +31,14 @@ struct SettingRule {
   /// A secret's value never appears in a log line.
   bool secret = false;
   std::string_view help;
+  /// When set, a key no layer sets follows another setting: its value is
+  /// that setting's followed by `underSuffix` (and `defaultJson` is unused).
+  std::string_view under = {};
+  std::string_view underSuffix = {};
+  /// Text only: when set, the value must be one of these, separated by "|".
+  std::string_view choices = {};
+  /// Text only: the value names a file that exists (empty stands for none).
+  bool file = false;
 };
 
 /// The declared settings, in the order the README lists them.

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <system_error>
 
 #include "engine/net/Transfer.h"
@@ -22,6 +24,50 @@ constexpr long kReadBufferBytes = 512 * 1024;
 // A body's announced length is reserved up front so it is not copied as it
 // grows, but only up to this much: the length comes from the server.
 constexpr curl_off_t kMaxReserveBytes = 256 << 20;
+// Attempts of one download in all: a transfer that breaks after bytes
+// arrived is taken up again, but a server that breaks every time is not
+// asked for ever.
+constexpr int kMaxAttempts = 8;
+constexpr const char* kOtherRange = "the server sent another part of the file than the one asked for";
+
+std::string SecondsText(double seconds) {
+  std::string text = std::to_string(seconds);
+  text.erase(text.find_last_not_of('0') + 1);
+  if (!text.empty() && text.back() == '.') text.pop_back();
+  return text;
+}
+
+std::string MegabytesText(std::uint64_t bytes) { return SecondsText(static_cast<double>(bytes) / (1024.0 * 1024.0)) + " MB"; }
+
+// The value of header `name` in `line` ("Name: value\r\n"), or empty.
+std::string HeaderValue(const std::string& line, const char* name) {
+  const std::size_t length = std::char_traits<char>::length(name);
+  if (line.size() <= length || line[length] != ':') return {};
+  for (std::size_t i = 0; i < length; ++i) {
+    if (std::tolower(static_cast<unsigned char>(line[i])) != std::tolower(static_cast<unsigned char>(name[i]))) return {};
+  }
+  std::string value = line.substr(length + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.erase(value.begin());
+  while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ')) value.pop_back();
+  return value;
+}
+
+// Curl's failures that mean the connection broke or went quiet, after which
+// the rest of the body can be asked for again.
+bool IsBreak(int code) {
+  switch (code) {
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_ABORTED_BY_CALLBACK:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_SSL_CONNECT_ERROR: return true;
+    default: return false;
+  }
+}
 
 std::mutex& HookMutex() {
   static std::mutex mutex;
@@ -135,8 +181,7 @@ void NetworkThread::Run() {
   }
   for (auto& entry : active_) {
     curl_multi_remove_handle(multi, static_cast<CURL*>(entry.first->easy));
-    curl_easy_cleanup(static_cast<CURL*>(entry.first->easy));
-    entry.first->easy = nullptr;
+    FreeEasy(*entry.first);
     CloseOut(*entry.first);
   }
   active_.clear();
@@ -148,12 +193,26 @@ void NetworkThread::Begin(const std::shared_ptr<Transfer>& transfer) {
     CloseOut(t);
     return;
   }
+  if (!StartAttempt(t)) return;
+  active_[&t] = transfer;
+}
+
+bool NetworkThread::StartAttempt(Transfer& t) {
   CURL* easy = curl_easy_init();
   if (easy == nullptr) {
     Fail(t, curl_easy_strerror(CURLE_FAILED_INIT));
-    return;
+    return false;
   }
+  ++t.attempts;
   t.easy = easy;
+  t.errorBuffer[0] = '\0';
+  t.statusLine.clear();
+  t.etag.clear();
+  t.lastModified.clear();
+  t.silent = false;
+  t.bodyStarted = false;
+  t.attemptBytes = 0;
+  t.lastByte = std::chrono::steady_clock::now();
   curl_easy_setopt(easy, CURLOPT_URL, t.address.c_str());
   curl_easy_setopt(easy, CURLOPT_PRIVATE, &t);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t.errorBuffer);
@@ -163,7 +222,10 @@ void NetworkThread::Begin(const std::shared_ptr<Transfer>& transfer) {
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max(0.001, t.timeoutSeconds) * 1000.0));
+  // No limit on the whole transfer: a slow one that keeps moving finishes.
+  // The silence limit is checked in OnProgress; connecting has the same bound.
+  const long silenceMs = static_cast<long>(std::max(0.001, t.silenceSeconds) * 1000.0);
+  curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, silenceMs);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
   if (!t.caBundle.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, t.caBundle.c_str());
@@ -175,19 +237,33 @@ void NetworkThread::Begin(const std::shared_ptr<Transfer>& transfer) {
   curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &NetworkThread::OnProgress);
   curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &t);
   curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-  if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
-    curl_easy_cleanup(easy);
-    t.easy = nullptr;
-    Fail(t, curl_multi_strerror(CURLM_INTERNAL_ERROR));
-    return;
+  if (t.resumeFrom > 0) {
+    // The rest of the body, but only of the same file: a changed one comes whole.
+    const std::string range = std::to_string(t.resumeFrom) + "-";
+    curl_easy_setopt(easy, CURLOPT_RANGE, range.c_str());
+    if (!t.validator.empty()) {
+      t.headers = curl_slist_append(static_cast<curl_slist*>(t.headers), ("If-Range: " + t.validator).c_str());
+      curl_easy_setopt(easy, CURLOPT_HTTPHEADER, static_cast<curl_slist*>(t.headers));
+    }
   }
-  active_[&t] = transfer;
+  if (curl_multi_add_handle(static_cast<CURLM*>(multi_), easy) != CURLM_OK) {
+    FreeEasy(t);
+    Fail(t, curl_multi_strerror(CURLM_INTERNAL_ERROR));
+    return false;
+  }
+  return true;
+}
+
+void NetworkThread::FreeEasy(Transfer& t) {
+  curl_easy_cleanup(static_cast<CURL*>(t.easy));
+  t.easy = nullptr;
+  curl_slist_free_all(static_cast<curl_slist*>(t.headers));
+  t.headers = nullptr;
 }
 
 void NetworkThread::Drop(Transfer& transfer) {
   curl_multi_remove_handle(static_cast<CURLM*>(multi_), static_cast<CURL*>(transfer.easy));
-  curl_easy_cleanup(static_cast<CURL*>(transfer.easy));
-  transfer.easy = nullptr;
+  FreeEasy(transfer);
   CloseOut(transfer);
   active_.erase(&transfer);
 }
@@ -197,23 +273,52 @@ std::size_t NetworkThread::WriteBody(char* data, std::size_t size, std::size_t c
   const std::size_t bytes = size * count;
   // A cancelled transfer stops at once rather than at the thread's next look.
   if (t.cancelled.load(std::memory_order_relaxed)) return 0;
+  t.lastByte = std::chrono::steady_clock::now();
   long status = 0;
   curl_easy_getinfo(static_cast<CURL*>(t.easy), CURLINFO_RESPONSE_CODE, &status);
   // An error page is not the content: it is dropped, and the status line is the error.
   if (status >= 400) return bytes;
+  if (!t.bodyStarted) {
+    t.bodyStarted = true;
+    curl_off_t length = -1;
+    curl_easy_getinfo(static_cast<CURL*>(t.easy), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+    if (t.resumeFrom > 0 && status == 206 && t.rangeStart != static_cast<std::int64_t>(t.resumeFrom)) {
+      t.writeError = kOtherRange;
+      return 0;
+    }
+    if (t.resumeFrom > 0 && status != 206) {
+      // The server sent the whole body instead of the rest: it starts again.
+      t.resumeFrom = 0;
+      t.received.store(0, std::memory_order_relaxed);
+      if (t.out != nullptr && (std::fflush(t.out) != 0 || ::ftruncate(fileno(t.out), 0) != 0 ||
+                               std::fseek(t.out, 0, SEEK_SET) != 0)) {
+        t.writeError = ErrnoText(errno);
+        return 0;
+      }
+    }
+    if (t.attempts == 1 || t.resumeFrom == 0) t.validator = !t.etag.empty() ? t.etag : t.lastModified;
+    // A body announced larger than the limit is refused before it arrives.
+    if (t.maxBytes > 0 && length > 0 && t.resumeFrom + static_cast<std::uint64_t>(length) > t.maxBytes) {
+      t.writeError = WebRequest::kTooLarge + MegabytesText(t.maxBytes);
+      return 0;
+    }
+    if (t.kind != WebRequestKind::File && length > 0 && length <= kMaxReserveBytes && t.body.empty()) {
+      t.body.reserve(static_cast<std::size_t>(length));
+    }
+  }
+  if (t.maxBytes > 0 && t.received.load(std::memory_order_relaxed) + bytes > t.maxBytes) {
+    t.writeError = WebRequest::kTooLarge + MegabytesText(t.maxBytes);
+    return 0;
+  }
   if (t.kind == WebRequestKind::File) {
     if (std::fwrite(data, 1, bytes, t.out) != bytes) {
       t.writeError = ErrnoText(errno);
       return 0;  // makes curl stop the transfer with a write error
     }
   } else {
-    if (t.body.empty()) {
-      curl_off_t length = -1;
-      curl_easy_getinfo(static_cast<CURL*>(t.easy), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-      if (length > 0 && length <= kMaxReserveBytes) t.body.reserve(static_cast<std::size_t>(length));
-    }
     t.body.insert(t.body.end(), data, data + bytes);
   }
+  t.attemptBytes += bytes;
   t.received.fetch_add(bytes, std::memory_order_relaxed);
   return bytes;
 }
@@ -222,17 +327,37 @@ std::size_t NetworkThread::WriteHeader(char* data, std::size_t size, std::size_t
   Transfer& t = *static_cast<Transfer*>(self);
   const std::size_t bytes = size * count;
   std::string line(data, bytes);
+  t.lastByte = std::chrono::steady_clock::now();
   if (line.rfind("HTTP/", 0) == 0) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' ')) line.pop_back();
     t.statusLine = line;
+    // A new answer (after a redirect): its own validators only.
+    t.etag.clear();
+    t.lastModified.clear();
+    t.rangeStart = -1;
+  } else if (std::string etag = HeaderValue(line, "ETag"); !etag.empty()) {
+    // A weak tag does not promise the same bytes, so it cannot join two parts.
+    if (etag.rfind("W/", 0) != 0) t.etag = etag;
+  } else if (std::string modified = HeaderValue(line, "Last-Modified"); !modified.empty()) {
+    t.lastModified = modified;
+  } else if (std::string range = HeaderValue(line, "Content-Range"); range.rfind("bytes ", 0) == 0) {
+    // "bytes <first>-<last>/<size>": where the part starts.
+    t.rangeStart = std::strtoll(range.c_str() + 6, nullptr, 10);
   }
   return bytes;
 }
 
 int NetworkThread::OnProgress(void* self, std::int64_t total, std::int64_t, std::int64_t, std::int64_t) {
   Transfer& t = *static_cast<Transfer*>(self);
-  t.total.store(total, std::memory_order_relaxed);
-  return t.cancelled.load(std::memory_order_relaxed) ? 1 : 0;
+  // A resumed attempt announces the rest; the whole is what the file will hold.
+  if (total > 0) t.total.store(total + static_cast<std::int64_t>(t.resumeFrom), std::memory_order_relaxed);
+  if (t.cancelled.load(std::memory_order_relaxed)) return 1;
+  const double quiet = std::chrono::duration<double>(std::chrono::steady_clock::now() - t.lastByte).count();
+  if (quiet >= t.silenceSeconds) {
+    t.silent = true;
+    return 1;
+  }
+  return 0;
 }
 
 void NetworkThread::End(Transfer& t, int curlCode) {
@@ -243,8 +368,7 @@ void NetworkThread::End(Transfer& t, int curlCode) {
   const std::string curlText =
       t.errorBuffer[0] != '\0' ? std::string(t.errorBuffer) : curl_easy_strerror(static_cast<CURLcode>(curlCode));
   curl_multi_remove_handle(static_cast<CURLM*>(multi_), easy);
-  curl_easy_cleanup(easy);
-  t.easy = nullptr;
+  FreeEasy(t);
   // Kept alive to the end of this call even if its request let go meanwhile.
   std::shared_ptr<Transfer> keep = std::move(active_[&t]);
   active_.erase(&t);
@@ -253,8 +377,21 @@ void NetworkThread::End(Transfer& t, int curlCode) {
     CloseOut(t);
     return;
   }
+  if (curlCode != CURLE_OK && CanResume(t, curlCode)) {
+    t.resumeFrom = t.received.load(std::memory_order_relaxed);
+    if (StartAttempt(t)) active_[&t] = std::move(keep);
+    return;
+  }
   if (curlCode != CURLE_OK) {
-    Fail(t, !t.writeError.empty() ? WebRequest::kFileWriteFailed + t.partFile.string() + ": " + t.writeError : curlText);
+    if (t.silent) {
+      Fail(t, WebRequest::kSilent + SecondsText(t.silenceSeconds) + " s");
+    } else if (t.writeError.rfind(WebRequest::kTooLarge, 0) == 0) {
+      Fail(t, t.writeError);
+    } else if (!t.writeError.empty()) {
+      Fail(t, WebRequest::kFileWriteFailed + t.partFile.string() + ": " + t.writeError);
+    } else {
+      Fail(t, curlText);
+    }
     return;
   }
   // curl reports no status for a local file that was read.
@@ -263,12 +400,14 @@ void NetworkThread::End(Transfer& t, int curlCode) {
     Fail(t, t.statusLine.empty() ? "HTTP " + std::to_string(t.status) : t.statusLine);
     return;
   }
-  const std::uint64_t received = t.received.load(std::memory_order_relaxed);
-  if (expected >= 0 && t.status == 200 && static_cast<std::uint64_t>(expected) != received) {
-    Fail(t, WebRequest::kShortBody + std::to_string(received) + " of " + std::to_string(expected) + " bytes");
+  // A resumed download's 206 is its content as well: the rest after the part file.
+  const bool content = t.status == 200 || (t.status == 206 && t.resumeFrom > 0);
+  if (expected >= 0 && content && static_cast<std::uint64_t>(expected) != t.attemptBytes) {
+    Fail(t, WebRequest::kShortBody + std::to_string(t.attemptBytes) + " of " + std::to_string(expected) + " bytes");
     return;
   }
-  if (t.kind == WebRequestKind::File && t.status == 200) {
+  if (t.status == 206) t.status = 200;
+  if (t.kind == WebRequestKind::File && content) {
     Commit(t);
     return;
   }
@@ -278,6 +417,15 @@ void NetworkThread::End(Transfer& t, int curlCode) {
     RemovePart(t);
   }
   Post(t);
+}
+
+bool NetworkThread::CanResume(Transfer& t, int curlCode) {
+  // Only a download that broke while its body was arriving, and only while
+  // attempts still bring bytes, is taken up again.
+  if (t.kind != WebRequestKind::File || t.isLocalFile || !t.writeError.empty() || !IsBreak(curlCode)) return false;
+  if (t.attemptBytes == 0 || t.attempts >= kMaxAttempts) return false;
+  if (t.status != 200 && t.status != 206) return false;
+  return std::fflush(t.out) == 0;
 }
 
 void NetworkThread::Commit(Transfer& t) {

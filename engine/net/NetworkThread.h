@@ -52,6 +52,12 @@ public:
 private:
   void Run();
   void Begin(const std::shared_ptr<Transfer>& transfer);
+  /// Sets up and adds one attempt of `transfer` (a resumed one asks for the
+  /// rest of the part file); false, with the transfer failed, when it cannot.
+  bool StartAttempt(Transfer& transfer);
+  /// Whether a download that ended with `curlCode` is to go on with a new attempt.
+  static bool CanResume(Transfer& transfer, int curlCode);
+  static void FreeEasy(Transfer& transfer);
   void End(Transfer& transfer, int curlCode);
   void Commit(Transfer& transfer);
   void Fail(Transfer& transfer, std::string error);

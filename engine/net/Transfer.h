@@ -10,6 +10,7 @@
 //  - `cancelled` and `renamed` are guarded by `fileMutex`, which orders the
 //    thread's rename against the main thread's removals when it cancels.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -28,15 +29,29 @@ struct Transfer {
   bool isLocalFile = false;
   std::filesystem::path file;      // File kind: the final name
   std::filesystem::path partFile;  // File kind: where the body is written first
-  double timeoutSeconds = 90.0;
+  /// Seconds the transfer may go without a byte arriving (connecting included).
+  double silenceSeconds = 90.0;
+  /// Body bytes accepted at most (0: no limit); checked against the announced
+  /// length first, then against the bytes received.
+  std::uint64_t maxBytes = 0;
   std::string caBundle;
   std::FILE* out = nullptr;  // File kind: the open part file, closed by the network thread
 
   // Working fields of the network thread.
   void* easy = nullptr;  // CURL*
   std::string statusLine;
-  std::string writeError;  // why a write to the part file failed
+  std::string writeError;  // why a write to the part file failed, or the body was refused
   char errorBuffer[256] = {};
+  void* headers = nullptr;  // curl_slist* of a resumed attempt's range headers
+  std::chrono::steady_clock::time_point lastByte;  // when anything last arrived
+  bool silent = false;       // the attempt was ended by the silence limit
+  bool bodyStarted = false;  // the attempt's first body bytes were seen
+  std::uint64_t attemptBytes = 0;  // body bytes of the current attempt
+  std::uint64_t resumeFrom = 0;    // File kind: bytes of the part file the attempt asked the rest of
+  int attempts = 0;
+  std::string validator;     // the first answer's ETag or Last-Modified, for If-Range
+  std::string etag, lastModified;  // of the current answer
+  std::int64_t rangeStart = -1;    // the current answer's Content-Range start
 
   // Progress: body bytes received, and the announced size (0 while unknown).
   std::atomic<std::uint64_t> received{0};

@@ -15,6 +15,7 @@ namespace engine {
 
 namespace {
 constexpr double kDefaultTimeoutSeconds = 90.0;
+constexpr double kDefaultMaxMegabytes = 50.0;
 
 struct Decoders {
   AudioClipDecoder bytes;
@@ -37,11 +38,12 @@ void SetAudioClipDecoder(AudioClipDecoder decoder, AudioClipFileDecoder fileDeco
 const AudioClipDecoder& GetAudioClipDecoder() { return DecoderSlot().bytes; }
 const AudioClipFileDecoder& GetAudioClipFileDecoder() { return DecoderSlot().file; }
 
-WebRequest::WebRequest(std::string url, WebRequestKind kind)
-    : url_(std::move(url)), kind_(kind), self_(std::make_shared<WebRequest*>(this)) {}
+WebRequest::WebRequest(std::string url, WebRequestKind kind, double silenceSeconds)
+    : url_(std::move(url)), kind_(kind), silenceSeconds_(silenceSeconds), self_(std::make_shared<WebRequest*>(this)) {}
 
-std::unique_ptr<WebRequest> WebRequest::Get(const std::string& url, WebRequestKind kind) {
-  std::unique_ptr<WebRequest> request(new WebRequest(url, kind == WebRequestKind::File ? WebRequestKind::Bytes : kind));
+std::unique_ptr<WebRequest> WebRequest::Get(const std::string& url, WebRequestKind kind, double silenceSeconds) {
+  std::unique_ptr<WebRequest> request(
+      new WebRequest(url, kind == WebRequestKind::File ? WebRequestKind::Bytes : kind, silenceSeconds));
   request->Start();
   return request;
 }
@@ -70,7 +72,10 @@ void WebRequest::Start() {
   transfer->address = address;
   transfer->kind = kind_;
   transfer->isLocalFile = StartsWith(address, "file://");
-  transfer->timeoutSeconds = Settings::Get().Number("requestTimeoutSeconds", kDefaultTimeoutSeconds);
+  transfer->silenceSeconds = silenceSeconds_ > 0.0 ? silenceSeconds_
+                                                   : Settings::Get().Number("requestTimeoutSeconds", kDefaultTimeoutSeconds);
+  transfer->maxBytes =
+      static_cast<std::uint64_t>(Settings::Get().Number("downloadMaxMegabytes", kDefaultMaxMegabytes) * 1024.0 * 1024.0);
   transfer->caBundle = Settings::Get().String("caBundle");
   if (kind_ == WebRequestKind::File) {
     transfer->file = file_;

@@ -32,19 +32,30 @@ public:
   static constexpr const char* kFileWriteFailed = "cannot write the download file: ";
   static constexpr const char* kRenameFailed = "cannot move the download into place: ";
   static constexpr const char* kAborted = "the request was aborted";
+  /// Followed by the seconds, when nothing arrived for that long.
+  static constexpr const char* kSilent = "the server sent nothing for ";
+  /// Followed by the limit, when the answer is larger than the setting
+  /// "downloadMaxMegabytes" allows.
+  static constexpr const char* kTooLarge = "the answer is larger than the download limit of ";
 
   /// Starts a GET of `url` ("https://", "http://", "file://", or an absolute
   /// file path, read as a local file) whose body is
   /// kept in memory and delivered as `kind` (Text, Bytes or AudioClip).
-  /// The time-out is the setting "requestTimeoutSeconds" (90 s when unset),
-  /// the CA bundle the setting "caBundle" (the system's store when empty).
-  static std::unique_ptr<WebRequest> Get(const std::string& url, WebRequestKind kind);
+  /// The time-out is the setting "requestTimeoutSeconds" (90 s when unset):
+  /// the transfer fails once nothing arrived for that long, however long it
+  /// has been moving. `silenceSeconds` above 0 replaces the setting. The CA
+  /// bundle is the setting "caBundle" (the system's store when empty); an
+  /// answer larger than the setting "downloadMaxMegabytes" (50) fails.
+  static std::unique_ptr<WebRequest> Get(const std::string& url, WebRequestKind kind, double silenceSeconds = 0.0);
 
   /// Starts a GET of `url` whose body goes to `file`: it is written to a
   /// temporary file in the same folder (`file` + ".part") and renamed onto
   /// `file` only when the whole body arrived without error, with status 200
   /// (or a local file), and matched its Content-Length when one was sent.
-  /// Any failure or abort removes the temporary file and leaves `file` as it was.
+  /// A transfer that breaks after bytes arrived goes on from the temporary
+  /// file with a range request (from the start when the server ignores the
+  /// range or the file changed meanwhile). Any failure or abort removes the
+  /// temporary file and leaves `file` as it was.
   static std::unique_ptr<WebRequest> Download(const std::string& url, const std::filesystem::path& file);
 
   ~WebRequest();
@@ -96,7 +107,7 @@ private:
   // Decoding: the audio decoder has the body (or the local file).
   enum class State { Running, Decoding, Done };
 
-  WebRequest(std::string url, WebRequestKind kind);
+  WebRequest(std::string url, WebRequestKind kind, double silenceSeconds = 0.0);
   void Start();
   void Fail(std::string error);
   // Called by Poll: takes the network thread's progress and, once it is
@@ -116,6 +127,7 @@ private:
 
   std::string url_;
   WebRequestKind kind_;
+  double silenceSeconds_ = 0.0;
   State state_ = State::Running;
   std::shared_ptr<Transfer> transfer_;  // while the network thread has it
   std::string error_;

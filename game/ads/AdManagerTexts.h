@@ -14,6 +14,17 @@ namespace ad_manager {
 
 using engine::AdFormat;
 
+/// Logs a failed load: a network with no ad to give (a no-fill, or no ad
+/// network at all) is how ads are, not a fault, and is an information line;
+/// every other failure is an error.
+inline void LogLoadFailure(const std::string& line, const engine::LoadAdError& error) {
+  if (error.GetCode() == engine::AdError::kCodeNoFill) {
+    engine::Log::Info(line);
+  } else {
+    engine::Log::Error(line);
+  }
+}
+
 inline constexpr const char* kLoadingBanner = "Loading banner ad.";
 inline constexpr const char* kCreatingBanner = "Creating banner view.";
 inline constexpr const char* kBannerCreated = "Banner view created.";

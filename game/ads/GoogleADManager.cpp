@@ -132,7 +132,7 @@ void GoogleADManager::ListenToBannerEvents() {
     manager->bannerLoader_.retry.Succeeded();
   });
   view.OnBannerAdLoadFailed.AddListener([self](engine::LoadAdError error) {
-    Log::Error(kBannerLoadFailed + error.GetMessage());
+    LogLoadFailure(kBannerLoadFailed + error.GetMessage(), error);
     GoogleADManager* manager = self.Get();
     if (manager == nullptr) return;
     manager->bannerLoader_.retryTimer = engine::TimerService::Get().Start(

@@ -65,7 +65,7 @@ void GoogleADManager::StartLoad(AdFormat format, const std::string& unitId, std:
     loader->loading = false;
     const KindTexts texts = TextsOf(format);
     if (error != nullptr) {
-      Log::Error(std::string(texts.name) + " failed to load an ad with error : " + error->GetMessage());
+      LogLoadFailure(std::string(texts.name) + " failed to load an ad with error : " + error->GetMessage(), *error);
       manager->LoadFailed(format);
       return;
     }

@@ -80,7 +80,9 @@ bool GameAutoplay::Done(Goal goal) const {
   return count > 0 || (it != failures.end() && it->second >= kTries);
 }
 
-void GameAutoplay::Expect(Goal goal, int id, int before) { pending = {true, goal, id, before, Now() + kEffectSeconds}; }
+void GameAutoplay::Expect(Goal goal, int id, int before) {
+  pending = {true, goal, id, before, Now() + kEffectSeconds, Now(), false};
+}
 
 void GameAutoplay::CheckPending() {
   if (!pending.active) return;
@@ -108,9 +110,13 @@ void GameAutoplay::CheckPending() {
       if (reached) tally.skinsBought += 1;
       break;
   }
+  // An ad goal whose ad never came up (none was ready) is over: nothing waits on an ad.
+  const bool viaAd = pending.goal == Goal::AdUnlock || pending.goal == Goal::Payout;
+  pending.adSeen = pending.adSeen || engine::MobileAds::CoversScreen();
+  const bool noAd = viaAd && !pending.adSeen && Now() - pending.since > kAdShowSeconds;
   if (reached) {
     pending.active = false;
-  } else if (Now() > pending.deadline) {
+  } else if (Now() > pending.deadline || noAd) {
     pending.active = false;
     failures[pending.goal] += 1;
   }

@@ -36,6 +36,9 @@ public:
   static constexpr double kEffectSeconds = 30.0;
   /// Tries of a goal before it is given up.
   static constexpr int kTries = 3;
+  /// Seconds an advertisement is waited for after the tap that asks for it:
+  /// one that is not ready is skipped at once, so none shows by then.
+  static constexpr double kAdShowSeconds = 2.0;
 
   /// What the driver did, as the profile confirmed it.
   struct Tally {
@@ -66,6 +69,9 @@ private:
     int id = 0;
     int before = 0;
     double deadline = 0.0;
+    /// When the tap was made, and whether a full-screen ad has covered the screen since.
+    double since = 0.0;
+    bool adSeen = false;
   };
 
   GameAutoplay() = default;

@@ -78,8 +78,20 @@ void GameCtrl::GameReady(int id) {
   PlayerManager::Instance().LoadPlayerByID(-1);
   BlockManager::Instance().LoadConfigBySongID(id);
   if (onLayout) onLayout();
-  UIPanelManager::Instance().OpenPanel(PanelType::DownLoadPanel);
-  AudioManager::Instance().LoadAudio(id, engine::Callback<int>(this, &GameCtrl::OnHandleLoadAudio));
+  // The audio manager opens the download screen when the song has to be downloaded.
+  AudioManager::Instance().LoadAudio(id, engine::Callback<int>(this, &GameCtrl::OnHandleLoadAudio),
+                                     engine::Callback<int, const std::string&>(this, &GameCtrl::OnHandleLoadFailed));
+}
+
+void GameCtrl::OnHandleLoadFailed(int id, const std::string& reason) {
+  if (id != playingID || audioReady) return;
+  // The run cannot begin: the player is taken to the song list, whose play
+  // button asks for the song again.
+  SetState(GameState::None);
+  UIPanelManager::Instance().ClosePanel(PanelType::CelebratePanel);
+  UIPanelManager::Instance().ClosePanel(PanelType::GamePanel);
+  UIPanelManager::Instance().OpenPanel(PanelType::SongPanel);
+  if (onSongFailed) onSongFailed(id, reason);
 }
 
 void GameCtrl::OnHandleLoadAudio(int id) {

@@ -84,11 +84,14 @@ public:
   static inline std::function<void(const RunResult&)> onResultSaved;
   /// The track of a run was laid out (its blocks are in `BlockManager`).
   static inline std::function<void()> onLayout;
+  /// The song of a readied run could not be loaded; the player is back on the song list.
+  static inline std::function<void(int songId, const std::string& reason)> onSongFailed;
 
 private:
   GameCtrl() = default;
   void SetState(::GameState state);
   void OnHandleLoadAudio(int id);
+  void OnHandleLoadFailed(int id, const std::string& reason);
   void GameStart();
   void GameDie();
   void GameRevive();

@@ -1,10 +1,13 @@
 #include "gameplay/RunFlags.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 #include "core/MonoUpdateManager.h"
 #include "engine/app/App.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Log.h"
 #include "engine/input/ScriptedInput.h"
 #include "gameplay/BlockManager.h"
 #include "gameplay/GameAutoplay.h"
@@ -37,10 +40,23 @@ void RunFlags::Prepare(const engine::AppOptions& options) {
       throw std::invalid_argument("--chart " + options.chart->string() +
                                   ": name the song with --song ID, or name the file after it (<song id>.csv)");
     }
+    // Bounded before it is read: a chart is laid out whole, at once.
+    std::error_code ec;
+    const std::uintmax_t bytes = std::filesystem::file_size(*options.chart, ec);
+    if (!ec && bytes > kMaxChartBytes) {
+      throw std::invalid_argument("--chart " + options.chart->string() + ": the file is " + std::to_string(bytes) +
+                                  " bytes, more than the limit of 2 MB");
+    }
     try {
       chartEntries = ReadChartFile(*options.chart, *songId).ConfigArr;
     } catch (const ChartFileError& fault) {
       throw std::invalid_argument(std::string("--chart ") + fault.what());
+    }
+    if (chartEntries.size() > kMaxChartEntries) {
+      const std::size_t entries = chartEntries.size();
+      chartEntries.clear();
+      throw std::invalid_argument("--chart " + options.chart->string() + ": the chart has " + std::to_string(entries) +
+                                  " entries, more than the limit of " + std::to_string(kMaxChartEntries));
     }
     chartSongId = *songId;
   }
@@ -70,6 +86,14 @@ void RunFlags::Start(const engine::AppOptions& appOptions) {
     // A headless autoplayed song with no end of its own ends on its stored result.
     const bool endsOnResult = options.headless && options.autoplay && options.song && !options.seconds && !options.screenshot;
     if (engine::App* app = engine::App::Current(); app != nullptr && endsOnResult) app->Quit();
+  };
+  GameCtrl::onSongFailed = [this](int songId, const std::string& reason) {
+    // Headless, nobody is there to try again: a run of one song that cannot
+    // get it ends as a failure. The whole game played by autoplay goes on
+    // from the song list, as a player would.
+    if (!options.headless || !options.song) return;
+    engine::Log::Error(kSongFailed + std::to_string(songId) + ": " + reason);
+    if (engine::App* app = engine::App::Current()) app->QuitFailed();
   };
   MonoUpdateManager::RegisterUpdate(Action(this, &RunFlags::OnUpdaten));
 }

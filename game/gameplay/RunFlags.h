@@ -4,7 +4,11 @@
 // taps Replay on the results of a `--song` run), `--chart` lays out a chart
 // file instead of the packaged one, `--run-log` writes the run's events.
 // A headless autoplayed `--song` run without `--seconds` ends once the
-// results screen has stored the result; the summary line gains the run's figures.
+// results screen has stored the result; the summary line gains the run's
+// figures. A headless `--song` run whose song cannot be loaded ends with
+// exit status 1.
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/Singleton.h"
@@ -15,6 +19,12 @@ class RunFlags : public Singleton<RunFlags> {
   friend class Singleton<RunFlags>;
 
 public:
+  /// Logged, followed by the song id and the reason, when a headless run ends
+  /// because its song could not be loaded (exit status 1).
+  static constexpr const char* kSongFailed = "the run ends: its song could not be loaded: ";
+  /// The largest `--chart` file and the most entries it may hold.
+  static constexpr std::uintmax_t kMaxChartBytes = 2u << 20;
+  static constexpr std::size_t kMaxChartEntries = 20000;
   /// Seconds the results stay on screen before autoplay taps Replay.
   static constexpr double kResultsSeconds = 2.0;
   /// Seconds the ready screen stands before a `--screenshot` of it is taken.

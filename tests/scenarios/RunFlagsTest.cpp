@@ -8,6 +8,7 @@
 
 #include "support/GameHarness.h"
 #include "support/RunProgram.h"
+#include "support/SongServer.h"
 
 namespace {
 
@@ -72,6 +73,58 @@ TEST(RunFlags, ExitStatusAndOutputFollowTheFlags) {
   EXPECT_TRUE(fs::is_regular_file(dir.Path() / "shot.png"));
   EXPECT_TRUE(fs::is_regular_file(dir.Path() / "late.png"));
   EXPECT_EQ(PngsIn(dir.Path() / "shots"), 1);
+}
+
+// A chart from the command line is bounded and checked before anything is
+// laid out: each fault is an exit-2 error with its file (and line) and an
+// English reason, without the usage text.
+TEST(RunFlags, AChartOutOfBoundsIsRefusedWithItsFileLineAndReason) {
+  testing_support::TempDir dir;
+  const std::string header = "id,time,type,posx,other\n1,0,11,0,0\n";
+  std::string many = header;
+  for (int id = 2; id <= 20001; ++id) many += std::to_string(id) + "," + std::to_string(id / 10.0) + ",11,0,0\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"huge time", header + "2,1e308,11,0,0\n", "huge time.csv:3: the time 1e308 is past the longest song, 3600 s"},
+      {"huge posx", header + "2,1,11,1e300,0\n", "huge posx.csv:3: the posx 1e300 is beyond the track's -2 to 2"},
+      {"unknown type", header + "2,1,99,0,0\n", "unknown type.csv:3: the type 99 is no block kind"},
+      {"no start block", "id,time,type,posx,other\n1,0,12,0,0\n2,1,11,0,0\n",
+       "no start block.csv:2: the first entry is not the start block 1,0,11,0,0"},
+      {"too many entries", many, "the chart has 20001 entries, more than the limit of 20000"},
+      {"too large", header + std::string(3u << 20, '#'), "more than the limit of 2 MB"},
+  };
+  for (const Case& c : cases) {
+    const fs::path chart = dir.Path() / (std::string(c.name) + ".csv");
+    std::ofstream(chart) << c.text;
+    const testing_support::ProgramResult run = RunProgram(
+        testing_support::BuildProgram("pulsetrack"),
+        {"--headless", "--seconds", "1", "--song", "1009", "--chart", chart.string(), "--data-dir", (dir.Path() / "data").string()});
+    EXPECT_EQ(run.status, 2) << c.name << "\n" << run.err;
+    EXPECT_NE(run.err.find(c.said), std::string::npos) << c.name << "\n" << run.err;
+    EXPECT_EQ(run.err.find("usage:"), std::string::npos) << c.name << ": no usage text after a chart error";
+  }
+}
+
+// A headless autoplayed song that cannot be downloaded ends the run at once,
+// with exit status 1 and the reason, instead of waiting on the ready screen.
+TEST(RunFlags, AHeadlessSongThatCannotBeDownloadedEndsWithStatus1) {
+  testing_support::TempDir dir;
+  const std::string deadServer = "https://127.0.0.1:" + std::to_string(testing_support::FreeLoopbackPort());
+  testing_support::ProgramResult run =
+      RunProgram(testing_support::BuildProgram("pulsetrack"),
+                 {"--headless", "--autoplay", "--song", "1002", "--data-dir", (dir.Path() / "data").string(), "--set",
+                  "adProvider=none", "--set", "songServer=" + deadServer},
+                 {}, 60.0);
+  EXPECT_EQ(run.status, 1) << run.out << run.err;
+  EXPECT_NE((run.out + run.err).find("the run ends: its song could not be loaded: 1002: The song could not be downloaded: "
+                                     "the server did not answer."),
+            std::string::npos)
+      << run.out << run.err;
+  EXPECT_FALSE(fs::exists(dir.Path() / "data" / "Song" / "1002.mp3"));
 }
 
 // Without --seconds a headless run follows the real clock until it is

@@ -16,6 +16,11 @@
 
 #include "data/config/ConfigData.h"
 #include "data/download/AssetBundleManager.h"
+#include "data/download/SongLoader.h"
+#include "engine/core/Settings.h"
+#include "engine/ui/Text.h"
+#include "screens/download/DownLoadPanel.h"
+#include "screens/tip/TipPanel.h"
 #include "data/profile/UserDataManager.h"
 #include "engine/input/ScriptedInput.h"
 #include "presentation/audio/AudioManager.h"
@@ -31,6 +36,7 @@ namespace {
 using testing_support::GameHarness;
 
 constexpr const char* kSongList = "Game/UIRoot/FirstLayer/SongPanel";
+constexpr const char* kTip = "Game/UIRoot/ThirdLayer/TipPanel";
 
 class SongListDownload : public ::testing::Test {
 protected:
@@ -86,6 +92,66 @@ TEST_F(SongListDownload, ARemoteSongIsDownloadedOnceBehindTheDownloadScreenAndTh
   EXPECT_EQ(AudioManager::Instance().LastAudioID, 1002);
   EXPECT_EQ(server->RequestCount("/quavira/1002.mp3"), 1);
   EXPECT_TRUE(game->Log().Errors().empty()) << game->Log().Errors().front();
+}
+
+TEST_F(SongListDownload, AFailedDownloadReturnsToTheSongListWithTheReasonAndThePlayButtonTriesAgain) {
+  UserDataManager::Instance().UpdateNewPlayer(-1);
+  ASSERT_TRUE(RunUntil([this] { return Shown(kSongList); }));
+  // Nobody listens on this port: the server does not answer.
+  engine::Settings::Get().Set("songServer", "https://127.0.0.1:" + std::to_string(testing_support::FreeLoopbackPort()));
+  const std::string playButton = std::string(kSongList) + "/SongList/Content/Row1/Bg/PlayBtn";
+  ASSERT_TRUE(engine::ScriptedInput::TapNode(playButton));
+  ASSERT_TRUE(RunUntil([this] { return Shown(kTip); }));
+  const std::string tip = UIPanelManager::Instance().GetLogic(PanelType::TipPanel) != nullptr
+                              ? dynamic_cast<TipPanel*>(UIPanelManager::Instance().GetLogic(PanelType::TipPanel)->uiPanel())->tipText->text
+                              : "";
+  const std::string said = std::string(SongLoader::kNotDownloaded) + SongLoader::kNoAnswer + " ";
+  EXPECT_EQ(tip.rfind(said, 0), 0u) << tip;
+  EXPECT_GT(tip.size(), said.size()) << "the transfer's own text follows";
+  EXPECT_TRUE(Shown(kSongList));
+  EXPECT_FALSE(Shown("Game/UIRoot/SecondLayer/DownLoadPanel"));
+  EXPECT_FALSE(Shown("Game/UIRoot/FirstLayer/GamePanel"));
+
+  // The server is back: the same play button gets the song and the run.
+  engine::Settings::Get().Set("songServer", server->BaseUrl());
+  game->RunFor(2.0);
+  ASSERT_TRUE(engine::ScriptedInput::TapNode(playButton));
+  ASSERT_TRUE(RunUntil([this] { return Shown("Game/UIRoot/FirstLayer/GamePanel"); }));
+  EXPECT_EQ(RunControl::Get().PlayingID(), 1002);
+  EXPECT_TRUE(std::filesystem::exists(AssetBundleManager::SongCachePath(1002)));
+}
+
+TEST_F(SongListDownload, APackagedFirstSongIsReadiedWithoutADownloadScreen) {
+  // A new player's first song ships with the game: no transfer, no download screen.
+  bool downloadShown = false;
+  ASSERT_TRUE(RunUntil([&] {
+    downloadShown = downloadShown || Shown("Game/UIRoot/SecondLayer/DownLoadPanel");
+    return Shown("Game/UIRoot/FirstLayer/GamePanel");
+  }));
+  EXPECT_EQ(RunControl::Get().PlayingID(), 1009);
+  EXPECT_FALSE(downloadShown);
+}
+
+TEST_F(SongListDownload, TheDownloadScreensCancelAbortsTheTransferLeavesNoPartialFileAndReturnsToTheSongList) {
+  UserDataManager::Instance().UpdateNewPlayer(-1);
+  ASSERT_TRUE(RunUntil([this] { return Shown(kSongList); }));
+  // Songs at 1 KB/s: the download is still running when the player gives up.
+  engine::Settings::Get().Set("songServer", server->BaseUrl() + "/slow");
+  ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kSongList) + "/SongList/Content/Row1/Bg/PlayBtn"));
+  const std::filesystem::path cached = AssetBundleManager::SongCachePath(1002);
+  std::filesystem::path part = cached;
+  part += ".part";
+  ASSERT_TRUE(RunUntil([&] { return Shown("Game/UIRoot/SecondLayer/DownLoadPanel") && std::filesystem::exists(part); }));
+  game->RunFor(DownLoadPanel::kCloseBtnDelay + 0.2);
+  ASSERT_TRUE(engine::ScriptedInput::TapNode("Game/UIRoot/SecondLayer/DownLoadPanel/Card/CloseBtn"));
+  game->Step(30);
+  EXPECT_FALSE(Shown("Game/UIRoot/SecondLayer/DownLoadPanel"));
+  EXPECT_TRUE(Shown(kSongList));
+  EXPECT_FALSE(Shown("Game/UIRoot/FirstLayer/GamePanel"));
+  EXPECT_FALSE(std::filesystem::exists(part));
+  EXPECT_FALSE(std::filesystem::exists(cached));
+  // The song list's audition may load; the cancelled download is gone.
+  EXPECT_FALSE(AssetBundleManager::Instance().SongDownloading(1002));
 }
 
 // `--data-dir data` names a folder in the working folder: the song is

@@ -17,7 +17,9 @@
 namespace testing_support {
 
 namespace {
-constexpr int kStartAttempts = 3;
+// Another server may take the chosen port before nginx binds it; nginx then
+// exits and the next attempt picks another port.
+constexpr int kStartAttempts = 10;
 constexpr auto kReadyTimeout = std::chrono::seconds(10);
 
 std::string NginxPath() {
@@ -37,6 +39,11 @@ bool CanConnect(int port) {
   bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
   ::close(fd);
   return ok;
+}
+bool OwnPidFile(const std::filesystem::path& file, pid_t child) {
+  std::ifstream in(file);
+  long pid = 0;
+  return static_cast<bool>(in >> pid) && pid == child;
 }
 }  // namespace
 
@@ -120,6 +127,7 @@ void SongServer::WriteConfig() const {
        << "    location ^~ /status500/ { return 500; }\n"
        << "    location ~ ^/redirect(/.*)$ { return 302 $1; }\n"
        << "    location /slow/ { alias " << root << "/; limit_rate 1k; limit_rate_after 0; }\n"
+       << "    location /trickle/ { alias " << root << "/; limit_rate 16k; limit_rate_after 0; }\n"
        << (adsFolder_.empty() ? std::string() : "    location /ads/ { alias " + adsFolder_.string() + "/; }\n")
        << "    location / { try_files $uri =404; }\n"
        << "  }\n"
@@ -128,6 +136,8 @@ void SongServer::WriteConfig() const {
 
 bool SongServer::Start() {
   port_ = FreeLoopbackPort();
+  std::error_code ec;
+  std::filesystem::remove(prefix_ / "nginx.pid", ec);
   WriteConfig();
   const std::string nginx = NginxPath();
   const std::string prefix = prefix_.string();
@@ -153,7 +163,9 @@ bool SongServer::Start() {
       startError_ = "nginx exited: " + text.str();
       return false;
     }
-    if (CanConnect(port_)) {
+    // nginx writes its pid file only once it holds its ports, so a server of
+    // someone else's that answers on the port is never taken for this one.
+    if (OwnPidFile(prefix_ / "nginx.pid", child) && CanConnect(port_)) {
       pid_ = child;
       startError_.clear();
       return true;

@@ -8,8 +8,11 @@
 //   /status500/<path>  answers 500
 //   /loop<path>        302 to itself
 //   /slow/<path>       the file under the root, sent at 1 KB/s
+//   /trickle/<path>    the file under the root, sent at 16 KB/s
 //   /ads/<path>        the house ads folder, when one is given
 // It also listens on 127.0.0.2, an address its certificate does not name.
+// Its port is chosen free and taken again when nginx cannot bind it, and the
+// server counts as up only once its own nginx holds the port.
 #include <sys/types.h>
 
 #include <filesystem>

@@ -57,6 +57,8 @@ TEST(SongFetch, AFailedDownloadPrintsTheTipsTextAndExitsWithOne) {
   testing_support::SongServer server(dir.Path() / "served");
   ASSERT_TRUE(server.Running()) << server.StartError();
   ScriptedSocketServer silent("", ScriptedSocketServer::Ending::Silent);
+  ScriptedSocketServer empty("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+                             ScriptedSocketServer::Ending::Close);
   const std::string trusted = " --set caBundle=" + server.CaFile().string();
   struct Case {
     const char* name;
@@ -64,9 +66,10 @@ TEST(SongFetch, AFailedDownloadPrintsTheTipsTextAndExitsWithOne) {
     std::string expected;  // the printed text, or a part of curl's
   };
   const Case cases[] = {
-      {"song missing on the server", "--set songServer=" + server.BaseUrl() + trusted, "ptool: HTTP/1.1 404 Not Found\n"},
+      {"song missing on the server", "--set songServer=" + server.BaseUrl() + trusted, "ptool: The song could not be downloaded: the server refused it. HTTP/1.1 404 Not Found\n"},
       {"connection refused", "--set songServer=http://127.0.0.1:" + std::to_string(ClosedPort()), "Couldn't connect"},
-      {"no answer in time", "--set songServer=" + silent.Url("") + " --set requestTimeoutSeconds=1", "timed out"},
+      {"no answer in time", "--set songServer=" + silent.Url("") + " --set requestTimeoutSeconds=1", "the server sent nothing for 1 s"},
+      {"empty answer", "--set songServer=" + empty.Url(""), "the server sent no song. the song server sent an empty answer: "},
       {"untrusted certificate", "--set songServer=" + server.BaseUrl() + " --set caBundle=", "SSL certificate problem"},
   };
   for (const Case& c : cases) {

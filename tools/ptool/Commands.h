@@ -1,6 +1,7 @@
 #pragma once
 // The ptool commands. Each prints its result on stdout and throws
 // std::exception (whose text main prints on stderr) on any error.
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,5 +22,10 @@ void SongCommand(const Args& args);
 
 /// The whole file; throws when it cannot be read.
 std::string ReadWholeFile(const std::string& path);
-/// Writes the file atomically; throws when it cannot be written.
+/// Writes the file atomically; throws when it cannot be written, or when it
+/// lies in a game's writable folder that a running game holds (LockGameFolderOf).
 void WriteWholeFile(const std::string& path, const std::string& bytes);
+/// When `file` lies in a game's writable folder (one with the lock file),
+/// takes that folder's lock for the rest of the command; throws when a
+/// running game holds it.
+void LockGameFolderOf(const std::filesystem::path& file);

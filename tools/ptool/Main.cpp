@@ -11,6 +11,7 @@
 #include "Commands.h"
 #include "Draw.h"
 #include "engine/core/AppFolders.h"
+#include "engine/core/FolderLock.h"
 #include "engine/core/FileRead.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SettingsSchema.h"
@@ -83,7 +84,21 @@ std::string ReadWholeFile(const std::string& path) {
   return std::move(read.bytes);
 }
 
+void LockGameFolderOf(const std::filesystem::path& file) {
+  // A game running on that folder would write its own state over this file, or read it half-made.
+  const std::filesystem::path absolute = std::filesystem::absolute(file).lexically_normal();
+  for (std::filesystem::path folder = absolute.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+    if (engine::FolderLock::IsGameFolder(folder)) {
+      std::string error;
+      if (!engine::FolderLock::Take(folder, error)) throw std::runtime_error(error);
+      return;
+    }
+    if (folder == folder.root_path()) return;
+  }
+}
+
 void WriteWholeFile(const std::string& path, const std::string& bytes) {
+  LockGameFolderOf(path);
   if (!engine::WriteFileAtomically(path, bytes)) throw std::runtime_error("cannot write " + path);
 }
 

@@ -18,6 +18,7 @@
 #include "data/download/AssetBundleManager.h"
 #include "data/download/TipNotice.h"
 #include "engine/core/AppFolders.h"
+#include "engine/core/FolderLock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/net/WebRequests.h"
@@ -68,6 +69,10 @@ void SongCommand(const Args& args) {
     }
   }
   engine::AppFolders::Set(engine::AppFolders::Discover(dataDir));
+  // The song goes into the game's folder: not while a game runs on it.
+  if (std::string locked; !engine::FolderLock::Take(engine::AppFolders::Get().writableData, locked)) {
+    throw std::runtime_error(locked);
+  }
   engine::Log::SetConsoleEnabled(false);
 
   std::optional<std::string> failure;

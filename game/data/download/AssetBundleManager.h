@@ -51,6 +51,8 @@ public:
 
   // For tests and diagnostics.
   std::size_t QueueCount() const { return requests.Count(); }
+  /// Whether song `songId` is being downloaded from the song server.
+  bool SongDownloading(int songId) const { return songs.Downloading(songId); }
   bool IsRegistered(const std::string& url) const { return requests.IsRegistered(url); }
   int UseCount(const std::string& url) const { return requests.UseCount(url); }
   /// The song server's address of a song.

@@ -9,6 +9,7 @@
 #include "data/download/TipNotice.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/net/WebRequest.h"
 
 namespace {
 std::string FormatId(std::string pattern, int id) {
@@ -17,6 +18,20 @@ std::string FormatId(std::string pattern, int id) {
   return pattern;
 }
 }  // namespace
+
+std::string SongLoader::NotDownloadedText(const std::string& error) {
+  auto startsWith = [&error](const char* prefix) { return error.rfind(prefix, 0) == 0; };
+  const char* reason = kNoAnswer;
+  if (startsWith("HTTP/")) {
+    reason = kRefused;
+  } else if (startsWith(engine::WebRequest::kTooLarge)) {
+    reason = kTooLarge;
+  } else if (startsWith(engine::WebRequest::kFileOpenFailed) || startsWith(engine::WebRequest::kFileWriteFailed) ||
+             startsWith(engine::WebRequest::kRenameFailed)) {
+    reason = kNotStored;
+  }
+  return std::string(kNotDownloaded) + reason + " " + error;
+}
 
 std::string SongLoader::SongServerUrl(int songId) {
   return engine::Settings::Get().String("songServer") + FormatId(kSongPath, songId);
@@ -87,9 +102,17 @@ void SongLoader::DownloadSong(int songId, ObjectCallBack callBack, FloatCallBack
   auto operation = AssetBundleLoadOperation::DownloadToFile(
       url, SongCachePath(songId),
       ObjectCallBack([this, songId, url](std::any) {
-        for (SongWaiter& waiter : EndSongDownload(songId, url)) {
-          LoadSong(songId, waiter.callBack, waiter.progress, waiter.fail, true);
+        std::vector<SongWaiter> waiters = EndSongDownload(songId, url);
+        // An empty answer is no song: it is not kept, so the next play asks again.
+        std::error_code ec;
+        if (std::filesystem::file_size(SongCachePath(songId), ec) == 0 || ec) {
+          std::filesystem::remove(SongCachePath(songId), ec);
+          const std::string text = kEmptySong + url;
+          engine::Log::Error(text);
+          FailSongWaiters(waiters, std::string(kNotDownloaded) + kNoSong + " " + text);
+          return;
         }
+        for (SongWaiter& waiter : waiters) LoadSong(songId, waiter.callBack, waiter.progress, waiter.fail, true);
       }),
       FloatCallBack([this, songId](float value) {
         auto it = songDownloads.find(songId);
@@ -98,7 +121,9 @@ void SongLoader::DownloadSong(int songId, ObjectCallBack callBack, FloatCallBack
           if (waiter.progress) waiter.progress(value);
         }
       }),
-      StringCallBack([this, songId, url](std::string text) { FailSongWaiters(EndSongDownload(songId, url), text); }));
+      StringCallBack([this, songId, url](std::string text) {
+        FailSongWaiters(EndSongDownload(songId, url), NotDownloadedText(text));
+      }));
   download.request = requests.Queue(
       std::move(operation),
       RequestQueue::LeftCallBack([this, songId, url](RequestQueue::RequestId id) { DownloadLeft(songId, url, id); }));
@@ -120,7 +145,7 @@ void SongLoader::DownloadLeft(int songId, const std::string& url, RequestQueue::
   const std::string text = kSongNotSent + url;
   const std::vector<SongWaiter> waiters = EndSongDownload(songId, url);
   engine::Log::Error(text);
-  FailSongWaiters(waiters, text);
+  FailSongWaiters(waiters, std::string(kNotDownloaded) + kNoSong + " " + url);
 }
 
 void SongLoader::FailSongWaiters(const std::vector<SongWaiter>& waiters, const std::string& text) {

@@ -16,6 +16,19 @@ public:
   static constexpr const char* kSongPath = "/quavira/{0}.mp3";
   /// Followed by the address, when the song server finished without a song.
   static constexpr const char* kSongNotSent = "the song server sent no song: ";
+  /// Followed by the address, when the song server's answer was empty.
+  static constexpr const char* kEmptySong = "the song server sent an empty answer: ";
+  /// What the player reads when a download failed: one of the reasons
+  /// below, then the transfer's own text.
+  static constexpr const char* kNotDownloaded = "The song could not be downloaded: ";
+  static constexpr const char* kNoAnswer = "the server did not answer.";
+  static constexpr const char* kRefused = "the server refused it.";
+  static constexpr const char* kTooLarge = "it is larger than the download limit.";
+  static constexpr const char* kNotStored = "it could not be stored on this device.";
+  static constexpr const char* kNoSong = "the server sent no song.";
+
+  /// The player's text for a download that failed with the transfer's `error`.
+  static std::string NotDownloadedText(const std::string& error);
 
   explicit SongLoader(RequestQueue& requests) : requests(requests) {}
   SongLoader(const SongLoader&) = delete;
@@ -27,6 +40,8 @@ public:
   /// Forgets every running download without telling its waiters (their
   /// requests were cancelled).
   void Clear() { songDownloads.clear(); }
+  /// Whether a download of song `songId` from the server is running.
+  bool Downloading(int songId) const { return songDownloads.count(songId) != 0; }
 
   /// The song server's address of a song.
   static std::string SongServerUrl(int songId);

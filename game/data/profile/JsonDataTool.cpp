@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kNotEncoded = "the profile could not be encoded: ";
 constexpr const char* kNotWritten = "the profile file could not be written: ";
 constexpr const char* kNotRead = "the profile file could not be read: ";
-constexpr const char* kParsingPreferenceCopy = "，正在解析偏好设置中的存档副本";
+constexpr const char* kParsingPreferenceCopy = "; reading the preference copy of the profile instead";
 constexpr const char* kUnreadable = "the profile file is unreadable and was kept as ";
 constexpr const char* kRecovered = "the profile was recovered from the preference copy ";
 constexpr const char* kPreferenceUnreadable = "the preference copy of the profile is unreadable, a new profile is made: ";
@@ -70,7 +70,8 @@ JsonDataTool::StoredText JsonDataTool::Load(const std::string& _path) {
     std::string failure = kNotRead + file.string() + ": " + read.reason;
     stored.fromPreferences = true;
     stored.text = PreferenceText(_path);
-    engine::Log::Info(failure + kParsingPreferenceCopy + "\n" + stored.text);
+    // The copy itself is never logged: it is the profile, and the key is packaged.
+    engine::Log::Info(failure + kParsingPreferenceCopy);
     engine::Log::Error(kLeftAsItIs + file.string() + ": " + read.reason);
     KeptFiles().insert(file.string());
     return stored;

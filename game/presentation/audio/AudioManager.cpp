@@ -1,13 +1,10 @@
 #include "presentation/audio/AudioManager.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <memory>
 
 #include "core/Common.h"
 #include "core/MessageManager.h"
-#include "data/config/ConfigData.h"
-#include "data/config/ConfigManager.h"
 #include "data/download/AssetBundleManager.h"
 #include "data/download/TipNotice.h"
 #include "data/profile/UserDataManager.h"
@@ -22,32 +19,18 @@ engine::AudioSource* SourceOf(engine::Node* node) { return node != nullptr ? nod
 
 // A song fetched from the server reports its transfer and then its reading,
 // each from 0 to 1; a packaged or cached song only its reading. The bar the
-// player watches rises once from 0 to 1 over all of it: each stage is its
-// share of the bar, and the bar never moves back.
+// player watches shows the share that has arrived, and never moves back: the
+// reading of a song that was just downloaded is no news to the player.
 class LoadProgress {
 public:
-  explicit LoadProgress(int stages) : stages_(stages) {}
   float Next(float progress) {
-    progress = std::clamp(progress, 0.0f, 1.0f);
-    if (progress < last_ && stage_ + 1 < stages_) ++stage_;
-    last_ = progress;
-    shown_ = std::max(shown_, (static_cast<float>(stage_) + progress) / static_cast<float>(stages_));
+    shown_ = std::max(shown_, std::clamp(progress, 0.0f, 1.0f));
     return shown_;
   }
 
 private:
-  int stages_;
-  int stage_ = 0;
-  float last_ = 0.0f;
   float shown_ = 0.0f;
 };
-
-int LoadStages(int songId) {
-  // Before the song table arrives the download cannot start anyway.
-  if (ConfigManager::Instance().GetTable<SongConfigure>() == nullptr || ConfigData::Instance().InLocal(songId)) return 1;
-  std::error_code ec;
-  return std::filesystem::exists(AssetBundleManager::SongCachePath(songId), ec) ? 1 : 2;
-}
 
 }  // namespace
 
@@ -84,7 +67,7 @@ void AudioManager::DownLoadSong(int songId, std::function<void(engine::ClipPtr)>
 // The tip screen is opened first, then given the text.
 void AudioManager::ShowTip(const std::string& text) { ShowTipMessage(text); }
 
-void AudioManager::LoadAudio(int _id, engine::Callback<int> _success) {
+void AudioManager::LoadAudio(int _id, engine::Callback<int> _success, engine::Callback<int, const std::string&> _fail) {
   ++musicRequest;
   DownLoadSong(
       _id,
@@ -94,13 +77,20 @@ void AudioManager::LoadAudio(int _id, engine::Callback<int> _success) {
         if (_success) _success(_id);
         UIPanelManager::Instance().ClosePanel(PanelType::DownLoadPanel);
       },
-      [progress = std::make_shared<LoadProgress>(LoadStages(_id))](float p) {
-        MessageManager::BroadMessage(kDownLoadMessage, progress->Next(p));
+      [progress = std::make_shared<LoadProgress>()](float p) {
+        const float shown = progress->Next(p);
+        // The bar listens once its screen was first set up; before that there is no bar to move.
+        if (MessageManager::ListenerCount(kDownLoadMessage) > 0) MessageManager::BroadMessage(kDownLoadMessage, shown);
       },
-      [](const std::string& t) {
+      [_id, _fail](const std::string& t) {
         UIPanelManager::Instance().ClosePanel(PanelType::DownLoadPanel);
+        // The caller moves the player on first, so that the tip shows over where they land.
+        if (_fail) _fail(_id, t);
         ShowTip(t);
       });
+  // The download screen is for a transfer that is really running: a packaged
+  // or cached song is read in a moment, and a screen flashing before it is noise.
+  if (AssetBundleManager::Instance().SongDownloading(_id)) UIPanelManager::Instance().OpenPanel(PanelType::DownLoadPanel);
 }
 
 void AudioManager::PlayAuditionMusic(int songId, engine::Callback<float> progressCallBack, engine::Callback<> callBack,
@@ -130,7 +120,7 @@ void AudioManager::PlayAuditionMusic(int songId, engine::Callback<float> progres
         }
         if (callBack) callBack();
       },
-      [progressCallBack, progress = std::make_shared<LoadProgress>(LoadStages(songId))](float p) {
+      [progressCallBack, progress = std::make_shared<LoadProgress>()](float p) {
         if (progressCallBack) progressCallBack(progress->Next(p));
       },
       [fail](const std::string& t) {

@@ -32,8 +32,9 @@ public:
   void Dispose() override {}
 
   /// Loads song `_id` onto the music source (not played); `_success(_id)` once it
-  /// is there. Either way the download screen is closed; a failure opens the tip screen.
-  void LoadAudio(int _id, engine::Callback<int> _success);
+  /// is there. Either way the download screen is closed; a failure calls
+  /// `_fail(_id, text)`, then opens the tip screen with the text.
+  void LoadAudio(int _id, engine::Callback<int> _success, engine::Callback<int, const std::string&> _fail = {});
   /// Plays song `songId` from its start, looping, as a preview. While it is
   /// fetched `progressCallBack` gets 0…1 (never moving back); `callBack` runs
   /// once it plays. A song already on the music source restarts without

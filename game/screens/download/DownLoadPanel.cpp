@@ -3,6 +3,7 @@
 #include "data/download/AssetBundleManager.h"
 #include "engine/timer/TimerService.h"
 #include "presentation/audio/AudioManager.h"
+#include "ui/UIPanelManager.h"
 
 void DownLoadPanel::OnAwaken() {
   closeBtn = GetItem<engine::Button>("CloseBtn");
@@ -27,8 +28,13 @@ void DownLoadPanel::OnHandleDownLoad(float progress) {
 
 void DownLoadPanel::OnHandleCloseBtn() {
   AudioManager::Instance().PlayAudio("btn");
+  // Aborting removes the transfer's part file: nothing of the song is left.
   AssetBundleManager::Instance().DisposeDownRequest();
   ClosePanel();
+  // The run is given up: the player chooses again from the song list.
+  UIPanelManager::Instance().ClosePanel(PanelType::CelebratePanel);
+  UIPanelManager::Instance().ClosePanel(PanelType::GamePanel);
+  UIPanelManager::Instance().OpenPanel(PanelType::SongPanel);
 }
 
 void DownLoadPanel::ClosePanel() {

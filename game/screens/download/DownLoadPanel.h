@@ -1,7 +1,8 @@
 #pragma once
 // The download screen: a bar ("ProgressImage", filled 0-1) that follows the
 // "OnHandleDownLoad" progress of the song being fetched for a run, and a close
-// button ("CloseBtn") that appears only after 10 s and abandons the download.
+// button ("CloseBtn") that appears only after 10 s and cancels: it aborts the
+// download (no partial file stays) and returns the player to the song list.
 #include "engine/timer/Timer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

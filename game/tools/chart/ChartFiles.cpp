@@ -24,6 +24,11 @@ int SongIdOf(const std::filesystem::path& file) {
   return static_cast<int>(*id);
 }
 
+constexpr double kMaxChartSeconds = 3600.0;
+constexpr double kMaxPosx = 2.0;
+constexpr int kStartType = 11;
+constexpr int kBlockTypes[] = {11, 12, 22, 31, 41, 42, 43};
+
 // Checks every line's cells before the reader sees them, so that a fault is
 // reported with its line; the reader alone would stop or default silently.
 void CheckLines(const std::vector<std::string>& lines, const std::filesystem::path& file) {
@@ -50,6 +55,20 @@ void CheckLines(const std::vector<std::string>& lines, const std::filesystem::pa
     std::optional<double> posx = ParseCellFloat(cells[3]);
     if (!posx || !std::isfinite(*posx)) throw ChartFileError(file, line, "the posx \"" + cells[3] + "\" is not a number");
     if (!ParseCellInt(cells[4])) throw ChartFileError(file, line, "the other \"" + cells[4] + "\" is not an integer");
+    // Values the track can lay out: a time within a song's length, a known
+    // block kind, a place the ball can reach, and the start block first.
+    if (*time > kMaxChartSeconds) {
+      throw ChartFileError(file, line, "the time " + cells[1] + " is past the longest song, " +
+                                           std::to_string(static_cast<int>(kMaxChartSeconds)) + " s");
+    }
+    const int type = static_cast<int>(*ParseCellInt(cells[2]));
+    if (std::find(std::begin(kBlockTypes), std::end(kBlockTypes), type) == std::end(kBlockTypes)) {
+      throw ChartFileError(file, line, "the type " + cells[2] + " is no block kind (11, 12, 22, 31, 41, 42 or 43)");
+    }
+    if (std::fabs(*posx) > kMaxPosx) throw ChartFileError(file, line, "the posx " + cells[3] + " is beyond the track's -2 to 2");
+    if (i == 1 && (*time != 0.0 || type != kStartType || *posx != 0.0 || *ParseCellInt(cells[4]) != 0)) {
+      throw ChartFileError(file, line, "the first entry is not the start block 1,0,11,0,0");
+    }
     if (i > 1 && static_cast<float>(*time) < static_cast<float>(previousTime)) {
       throw ChartFileError(file, line, "the time " + cells[1] + " is before the previous entry's " +
                                            ShortFloatText(static_cast<float>(previousTime)));

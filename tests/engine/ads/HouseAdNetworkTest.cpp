@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,6 +8,8 @@
 #include "engine/ads/BannerView.h"
 #include "engine/ads/FullScreenAd.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/net/ScriptedSocketServer.h"
+#include "engine/net/WebRequest.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -274,6 +277,19 @@ TEST_F(HouseAdNetworkTest, AServerThatIsDownIsALoadFailure) {
   EXPECT_EQ(LoadFrom<RewardedAd>("pt-rewarded-main", &error), nullptr);
   EXPECT_EQ(error.rfind(HouseAdNetwork::kNetworkError, 0), 0u) << error;
   EXPECT_GT(error.size(), std::string(HouseAdNetwork::kNetworkError).size()) << "with the transport's own text";
+}
+
+TEST_F(HouseAdNetworkTest, AServerThatNeverAnswersFailsTheLoadAtTheAdTimeOut) {
+  // The ad loads' own silence limit, far below the song downloads' one.
+  testing_support::ScriptedSocketServer silent("", testing_support::ScriptedSocketServer::Ending::Silent);
+  Settings::Get().Set("requestTimeoutSeconds", "90");
+  Settings::Get().Set("adLoadTimeoutSeconds", "1");
+  Settings::Get().Set("adServer", silent.Url("/ads"));
+  const auto start = std::chrono::steady_clock::now();
+  std::string error;
+  EXPECT_EQ(LoadFrom<InterstitialAd>("pt-interstitial-main", &error), nullptr);
+  EXPECT_EQ(error, std::string(HouseAdNetwork::kNetworkError) + WebRequest::kSilent + "1 s");
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 5.0);
 }
 
 TEST_F(HouseAdNetworkTest, AnAdThatCannotBeDisplayedFailsToOpenAndNothingCoversTheScreen) {

@@ -31,11 +31,13 @@ TEST(Settings, CommandLineBeatsUserFileBeatsPackagedFile) {
 TEST(Settings, UnreadableUserFileIsLoggedAndIgnored) {
   testing_support::TempDir dir;
   engine::CaptureSink log;
-  Write(dir.Path() / "packaged.json", R"({"caBundle": "ca.pem"})");
+  const std::string ca = (dir.Path() / "ca.pem").string();
+  Write(ca, "pem");
+  Write(dir.Path() / "packaged.json", nlohmann::json{{"caBundle", ca}}.dump());
   Write(dir.Path() / "user.json", "{ broken");
   Settings settings;
   settings.Load(dir.Path() / "packaged.json", dir.Path() / "user.json", {});
-  EXPECT_EQ(settings.String("caBundle"), "ca.pem");
+  EXPECT_EQ(settings.String("caBundle"), ca);
   EXPECT_EQ(log.Errors().size(), 1u);
 }
 
@@ -64,6 +66,17 @@ TEST(Settings, WrongValuesInAUserFileAreNamedAndThePackagedOnesStand) {
   EXPECT_EQ(settings.Int("colour", 0), 1) << "a key nobody declared is still read";
 }
 
+// The ad server and the privacy page follow the song server unless a layer names them.
+TEST(Settings, TheAdServerAndThePrivacyPageFollowTheSongServer) {
+  engine::Settings settings;
+  settings.Set("songServer", "https://127.0.0.1:9441/");
+  EXPECT_EQ(settings.String("adServer"), "https://127.0.0.1:9441/ads");
+  EXPECT_EQ(settings.String("privacyPage"), "https://127.0.0.1:9441/privacy.html");
+  settings.Set("adServer", "https://ads.example/units");
+  EXPECT_EQ(settings.String("adServer"), "https://ads.example/units");
+  EXPECT_EQ(settings.String("privacyPage"), "https://127.0.0.1:9441/privacy.html");
+}
+
 // Every declared key refuses a value of the wrong type and one out of its
 // range, from a file and from the command line, and keeps its default.
 TEST(Settings, EveryDeclaredKeyRefusesWrongTypesAndValuesOutOfRange) {
@@ -80,6 +93,15 @@ TEST(Settings, EveryDeclaredKeyRefusesWrongTypesAndValuesOutOfRange) {
         if (rule.min > 0) {
           wrong.push_back(std::string(static_cast<std::size_t>(rule.min) - 1, 'k'));
           wrongText.push_back(std::string(static_cast<std::size_t>(rule.min) - 1, 'k'));
+        }
+        // A value outside a setting's choices, and a file that is not there.
+        if (!rule.choices.empty()) {
+          wrong.push_back("bogus");
+          wrongText.push_back("bogus");
+        }
+        if (rule.file) {
+          wrong.push_back((dir.Path() / "no-such.pem").string());
+          wrongText.push_back(dir.Path().string());
         }
         break;
       case engine::SettingType::Address:

@@ -120,6 +120,69 @@ TEST_F(DownloadTest, AProcessKilledMidDownloadLeavesNothingALaterRunWouldUse) {
   EXPECT_FALSE(std::filesystem::exists(Part()));
 }
 
+TEST_F(DownloadTest, ASlowDownloadThatKeepsMovingFinishesPastTheTimeOut) {
+  // 64 KB at 16 KB/s takes about 4 s; the time-out is for silence, not for the whole.
+  const std::string song = testing_support::NoiseBytes(64 * 1024, 3);
+  WriteWholeFile(root_ / "quavira" / "1002.mp3", song);
+  engine::Settings::Get().Set("requestTimeoutSeconds", "1");
+  auto request = WebRequest::Download(SongUrl("/trickle/quavira/1002.mp3"), Cache());
+  PollAll(30);
+  ASSERT_FALSE(request->HasError()) << request->Error();
+  EXPECT_TRUE(ReadWholeFile(Cache()) == song);
+}
+
+TEST_F(DownloadTest, ADownloadCutHalfWayGoesOnFromItsPartOrStartsAgain) {
+  const std::string song = testing_support::NoiseBytes(200 * 1024, 11);
+  const std::size_t half = song.size() / 2;
+  auto head = [&](const char* status, std::size_t length, const std::string& extra) {
+    return std::string("HTTP/1.1 ") + status + "\r\nContent-Length: " + std::to_string(length) +
+           "\r\nETag: \"v1\"\r\nAccept-Ranges: bytes\r\nConnection: close\r\n" + extra + "\r\n";
+  };
+  for (const bool honoursRanges : {true, false}) {
+    SCOPED_TRACE(honoursRanges ? "server honours ranges" : "server ignores ranges");
+    int connections = 0;
+    ScriptedSocketServer server([&](const std::string& request) -> ScriptedSocketServer::Reply {
+      // The first answer breaks off half-way through the body.
+      if (connections++ == 0) return {head("200 OK", song.size(), "") + song.substr(0, half), ScriptedSocketServer::Ending::Reset};
+      const std::string asked = "Range: bytes=" + std::to_string(half) + "-";
+      if (honoursRanges && request.find(asked) != std::string::npos && request.find("If-Range: \"v1\"") != std::string::npos) {
+        const std::string range = "Content-Range: bytes " + std::to_string(half) + "-" + std::to_string(song.size() - 1) +
+                                  "/" + std::to_string(song.size()) + "\r\n";
+        return {head("206 Partial Content", song.size() - half, range) + song.substr(half)};
+      }
+      return {head("200 OK", song.size(), "") + song};
+    });
+    auto request = WebRequest::Download(server.Url(), Cache());
+    PollAll();
+    ASSERT_FALSE(request->HasError()) << request->Error();
+    EXPECT_TRUE(ReadWholeFile(Cache()) == song) << ReadWholeFile(Cache()).size();
+    EXPECT_FALSE(std::filesystem::exists(Part()));
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_NE(server.Requests()[1].find("Range: bytes=" + std::to_string(half) + "-"), std::string::npos);
+    std::filesystem::remove(Cache());
+  }
+}
+
+TEST_F(DownloadTest, AnAnswerLargerThanTheLimitIsRefusedWithoutAFile) {
+  engine::Settings::Get().Set("downloadMaxMegabytes", "1");
+  WriteWholeFile(root_ / "big.mp3", std::string(3u << 20, 'b'));
+  // Without a Content-Length the limit is met by the bytes that arrive.
+  ScriptedSocketServer unannounced("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(3u << 20, 'u'),
+                                   ScriptedSocketServer::Ending::Close);
+  for (const std::string& url : {SongUrl("/big.mp3"), unannounced.Url()}) {
+    auto download = WebRequest::Download(url, Cache());
+    auto bytes = WebRequest::Get(url, engine::WebRequestKind::Bytes);
+    PollAll();
+    for (WebRequest* request : {download.get(), bytes.get()}) {
+      ASSERT_TRUE(request->HasError()) << url;
+      EXPECT_EQ(request->Error(), std::string(WebRequest::kTooLarge) + "1 MB") << url;
+      EXPECT_LE(request->BytesReceived(), 1u << 20) << url;
+    }
+    EXPECT_FALSE(std::filesystem::exists(Cache())) << url;
+    EXPECT_FALSE(std::filesystem::exists(Part())) << url;
+  }
+}
+
 TEST_F(DownloadTest, AFailedDownloadKeepsAnEarlierFile) {
   WriteWholeFile(Cache(), "earlier");
   auto request = WebRequest::Download(SongUrl("/quavira/999.mp3"), Cache());

@@ -10,8 +10,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace testing_support {
 
@@ -21,7 +24,37 @@ public:
 
   /// `reply` is sent after the request's headers have arrived; `Silent`
   /// sends nothing and holds the connection open until the server stops.
-  ScriptedSocketServer(std::string reply, Ending ending) : reply_(std::move(reply)), ending_(ending) {
+  ScriptedSocketServer(std::string reply, Ending ending) : reply_(std::move(reply)), ending_(ending) { Listen(); }
+
+  /// One connection's answer: what is sent, and how the connection ends.
+  struct Reply {
+    std::string bytes;
+    Ending ending = Ending::Close;
+  };
+  /// Each connection is answered by `respond`, given the request's headers.
+  explicit ScriptedSocketServer(std::function<Reply(const std::string& request)> respond)
+      : ending_(Ending::Close), respond_(std::move(respond)) {
+    Listen();
+  }
+
+  ~ScriptedSocketServer() {
+    stop_ = true;
+    thread_.join();
+    ::close(listener_);
+  }
+
+  std::string Url(const std::string& path = "/song.mp3") const {
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+  }
+
+  /// The headers of every request received so far, in order.
+  std::vector<std::string> Requests() const {
+    std::lock_guard lock(mutex_);
+    return requests_;
+  }
+
+private:
+  void Listen() {
     listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
     int yes = 1;
     ::setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
@@ -36,17 +69,6 @@ public:
     thread_ = std::thread([this] { Serve(); });
   }
 
-  ~ScriptedSocketServer() {
-    stop_ = true;
-    thread_.join();
-    ::close(listener_);
-  }
-
-  std::string Url(const std::string& path = "/song.mp3") const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
-
-private:
   void Serve() {
     while (!stop_) {
       pollfd waiting{listener_, POLLIN, 0};
@@ -62,11 +84,17 @@ private:
         if (got <= 0) break;
         request.append(buffer, static_cast<std::size_t>(got));
       }
-      if (ending_ == Ending::Silent) {
+      {
+        std::lock_guard lock(mutex_);
+        requests_.push_back(request);
+      }
+      Reply reply{reply_, ending_};
+      if (respond_) reply = respond_(request);
+      if (reply.ending == Ending::Silent) {
         while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       } else {
-        ::send(connection, reply_.data(), reply_.size(), MSG_NOSIGNAL);
-        if (ending_ == Ending::Reset) {
+        ::send(connection, reply.bytes.data(), reply.bytes.size(), MSG_NOSIGNAL);
+        if (reply.ending == Ending::Reset) {
           linger hard{1, 0};
           ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &hard, sizeof(hard));
         }
@@ -77,6 +105,9 @@ private:
 
   std::string reply_;
   Ending ending_;
+  std::function<Reply(const std::string&)> respond_;
+  mutable std::mutex mutex_;
+  std::vector<std::string> requests_;
   int listener_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};

@@ -113,18 +113,21 @@ TEST_F(WebRequestTest, CertificatesThatDoNotValidateFailTheRequest) {
   }
 }
 
-TEST_F(WebRequestTest, ASlowServerFailsAtTheTimeOutSetting) {
+TEST_F(WebRequestTest, AServerThatSendsNothingFailsAtTheTimeOutSetting) {
   engine::Settings::Get().Set("requestTimeoutSeconds", "1");
-  auto slow = WebRequest::Get(SongUrl("/slow/quavira/1001.mp3"), WebRequestKind::Bytes);
+  // One accepts and never answers; the other never even finishes the TLS handshake.
   ScriptedSocketServer silent("", ScriptedSocketServer::Ending::Silent);
-  auto mute = WebRequest::Get(silent.Url(), WebRequestKind::Bytes);
+  ScriptedSocketServer mute("", ScriptedSocketServer::Ending::Silent);
+  auto plain = WebRequest::Get(silent.Url(), WebRequestKind::Bytes);
+  std::string tlsUrl = mute.Url();
+  tlsUrl.replace(0, 4, "https");
+  auto tls = WebRequest::Get(tlsUrl, WebRequestKind::Bytes);
   const auto start = std::chrono::steady_clock::now();
   PollAll(10);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  for (WebRequest* request : {slow.get(), mute.get()}) {
-    ASSERT_TRUE(request->HasError());
-    EXPECT_NE(request->Error().find("timed out"), std::string::npos) << request->Error();
-  }
+  ASSERT_TRUE(plain->HasError());
+  EXPECT_EQ(plain->Error(), std::string(WebRequest::kSilent) + "1 s");
+  ASSERT_TRUE(tls->HasError());
   EXPECT_LT(seconds, 5.0);
 }
 

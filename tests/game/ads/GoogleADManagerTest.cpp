@@ -113,8 +113,9 @@ TEST_F(GoogleADManagerTest, LoadFailuresAreLoggedWithTheirKindsText) {
   GoogleADManager& ads = Make();
   ads.LoadAppOpenAd();
   Frames(2);
+  // A network with no ad to give is no fault: an information line, not counted as an error.
+  EXPECT_TRUE(log.HasInfo("Banner view failed to load an ad with error : No fill."));
   EXPECT_EQ(log.Errors(), (std::vector<std::string>{
-                              "Banner view failed to load an ad with error : No fill.",
                               "Unexpected error: Rewarded load event fired with null ad and null error.",
                               "Interstitial ad failed to load an ad with error : Network error: refused",
                               "Unexpected error: App open ad load event fired with  null ad and null error.",

@@ -258,7 +258,7 @@ TEST_F(Profile, AFileOverOneMebibyteIsUnreadable) {
   EXPECT_NE(log_.Errors()[0].find("larger than 1 MiB"), std::string::npos);
 }
 
-TEST_F(Profile, AFileThatCannotBeReadFallsBackToThePreferenceCopy) {
+TEST_F(Profile, AFileThatCannotBeReadFallsBackToThePreferenceCopyWithoutLoggingIt) {
   UserData good;
   good.totalGold = 55;
   std::string copy = JsonDataTool::ToStoredText(good);
@@ -267,7 +267,11 @@ TEST_F(Profile, AFileThatCannotBeReadFallsBackToThePreferenceCopy) {
   EXPECT_EQ(JsonDataTool::ReadJson<UserData>("user.rudarir").totalGold, 55);
   std::vector<std::string> infos = log_.Infos();
   ASSERT_EQ(infos.size(), 1u);
-  EXPECT_NE(infos[0].find("，正在解析偏好设置中的存档副本\n" + copy), std::string::npos);
+  EXPECT_NE(infos[0].find("; reading the preference copy of the profile instead"), std::string::npos) << infos[0];
+  // The copy is the profile (its key is packaged): no line holds any of it.
+  std::vector<std::string> lines = log_.Errors();
+  lines.insert(lines.end(), infos.begin(), infos.end());
+  for (const std::string& line : lines) EXPECT_EQ(line.find(copy.substr(0, 16)), std::string::npos) << line;
 }
 
 TEST_F(Profile, StaleTemporaryFilesAreRemovedWhenTheProfileIsRead) {

@@ -318,9 +318,9 @@ TEST_F(SongListScreenTest, StartingAnAuditionResetsEveryOtherRowAndALateSongOfAn
   EXPECT_NE(AudioManager::Instance().LastAudioID, 1001);
   EXPECT_FALSE(AudioManager::Instance().IsAudioPlaying());
 
-  // A remote song's bar rises once over its transfer and its reading.
+  // A remote song's bar shows the share of its transfer that arrived.
   loader.requests[1].progress(0.4f);
-  EXPECT_FLOAT_EQ(second->progressImage->FillAmount(), 0.2f);
+  EXPECT_FLOAT_EQ(second->progressImage->FillAmount(), 0.4f);
   loader.requests[1].done(HeldLoader::Clip());
   EXPECT_EQ(AudioManager::Instance().LastAudioID, 1002);
   EXPECT_TRUE(AudioManager::Instance().IsAudioPlaying());

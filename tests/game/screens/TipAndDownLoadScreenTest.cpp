@@ -116,7 +116,7 @@ TEST_F(SmallScreenTest, TheDownLoadBarFollowsProgressAndTheCloseButtonShowsOnlyA
   EXPECT_FALSE(closeBtn->ActiveSelf()) << "every open hides the button again";
 }
 
-TEST_F(SmallScreenTest, TheCloseButtonStopsTheDownloadAndLeavesTheAskingScreenShowing) {
+TEST_F(SmallScreenTest, TheCloseButtonStopsTheDownloadAndOpensTheSongList) {
   testing_support::ScriptedSocketServer silent("", testing_support::ScriptedSocketServer::Ending::Silent);
   engine::Settings::Get().Set("songServer", silent.Url(""));
   ASSERT_TRUE(game_.RunUntil([] { return ConfigData::Instance().AllTablesLoaded(); }, 2.0));
@@ -129,8 +129,9 @@ TEST_F(SmallScreenTest, TheCloseButtonStopsTheDownloadAndLeavesTheAskingScreenSh
   ASSERT_TRUE(game_.TapNode(std::string(kDownLoadRoot) + "/Card/CloseBtn"));
   game_.Step(3);
   EXPECT_FALSE(Shown(kDownLoadRoot));
-  EXPECT_TRUE(Shown("Game/UIRoot/SecondLayer/AchievementPanel"));
-  EXPECT_EQ(AssetBundleManager::Instance().QueueCount(), 0u);
+  EXPECT_TRUE(Shown("Game/UIRoot/FirstLayer/SongPanel"));
+  // The song list's audition may load; the cancelled download is gone.
+  EXPECT_FALSE(AssetBundleManager::Instance().SongDownloading(1002));
   game_.RunFor(1.0);
   EXPECT_EQ(answers, 0);
 }
@@ -149,15 +150,16 @@ TEST_F(SmallScreenTest, ASongThatArrivesWithoutItsClipClosesTheDownLoadScreenAnd
   AudioManager::Instance().SetSongLoader({});
 }
 
-TEST_F(SmallScreenTest, TheBarRisesOnceOverTheTransferAndTheReadingOfADownloadedSong) {
+TEST_F(SmallScreenTest, TheBarShowsTheShareDownloadedAndNeverMovesBack) {
   struct Case {
     int songId;  // 1001 is packaged; 1002 comes from the server
     std::vector<float> reported, shown;
   };
   const Case cases[] = {
-      {1002, {0.0f, 0.5f, 1.0f, 0.0f, 0.5f, 1.0f}, {0.0f, 0.25f, 0.5f, 0.5f, 0.75f, 1.0f}},
+      // Half the transfer is half the bar; the reading that follows keeps it full.
+      {1002, {0.0f, 0.5f, 1.0f, 0.0f, 0.5f, 1.0f}, {0.0f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f}},
       {1001, {0.0f, 0.5f, 1.0f}, {0.0f, 0.5f, 1.0f}},
-      {1002, {0.6f, 0.3f, 0.2f, 1.0f}, {0.3f, 0.65f, 0.65f, 1.0f}},  // never moves back
+      {1002, {0.6f, 0.3f, 0.2f, 1.0f}, {0.6f, 0.6f, 0.6f, 1.0f}},  // never moves back
   };
   ASSERT_TRUE(game_.RunUntil([] { return ConfigData::Instance().AllTablesLoaded(); }, 2.0));
   for (const Case& c : cases) {

@@ -1,4 +1,5 @@
 #include "data/download/AssetBundleManager.h"
+#include "data/download/SongLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,7 @@ TEST_F(AssetBundleManagerTest, AFailedDownloadGivesItsTextToTheCallerOnceAndLeav
   const std::string header = "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\nConnection: close\r\n\r\n";
   ScriptedSocketServer cut(header + std::string(3000, 'x'), ScriptedSocketServer::Ending::Close);
   ScriptedSocketServer reset(header + std::string(3000, 'x'), ScriptedSocketServer::Ending::Reset);
+  ScriptedSocketServer silent("", ScriptedSocketServer::Ending::Silent);
   const std::string port = std::to_string(server_->Port());
   struct Case {
     const char* name;
@@ -99,7 +101,7 @@ TEST_F(AssetBundleManagerTest, AFailedDownloadGivesItsTextToTheCallerOnceAndLeav
       {"500", server_->BaseUrl() + "/status500", "", "", "HTTP/1.1 500 Internal Server Error"},
       {"body cut short", cut.Url(""), "", "", "bytes remaining"},
       {"connection reset", reset.Url(""), "", "", ""},
-      {"too slow", server_->BaseUrl() + "/slow", "requestTimeoutSeconds", "1", "timed out"},
+      {"no answer", silent.Url(""), "requestTimeoutSeconds", "1", "the server did not answer. the server sent nothing for 1 s"},
       {"untrusted CA", server_->BaseUrl(), "caBundle", "", "SSL"},
       {"wrong host name", "https://127.0.0.2:" + port, "", "", "SSL"},
       {"redirect loop", server_->BaseUrl() + "/loop", "", "", "redirects"},
@@ -170,7 +172,8 @@ TEST_F(AssetBundleManagerTest, ASongServerAnswerOtherThan200IsAFailureAndTheNext
   ASSERT_TRUE(RunUntil([] { return AssetBundleManager::Instance().QueueCount() == 0; }));
   EXPECT_TRUE(unanswered.clips.empty());
   ASSERT_EQ(unanswered.fails.size(), 1u);
-  EXPECT_EQ(unanswered.fails[0], "the song server sent no song: " + AssetBundleManager::SongServerUrl(1001));
+  EXPECT_EQ(unanswered.fails[0], std::string(SongLoader::kNotDownloaded) + SongLoader::kNoSong + " " +
+                                     AssetBundleManager::SongServerUrl(1001));
   EXPECT_TRUE(tips_.empty());
   EXPECT_FALSE(std::filesystem::exists(CacheFile(1001)));
   EXPECT_EQ(AssetBundleManager::Instance().UseCount(AssetBundleManager::SongServerUrl(1001)), 0);
