@@ -39,6 +39,8 @@ constexpr int kPhraseLength = 8;
 constexpr std::size_t kOpening = 8;
 // A section whose commonest gap holds more than this share of its gaps is varied.
 constexpr double kMostSameGaps = 0.5;
+// How much a section's plain onset count weighs in its density, against what its music does.
+constexpr double kOnsetShare = 0.3;
 // A section holds at most this share of the blocks that could fit in it.
 constexpr double kFullest = 0.85;
 
@@ -487,17 +489,21 @@ std::vector<double> HeaviestPlayable(const std::vector<const Candidate*>& pool, 
 // its music is the same and adds to them where its music adds.
 void ChooseBlocks(const std::vector<Candidate>& candidates, const std::vector<ChartSection>& sections,
                   const LevelStyle& style, const ChartLimits& limits, double beat, Chosen& chosen) {
-  double energy = 0.0, length = 0.0;
+  double energy = 0.0, onsets = 0.0, length = 0.0;
   for (const ChartSection& s : sections) {
     energy += s.energy * (s.end - s.start);
+    onsets += s.onsetRate * (s.end - s.start);
     length += s.end - s.start;
   }
-  const double songRate = length > 0.0 ? energy / length : 0.0;
-  if (songRate <= 0.0) return;
+  if (energy <= 0.0 || onsets <= 0.0) return;
+  // Mostly what the music does, a little how many onsets it has.
+  auto share = [&](const ChartSection& s) {
+    return (1.0 - kOnsetShare) * s.energy * length / energy + kOnsetShare * s.onsetRate * length / onsets;
+  };
   const double minGap = std::max(style.minGap, limits.minGap);
   const double fastest = 0.92 / minGap;
   for (const ChartSection& s : sections) {
-    const double rate = std::clamp(style.blocksPerSecond * s.energy / songRate, 0.0, fastest);
+    const double rate = std::clamp(style.blocksPerSecond * share(s), 0.0, fastest);
     const auto target = static_cast<std::size_t>(std::lround(rate * (s.end - s.start)));
     std::vector<const Candidate*> pool;
     std::vector<double> weights;
