@@ -1,6 +1,7 @@
 #include "engine/analysis/BeatTracker.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <aubio/aubio.h>
 
@@ -30,6 +31,144 @@ std::vector<double> TrackBeats(const AudioClip& clip) {
   del_fvec(out);
   del_aubio_tempo(tempo);
   return beats;
+}
+
+namespace {
+
+// How many onsets sit on a grid of spacing `step` at its best phase, and
+// that phase: each onset's phase goes into 1 ms bins, and the bins are summed
+// under a Gaussian of 12 ms, so that an onset counts fully on the grid and
+// fades out within 30 ms of it.
+struct Comb {
+  double score = 0.0;
+  double phase = 0.0;
+};
+
+Comb BestPhase(const std::vector<double>& onsets, double step) {
+  constexpr double kBin = 0.001, kSigma = 0.012;
+  const auto bins = static_cast<std::size_t>(std::max(1.0, std::round(step / kBin)));
+  std::vector<double> histogram(bins, 0.0);
+  for (double t : onsets) {
+    double phase = std::fmod(t, step);
+    if (phase < 0.0) phase += step;
+    histogram[std::min(bins - 1, static_cast<std::size_t>(phase / step * static_cast<double>(bins)))] += 1.0;
+  }
+  const int reach = static_cast<int>(std::ceil(3.0 * kSigma / kBin));
+  std::vector<double> kernel(static_cast<std::size_t>(2 * reach + 1));
+  for (int d = -reach; d <= reach; ++d) {
+    kernel[static_cast<std::size_t>(d + reach)] = std::exp(-0.5 * (d * kBin / kSigma) * (d * kBin / kSigma));
+  }
+  Comb best;
+  for (std::size_t i = 0; i < bins; ++i) {
+    double score = 0.0;
+    for (int d = -reach; d <= reach; ++d) {
+      const auto at = (static_cast<long>(i) + d + static_cast<long>(bins) * 4) % static_cast<long>(bins);
+      score += histogram[static_cast<std::size_t>(at)] * kernel[static_cast<std::size_t>(d + reach)];
+    }
+    if (score > best.score) {
+      best.score = score;
+      best.phase = (static_cast<double>(i) + 0.5) * step / static_cast<double>(bins);
+    }
+  }
+  return best;
+}
+
+// Least squares over the onsets within `near` of a grid point: t = phase + k * step.
+bool Regress(const std::vector<double>& onsets, double near, double& step, double& phase) {
+  double n = 0, sk = 0, st = 0, skk = 0, skt = 0;
+  for (double t : onsets) {
+    const double k = std::round((t - phase) / step);
+    if (std::abs(t - (phase + k * step)) > near) continue;
+    n += 1;
+    sk += k;
+    st += t;
+    skk += k * k;
+    skt += k * t;
+  }
+  const double d = n * skk - sk * sk;
+  if (n < 8 || std::abs(d) < 1e-9) return false;
+  step = (n * skt - sk * st) / d;
+  phase = (st - step * sk) / n;
+  return true;
+}
+
+}  // namespace
+
+std::vector<double> FitBeatGrid(const std::vector<double>& estimate, const std::vector<double>& onsets,
+                                const std::vector<double>& strengths, double duration) {
+  if (estimate.size() < 4 || onsets.size() < 16) return estimate;
+  std::vector<double> intervals;
+  for (std::size_t i = 1; i < estimate.size(); ++i) intervals.push_back(estimate[i] - estimate[i - 1]);
+  std::nth_element(intervals.begin(), intervals.begin() + static_cast<std::ptrdiff_t>(intervals.size() / 2), intervals.end());
+  const double first = intervals[intervals.size() / 2];
+  if (first <= 0.05) return estimate;
+
+  // The sixteenth grid that holds the most onsets, its spacing within 4 % of a
+  // quarter of the estimate's beat: every sub-beat onset counts, so a song
+  // whose beats are quiet and whose off-beats are busy still shows its grid.
+  constexpr int kParts = 4;
+  double step = first / kParts, phase = 0.0, bestScore = -1.0;
+  for (int i = -40; i <= 40; ++i) {
+    const double candidate = first * (1.0 + i * 0.001) / kParts;
+    const Comb comb = BestPhase(onsets, candidate);
+    if (comb.score > bestScore) {
+      bestScore = comb.score;
+      step = candidate;
+      phase = comb.phase;
+    }
+  }
+  for (double near : {0.03, 0.02, 0.015}) {
+    if (!Regress(onsets, near, step, phase)) break;
+  }
+  const double period = step * kParts;
+
+  // Which of the four sixteenths is the beat: the one whose onsets are the
+  // strongest (kicks and snares), of near ties the one nearest the estimate's beats.
+  auto strength = [&](std::size_t i) { return i < strengths.size() ? strengths[i] : 1.0; };
+  double slotScore[kParts] = {};
+  for (std::size_t i = 0; i < onsets.size(); ++i) {
+    const double k = std::round((onsets[i] - phase) / step);
+    if (std::abs(onsets[i] - (phase + k * step)) > 0.02) continue;
+    slotScore[((static_cast<long>(k) % kParts) + kParts) % kParts] += strength(i);
+  }
+  auto estimateDistance = [&](int slot) {
+    double sum = 0.0;
+    for (double b : estimate) {
+      const double k = std::round((b - phase - slot * step) / period);
+      sum += std::abs(b - (phase + slot * step + k * period));
+    }
+    return sum;
+  };
+  int slot = 0;
+  for (int j = 1; j < kParts; ++j) {
+    const double best = slotScore[slot];
+    if (slotScore[j] > 1.1 * best || (slotScore[j] >= best / 1.1 && estimateDistance(j) < estimateDistance(slot))) {
+      slot = j;
+    }
+  }
+  phase += slot * step;
+
+  double start = phase + std::ceil((onsets.front() - 0.03 - phase) / period) * period;
+  std::vector<double> beats;
+  for (int k = 0; start + k * period <= duration + 1e-9; ++k) beats.push_back(start + k * period);
+  return beats;
+}
+
+std::vector<double> OnsetStrengths(const AudioClip& clip, const std::vector<double>& onsets) {
+  constexpr double kWindow = 0.025;
+  std::vector<double> strengths;
+  strengths.reserve(onsets.size());
+  const double rate = clip.Frequency();
+  const std::vector<float> mono = rate > 0 ? MonoSamples(clip, 0, clip.Samples()) : std::vector<float>{};
+  auto rms = [&](double from, double to) {
+    const auto a = static_cast<std::size_t>(std::clamp(from * rate, 0.0, static_cast<double>(mono.size())));
+    const auto b = static_cast<std::size_t>(std::clamp(to * rate, 0.0, static_cast<double>(mono.size())));
+    double sum = 0.0;
+    for (std::size_t i = a; i < b; ++i) sum += static_cast<double>(mono[i]) * mono[i];
+    return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0.0;
+  };
+  for (double t : onsets) strengths.push_back(std::max(0.0, rms(t, t + kWindow) - rms(t - kWindow, t)));
+  return strengths;
 }
 
 }  // namespace engine

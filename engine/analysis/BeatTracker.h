@@ -1,5 +1,6 @@
 #pragma once
-// Beat tracking on libaubio: the beat times of a whole clip.
+// Beat tracking on libaubio: the beat times of a whole clip, and a constant
+// beat grid fitted to a whole song's onsets.
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -8,5 +9,20 @@ namespace engine {
 
 /// The beats aubio's tempo tracker finds in `clip`, in seconds, ascending.
 std::vector<double> TrackBeats(const AudioClip& clip);
+
+/// A beat grid of one constant tempo over [0, duration], fitted to the
+/// onsets of the whole song: the sixteenth grid within 4 % of a quarter of
+/// the first estimate's median beat (aubio's beats) on which the most onsets
+/// sit, refined by least squares over the onsets on it; of its four
+/// sixteenths the beat is the one with the strongest onsets (`strengths`,
+/// one per onset; all alike when empty), of near ties the one nearest the
+/// estimate. The grid starts at the first beat not before the first onset.
+/// Without an estimate or with too few onsets the estimate is returned.
+std::vector<double> FitBeatGrid(const std::vector<double>& estimate, const std::vector<double>& onsets,
+                                const std::vector<double>& strengths, double duration);
+
+/// How hard each onset strikes: the rise of the clip's loudness (RMS of the
+/// 25 ms after the onset over the 25 ms before), one value per onset.
+std::vector<double> OnsetStrengths(const AudioClip& clip, const std::vector<double>& onsets);
 
 }  // namespace engine

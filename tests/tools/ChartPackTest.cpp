@@ -121,17 +121,32 @@ TEST(ChartStyle, ARawChartAndATruthFileBecomeAPlayableChartThatPacks) {
   std::ofstream(dir.Path() / "raw.csv") << raw;
   std::ofstream(dir.Path() / "truth.json") << truth.dump();
   const std::string out = (dir.Path() / "4001.csv").string();
-  Result styled = RunPtool("chart style " + (dir.Path() / "raw.csv").string() + " --truth " +
-                           (dir.Path() / "truth.json").string() + " --out " + out);
+  const std::string style = "chart style " + (dir.Path() / "raw.csv").string() + " --truth " +
+                            (dir.Path() / "truth.json").string() + " --out " + out;
+  // Song 4001 is not in the song table, so its level must be given.
+  Result unknown = RunPtool(style);
+  EXPECT_EQ(unknown.status, 1) << unknown.out;
+  EXPECT_NE(unknown.out.find("no song 4001; give --level"), std::string::npos) << unknown.out;
+  Result styled = RunPtool(style + " --level normal");
   ASSERT_EQ(styled.status, 0) << styled.out;
+  EXPECT_NE(styled.out.find("4001.csv: normal, "), std::string::npos) << styled.out;
   std::ifstream in(out);
   std::string chart((std::istreambuf_iterator<char>(in)), {});
-  EXPECT_EQ(chart.rfind(std::string(kHeader) + "1,0,11,0,0\n2,0.5,", 0), 0u) << chart;
+  EXPECT_EQ(chart.rfind(std::string(kHeader) + "1,0,11,0,0\n2,", 0), 0u) << chart;
   EXPECT_NE(chart.find(",8.5,22,"), std::string::npos) << chart;
   Result packed = RunPtool("chart pack " + (dir.Path() / "asset.json").string() + " " + out);
   EXPECT_EQ(packed.status, 0) << packed.out;
+  // The check prints the chart's figures against the truth.
+  Result checked = RunPtool("chart check " + out + " --truth " + (dir.Path() / "truth.json").string());
+  EXPECT_EQ(checked.status, 0) << checked.out;
+  for (const char* figure : {"blocks/s", "gaps (beats, beat 0.500 s):", "commonest gap", "section correlation r",
+                             "level: steering", "onsets hit 100.0 %"}) {
+    EXPECT_NE(checked.out.find(figure), std::string::npos) << figure << "\n" << checked.out;
+  }
 
   for (const std::string& bad : {std::string("chart style ") + out, "chart style " + out + " --out x.csv",
+                                 style + " --level expert", "chart check " + out,
+                                 "chart check " + out + " --truth " + (dir.Path() / "missing.json").string(),
                                  "chart style missing.csv --truth " + (dir.Path() / "truth.json").string() + " --out " +
                                      (dir.Path() / "5.csv").string()}) {
     Result result = RunPtool(bad);

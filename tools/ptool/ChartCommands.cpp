@@ -1,5 +1,6 @@
 // ptool chart: packing chart files into the chart asset, generating raw
-// charts from songs, styling raw charts into playable ones.
+// charts from songs, styling raw charts into playable ones, measuring a chart
+// against its song.
 #include <cstdio>
 #include <stdexcept>
 
@@ -13,7 +14,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: ptool chart pack <out-asset> [<chart.csv|folder>...]\n"
     "       ptool chart generate [--songs DIR] [--out DIR] [--data-dir DIR]\n"
-    "       ptool chart style <raw.csv> (--truth <truth.json> | --beats <song.mp3>) --out <id>.csv [--seed N]";
+    "       ptool chart style <raw.csv> (--truth <truth.json> | --beats <song.mp3>) --out <id>.csv\n"
+    "                  [--level easy|normal|hard] [--seed N]\n"
+    "       ptool chart check <chart.csv> --truth <truth.json>";
 
 void Pack(const Args& args) {
   if (args.empty()) throw std::runtime_error(kUsage);
@@ -31,5 +34,6 @@ void ChartCommand(const Args& args) {
   if (args[0] == "pack") Pack(rest);
   else if (args[0] == "generate") ChartGenerate(rest);
   else if (args[0] == "style") ChartStyle(rest);
+  else if (args[0] == "check") ChartCheck(rest);
   else throw std::runtime_error(kUsage);
 }
