@@ -100,7 +100,7 @@ TEST_F(SongListDownload, AFailedDownloadReturnsToTheSongListWithTheReasonAndTheP
   // Nobody listens on this port: the server does not answer.
   engine::Settings::Get().Set("songServer", "https://127.0.0.1:" + std::to_string(testing_support::FreeLoopbackPort()));
   const std::string playButton = std::string(kSongList) + "/SongList/Content/Row1/Bg/PlayBtn";
-  ASSERT_TRUE(engine::ScriptedInput::TapNode(playButton));
+  ASSERT_TRUE(game->TapNode(playButton));
   ASSERT_TRUE(RunUntil([this] { return Shown(kTip); }));
   const std::string tip = UIPanelManager::Instance().GetLogic(PanelType::TipPanel) != nullptr
                               ? dynamic_cast<TipPanel*>(UIPanelManager::Instance().GetLogic(PanelType::TipPanel)->uiPanel())->tipText->text
@@ -115,7 +115,7 @@ TEST_F(SongListDownload, AFailedDownloadReturnsToTheSongListWithTheReasonAndTheP
   // The server is back: the same play button gets the song and the run.
   engine::Settings::Get().Set("songServer", server->BaseUrl());
   game->RunFor(2.0);
-  ASSERT_TRUE(engine::ScriptedInput::TapNode(playButton));
+  ASSERT_TRUE(game->TapNode(playButton));
   ASSERT_TRUE(RunUntil([this] { return Shown("Game/UIRoot/FirstLayer/GamePanel"); }));
   EXPECT_EQ(RunControl::Get().PlayingID(), 1002);
   EXPECT_TRUE(std::filesystem::exists(AssetBundleManager::SongCachePath(1002)));
@@ -137,13 +137,13 @@ TEST_F(SongListDownload, TheDownloadScreensCancelAbortsTheTransferLeavesNoPartia
   ASSERT_TRUE(RunUntil([this] { return Shown(kSongList); }));
   // Songs at 1 KB/s: the download is still running when the player gives up.
   engine::Settings::Get().Set("songServer", server->BaseUrl() + "/slow");
-  ASSERT_TRUE(engine::ScriptedInput::TapNode(std::string(kSongList) + "/SongList/Content/Row1/Bg/PlayBtn"));
+  ASSERT_TRUE(game->TapNode(std::string(kSongList) + "/SongList/Content/Row1/Bg/PlayBtn"));
   const std::filesystem::path cached = AssetBundleManager::SongCachePath(1002);
   std::filesystem::path part = cached;
   part += ".part";
   ASSERT_TRUE(RunUntil([&] { return Shown("Game/UIRoot/SecondLayer/DownLoadPanel") && std::filesystem::exists(part); }));
   game->RunFor(DownLoadPanel::kCloseBtnDelay + 0.2);
-  ASSERT_TRUE(engine::ScriptedInput::TapNode("Game/UIRoot/SecondLayer/DownLoadPanel/Card/CloseBtn"));
+  ASSERT_TRUE(game->TapNode("Game/UIRoot/SecondLayer/DownLoadPanel/Card/CloseBtn"));
   game->Step(30);
   EXPECT_FALSE(Shown("Game/UIRoot/SecondLayer/DownLoadPanel"));
   EXPECT_TRUE(Shown(kSongList));
