@@ -2,8 +2,10 @@
 // practice taps, the outliers, and when the taps are too uneven to tell.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
+#include "screens/calibration/MetronomeClip.h"
 #include "screens/calibration/TapCalibration.h"
 
 namespace {
@@ -79,6 +81,24 @@ TEST(TapCalibrationTest, NoDelayBeforeAllTapsAreInOrWhenTheyAreTooUneven) {
   taps.Reset();
   EXPECT_EQ(taps.Taps(), 0);
   EXPECT_TRUE(taps.Practising());
+}
+
+TEST(TapCalibrationTest, TheClickTrackSoundsAClickRightOnEveryBeatAndIsSilentBetween) {
+  const engine::ClipPtr clip = metronome::MakeClip(TapCalibration::kBeatSeconds);
+  ASSERT_EQ(clip->Frequency(), metronome::kRate);
+  EXPECT_NEAR(clip->Length(), metronome::kBeatsPerClip * TapCalibration::kBeatSeconds, 1e-9) << "loops on the beat";
+  auto loudest = [&](double from, double to) {
+    float peak = 0.0f;
+    for (auto frame = static_cast<std::size_t>(from * clip->Frequency()); frame < static_cast<std::size_t>(to * clip->Frequency());
+         ++frame)
+      peak = std::max(peak, std::abs(clip->Sample(frame, 0)));
+    return peak;
+  };
+  for (int beat = 0; beat < metronome::kBeatsPerClip; ++beat) {
+    const double at = beat * TapCalibration::kBeatSeconds;
+    EXPECT_GT(loudest(at, at + 0.002), 0.3f) << "beat " << beat << " starts at once";
+    EXPECT_EQ(loudest(at + 0.1, at + TapCalibration::kBeatSeconds), 0.0f) << "beat " << beat;
+  }
 }
 
 }  // namespace
