@@ -1,6 +1,10 @@
-// Onset accuracy and speed of the chart generator's analysis on every song of
-// the library, against each song's score (its truth file), beside the
-// `aubioonset` command line with its default settings on the same files.
+// Onset accuracy and speed of the chart generator's analysis against each
+// song's score (its truth file), beside the `aubioonset` command line with
+// its default settings on the same files, on two sets: the library, and
+// music the analysis was never tuned on (bench/songs: soft pads, solo piano,
+// swing, dense sixteenths, a drum-and-bass break, a noise bed, changes of
+// pulse, silences, bowed strings, distorted guitar, hand percussion,
+// off-beat skanks, harpsichord figures).
 //
 // Scored: onsets of instruments with a sharp attack (drum, pluck, piano,
 // bass), notes closer than 25 ms merged into one event. A detection within
@@ -9,11 +13,14 @@
 // (lead, pad, strings) is not counted against precision. Slow-attack recall
 // (pads, strings) is reported on its own. Bias is the mean signed error of
 // the matches (positive: detected late), p95 the 95th percentile of |error|.
+// Each set ends with its pooled F, the mean of its songs' F and the median
+// error of its matches.
 //
 //   chartgen [--songs DIR]... [--truth DIR] [--method M] [--threshold T]
 //            [--silence DB] [--minioi S] [--hop N] [--buffer N] [--correction S] [--dump DIR]
-// Without folders it takes the build's packaged songs, the song server's
-// songs and the build's truth files.
+// Without folders it takes the library (the build's packaged songs, the song
+// server's songs and the build's truth files), then the unseen set
+// (bench-songs/ and bench-songs/truth/ of the build).
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -59,6 +66,12 @@ struct Score {
   double F() const {
     double p = Precision(), r = Recall();
     return p + r > 0 ? 2 * p * r / (p + r) : 0.0;
+  }
+  double MedianBiasMs() const {
+    if (errors.empty()) return 0.0;
+    std::vector<double> a = errors;
+    std::nth_element(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(a.size() / 2), a.end());
+    return 1000.0 * a[a.size() / 2];
   }
   double BiasMs() const {
     double sum = 0;
@@ -171,6 +184,88 @@ std::vector<double> Analyse(const Song& song, const engine::OnsetSettings& setti
 // Best of a few runs: the machine may be busy with other work.
 constexpr int kSpeedRuns = 3;
 
+// Accuracy song by song, then speed, then the set's summary lines, each
+// starting with the set's name.
+void RunSet(const std::string& name, std::vector<Song>& songs, const engine::OnsetSettings& settings,
+            const fs::path& dump) {
+  Score ours, theirs;
+  double audio = 0, meanOurs = 0, meanTheirs = 0;
+  std::printf("%-6s %7s | %-44s | %s\n", "song", "length", "generator", "aubioonset (defaults)");
+  for (Song& song : songs) {
+    std::vector<double> found = Analyse(song, settings, engine::DefaultAnalysisThreads(), &song.seconds);
+    if (!dump.empty()) {
+      std::ofstream out(dump / (song.id + ".txt"));
+      for (double t : found) out << t << "\n";
+    }
+    std::vector<double> cli = AubioOnsetCli(song.mp3);
+    audio += song.seconds;
+    Score a = Evaluate(song.truth, found), b = Evaluate(song.truth, cli);
+    ours.Add(a);
+    theirs.Add(b);
+    meanOurs += a.F() / static_cast<double>(songs.size());
+    meanTheirs += b.F() / static_cast<double>(songs.size());
+    std::printf("%-6s %6.1fs | F %.3f P %.3f R %.3f bias %+5.1f ms p95 %4.1f ms | F %.3f bias %+5.1f ms p95 %4.1f ms\n",
+                song.id.c_str(), song.seconds, a.F(), a.Precision(), a.Recall(), a.BiasMs(), a.P95Ms(), b.F(),
+                b.BiasMs(), b.P95Ms());
+  }
+
+  // One song at a time (decoding included, as the command line decodes too).
+  double ourWall = 1e9, theirWall = 1e9;
+  for (int run = 0; run < kSpeedRuns; ++run) {
+    double start = Now();
+    for (const Song& song : songs) Analyse(song, settings, engine::DefaultAnalysisThreads());
+    ourWall = std::min(ourWall, Now() - start);
+    start = Now();
+    for (const Song& song : songs) AubioOnsetCli(song.mp3);
+    theirWall = std::min(theirWall, Now() - start);
+  }
+
+  // The whole set at once, one song per core.
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  double setWall = 1e9;
+  for (int run = 0; run < kSpeedRuns; ++run) {
+    std::atomic<std::size_t> next{0};
+    double start = Now();
+    std::vector<std::thread> workers;
+    for (unsigned w = 0; w < std::min<std::size_t>(cores, songs.size()); ++w) {
+      workers.emplace_back([&] {
+        for (std::size_t i; (i = next++) < songs.size();) Analyse(songs[i], settings, 1);
+      });
+    }
+    for (std::thread& worker : workers) worker.join();
+    setWall = std::min(setWall, Now() - start);
+  }
+
+  const char* n = name.c_str();
+  std::printf("%s: songs %zu, %.0f s of audio; sharp events %d, slow-attack events %d\n", n, songs.size(), audio,
+              ours.sharp, ours.slow);
+  std::printf("%s: slow-attack recall (pads, strings): generator %.3f | aubioonset %.3f\n", n, ours.SlowRecall(),
+              theirs.SlowRecall());
+  std::printf("%s: precision %.3f recall %.3f | aubioonset precision %.3f recall %.3f\n", n, ours.Precision(),
+              ours.Recall(), theirs.Precision(), theirs.Recall());
+  std::printf("%s: analysis %.0fx realtime, whole set %.0fx on %u cores | aubioonset %.0fx\n", n, audio / ourWall,
+              audio / setWall, std::min<unsigned>(cores, static_cast<unsigned>(songs.size())), audio / theirWall);
+  std::printf("%s: onsets F %.3f (mean of songs %.3f) bias %+.1f ms median %+.1f ms p95 %.0f ms | aubioonset F %.3f "
+              "(mean %.3f) bias %+.1f ms median %+.1f ms p95 %.0f ms\n",
+              n, ours.F(), meanOurs, ours.BiasMs(), ours.MedianBiasMs(), ours.P95Ms(), theirs.F(), meanTheirs,
+              theirs.BiasMs(), theirs.MedianBiasMs(), theirs.P95Ms());
+}
+
+std::vector<Song> FindSongs(const std::vector<fs::path>& songFolders, const fs::path& truthFolder) {
+  std::vector<Song> songs;
+  for (const fs::path& folder : songFolders) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+      if (entry.path().extension() != ".mp3") continue;
+      fs::path truth = truthFolder / (entry.path().stem().string() + ".json");
+      if (!fs::exists(truth)) continue;
+      songs.push_back({entry.path().stem().string(), entry.path(), ReadTruth(truth)});
+    }
+  }
+  std::sort(songs.begin(), songs.end(), [](const Song& a, const Song& b) { return a.id < b.id; });
+  return songs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -197,80 +292,24 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (songFolders.empty()) songFolders = {build / "content/packaged/Song", build / "song-server/quavira"};
-
-  std::vector<Song> songs;
-  for (const fs::path& folder : songFolders) {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder, ec)) {
-      if (entry.path().extension() != ".mp3") continue;
-      fs::path truth = truthFolder / (entry.path().stem().string() + ".json");
-      if (!fs::exists(truth)) continue;
-      songs.push_back({entry.path().stem().string(), entry.path(), ReadTruth(truth)});
+  struct Set {
+    std::string name;
+    std::vector<Song> songs;
+  };
+  std::vector<Set> sets;
+  if (songFolders.empty()) {
+    sets.push_back({"library", FindSongs({build / "content/packaged/Song", build / "song-server/quavira"}, truthFolder)});
+    sets.push_back({"unseen", FindSongs({build / "bench-songs"}, build / "bench-songs/truth")});
+  } else {
+    sets.push_back({"songs", FindSongs(songFolders, truthFolder)});
+  }
+  for (const Set& set : sets) {
+    if (set.songs.empty()) {
+      std::fprintf(stderr, "chartgen: no %s song with a truth file (build the content and bench_songs first)\n",
+                   set.name.c_str());
+      return 1;
     }
   }
-  std::sort(songs.begin(), songs.end(), [](const Song& a, const Song& b) { return a.id < b.id; });
-  if (songs.empty()) {
-    std::fprintf(stderr, "chartgen: no song with a truth file (build the content first)\n");
-    return 1;
-  }
-
-  // Accuracy, song by song.
-  Score ours, theirs;
-  double audio = 0;
-  std::printf("%-6s %7s | %-44s | %s\n", "song", "length", "generator", "aubioonset (defaults)");
-  for (Song& song : songs) {
-    std::vector<double> found = Analyse(song, settings, engine::DefaultAnalysisThreads(), &song.seconds);
-    if (!dump.empty()) {
-      std::ofstream out(dump / (song.id + ".txt"));
-      for (double t : found) out << t << "\n";
-    }
-    std::vector<double> cli = AubioOnsetCli(song.mp3);
-    audio += song.seconds;
-    Score a = Evaluate(song.truth, found), b = Evaluate(song.truth, cli);
-    ours.Add(a);
-    theirs.Add(b);
-    std::printf("%-6s %6.1fs | F %.3f P %.3f R %.3f bias %+5.1f ms p95 %4.1f ms | F %.3f bias %+5.1f ms p95 %4.1f ms\n",
-                song.id.c_str(), song.seconds, a.F(), a.Precision(), a.Recall(), a.BiasMs(), a.P95Ms(), b.F(),
-                b.BiasMs(), b.P95Ms());
-  }
-
-  // One song at a time (decoding included, as the command line decodes too).
-  double ourWall = 1e9, theirWall = 1e9;
-  for (int run = 0; run < kSpeedRuns; ++run) {
-    double start = Now();
-    for (const Song& song : songs) Analyse(song, settings, engine::DefaultAnalysisThreads());
-    ourWall = std::min(ourWall, Now() - start);
-    start = Now();
-    for (const Song& song : songs) AubioOnsetCli(song.mp3);
-    theirWall = std::min(theirWall, Now() - start);
-  }
-
-  // The whole library at once, one song per core.
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  double libraryWall = 1e9;
-  for (int run = 0; run < kSpeedRuns; ++run) {
-    std::atomic<std::size_t> next{0};
-    double start = Now();
-    std::vector<std::thread> workers;
-    for (unsigned w = 0; w < std::min<std::size_t>(cores, songs.size()); ++w) {
-      workers.emplace_back([&] {
-        for (std::size_t i; (i = next++) < songs.size();) Analyse(songs[i], settings, 1);
-      });
-    }
-    for (std::thread& worker : workers) worker.join();
-    libraryWall = std::min(libraryWall, Now() - start);
-  }
-
-  std::printf("songs %zu, %.0f s of audio; sharp events %d, slow-attack events %d\n", songs.size(), audio, ours.sharp,
-              ours.slow);
-  std::printf("slow-attack recall (pads, strings): generator %.3f | aubioonset %.3f\n", ours.SlowRecall(),
-              theirs.SlowRecall());
-  std::printf("precision %.3f recall %.3f | aubioonset precision %.3f recall %.3f\n", ours.Precision(), ours.Recall(),
-              theirs.Precision(), theirs.Recall());
-  std::printf("analysis %.0fx realtime, library %.0fx on %u cores | aubioonset %.0fx\n", audio / ourWall,
-              audio / libraryWall, std::min<unsigned>(cores, static_cast<unsigned>(songs.size())), audio / theirWall);
-  std::printf("onsets F %.3f bias %+.1f ms p95 %.0f ms | aubioonset F %.3f bias %+.1f ms p95 %.0f ms\n", ours.F(),
-              ours.BiasMs(), ours.P95Ms(), theirs.F(), theirs.BiasMs(), theirs.P95Ms());
+  for (Set& set : sets) RunSet(set.name, set.songs, settings, dump);
   return 0;
 }
