@@ -8,7 +8,6 @@
 #include <nlohmann/json.hpp>
 
 #include "ChartCommands.h"
-#include "data/csv/CSVConvertManager.h"
 #include "data/record/SongConfig.h"
 #include "engine/analysis/BeatTracker.h"
 #include "engine/audio/ClipDecoding.h"
@@ -68,11 +67,10 @@ void ChartStyle(const Args& args) {
 
   ChartMusic music;
   // The raw chart's entries after its fixed first block are the onsets.
-  engine::CaptureSink messages;
-  OrderedMap<int, SongConfig> rawChart = CSVConvertManager::ReadCSVData<SongConfig>(raw, true);
-  if (!messages.Errors().empty()) throw std::runtime_error(raw + ": " + messages.Errors().front());
+  // Read and checked as every chart is: a fault is named with the file and line.
+  const SongConfigArr rawChart = ReadChartFile(raw, 0);
   bool first = true;
-  for (const auto& [id, entry] : rawChart) {
+  for (const SongConfig& entry : rawChart.ConfigArr) {
     if (!first) music.onsets.push_back(entry.time);
     first = false;
   }
