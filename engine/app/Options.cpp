@@ -1,6 +1,7 @@
 #include "engine/app/Options.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -43,9 +44,15 @@ void SetDataDir(AppOptions& options, const std::string& text) {
   if (std::filesystem::exists(dir, ec) && !std::filesystem::is_directory(dir, ec)) {
     Fail("--data-dir must name a folder, \"" + text + "\" is a file");
   }
-  std::filesystem::create_directories(dir, ec);
-  if (!std::filesystem::is_directory(dir, ec)) Fail("--data-dir \"" + text + "\" cannot be created: " + ec.message());
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) Fail("--data-dir \"" + text + "\" is not writable");
+  // The reason is the creation's own (a read-only file system, a full disk), not what a later look finds.
+  std::error_code created;
+  std::filesystem::create_directories(dir, created);
+  if (!std::filesystem::is_directory(dir, ec)) {
+    Fail("--data-dir \"" + text + "\" cannot be created: " + (created ? created : ec).message());
+  }
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    Fail("--data-dir \"" + text + "\" is not writable: " + std::error_code(errno, std::generic_category()).message());
+  }
   options.dataDir = dir;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 #include <cerrno>
+#include <system_error>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -73,25 +74,39 @@ AppFolders AppFolders::Discover(const std::optional<std::filesystem::path>& writ
 }
 
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes) {
+  std::string reason;
+  return WriteFileAtomically(file, bytes, reason);
+}
+
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& reason) {
+  // The reason is the first call that failed, as the system gave it (not what a later call made of it).
+  auto fail = [&reason](int error) {
+    if (reason.empty()) reason = std::error_code(error, std::generic_category()).message();
+    return false;
+  };
+  reason.clear();
   std::error_code ec;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  if (file.has_parent_path() && !std::filesystem::is_directory(file.parent_path(), ec)) {
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (ec) return fail(ec.value());
+  }
   std::filesystem::path temp = file;
   temp += ".tmp" + std::to_string(::getpid());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  if (fd < 0) return fail(errno);
   bool ok = true;
   for (std::size_t done = 0; ok && done < bytes.size();) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
+    ok = n > 0 || fail(n < 0 ? errno : ENOSPC);
     if (ok) done += static_cast<std::size_t>(n);
   }
   // The data must be on disk before the rename makes it the file.
-  ok = ok && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
+  ok = ok && (::fsync(fd) == 0 || fail(errno));
+  ok = (::close(fd) == 0 || fail(errno)) && ok;
   if (ok) {
     std::filesystem::rename(temp, file, ec);
-    ok = !ec;
+    ok = !ec || fail(ec.value());
   }
   if (!ok) {
     std::filesystem::remove(temp, ec);

@@ -4,6 +4,8 @@
 // developer utilities drop their output).
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -28,5 +30,8 @@ struct AppFolders {
 /// file and its folder are synced before it returns.
 /// Returns false (and leaves the old file) when it fails.
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes);
+/// The same, with the system's reason for a failure in `reason` ("Read-only
+/// file system", "No space left on device", ...).
+bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& reason);
 
 }  // namespace engine

@@ -94,8 +94,8 @@ void Preferences::DeleteAll() {
 bool Preferences::Save() {
   // Open already said why the file could not be read; it is kept as it is.
   if (file_.empty() || keepFile_) return false;
-  if (!WriteFileAtomically(file_, values_.dump(2))) {
-    Log::Error(kPrefsNotSaved + file_.string());
+  if (std::string reason; !WriteFileAtomically(file_, values_.dump(2), reason)) {
+    Log::Error(kPrefsNotSaved + file_.string() + ": " + reason);
     return false;
   }
   return true;

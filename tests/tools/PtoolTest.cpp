@@ -67,6 +67,10 @@ TEST(Ptool, ErrorsExitWithOneAndNameTheFileLineAndColumn) {
   const std::string shortLine = file("short.csv", chart + "2,1.5\n");
   const std::string shop = file("shop.csv", "id,itemType,itemValue,consumeType,consumeValue,iconName\n1,1,100,1,1,a\n2,1,lots,1,3,b\n");
   const std::string json = file("profile.json", "{\n  \"totalGold\": \n");
+  const std::string noCharts = (dir.Path() / "no-charts").string();
+  std::filesystem::create_directories(noCharts);
+  const std::string rawChart = file("raw.csv", "id,time,type,posx,other\n1,0,11,0,0\n2,x,11,0,0\n");
+  const std::string truth = file("truth.json", R"({"beats": [0.5, 1.0], "duration": 2})");
   struct Case {
     std::string arguments;
     std::string said;
@@ -87,6 +91,11 @@ TEST(Ptool, ErrorsExitWithOneAndNameTheFileLineAndColumn) {
       {"profile decode " + (dir.Path() / "missing").string(), (dir.Path() / "missing").string() + ": no such file"},
       {"profile decode " + cut, cut + ": "},
       {"profile encode " + json + " " + folder + "/out", json + ": [json.exception.parse_error.101] parse error at line 3, column 1"},
+      {"chart generate --songs " + (dir.Path() / "nonexistent").string(),
+       (dir.Path() / "nonexistent").string() + ": no such folder of songs"},
+      {"chart pack " + folder + "/out " + noCharts, "no charts (*.csv) in " + noCharts},
+      {"chart style " + rawChart + " --truth " + truth + " --out " + folder + "/out",
+       rawChart + ":3: the time \"x\" is not a number of seconds"},
       {"draw --frames soon", "usage: ptool draw"},
       {"--set requestTimeoutSeconds=soon table dump song " + cut, "--set requestTimeoutSeconds=soon: expected a number from 1 to 3600"},
       {"--settings " + (dir.Path() / "none.json").string() + " table dump song " + cut, (dir.Path() / "none.json").string() + ": no such file"},

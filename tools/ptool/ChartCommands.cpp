@@ -22,6 +22,11 @@ void Pack(const Args& args) {
   if (args.empty()) throw std::runtime_error(kUsage);
   std::vector<std::filesystem::path> inputs(args.begin() + 1, args.end());
   std::vector<SongConfigArr> charts = ReadChartFiles(inputs);
+  if (charts.empty()) {
+    std::string where;
+    for (const std::filesystem::path& input : inputs) where += (where.empty() ? "" : ", ") + input.string();
+    throw std::runtime_error("no charts (*.csv) in " + (where.empty() ? std::string("the arguments") : where));
+  }
   WriteWholeFile(args[0], WriteSongConfigAsset(charts));
   std::printf("packed %zu charts into %s\n", charts.size(), args[0].c_str());
 }

@@ -25,6 +25,8 @@ void ChartGenerate(const Args& args) {
     if (i + 1 >= args.size()) throw std::runtime_error(kUsage);
     const std::string& value = args[i + 1];
     if (args[i] == "--songs") {
+      std::error_code ec;
+      if (!std::filesystem::is_directory(value, ec)) throw std::runtime_error(value + ": no such folder of songs");
       options.settings[Convert2Song::kSongFolderSetting] = std::filesystem::absolute(value).string();
     } else if (args[i] == "--out") {
       options.settings[Convert2Song::kOutputFolderSetting] = std::filesystem::absolute(value).string();

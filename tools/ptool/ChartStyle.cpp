@@ -8,7 +8,6 @@
 #include <stdexcept>
 
 #include "ChartCommands.h"
-#include "data/csv/CSVConvertManager.h"
 #include "data/record/SongConfig.h"
 #include "data/record/SongConfigure.h"
 #include "data/record/TableFile.h"
@@ -29,14 +28,13 @@ constexpr const char* kCheckUsage = "usage: ptool chart check <chart.csv> --trut
 
 void ReadTruth(const std::string& file, ChartMusic& music) { ReadTruthText(ReadWholeFile(file), file, music); }
 
-// The onsets of a chart file: its entries after the fixed first block.
+// The onsets of a chart file: its entries after the fixed first block. Read
+// and checked as every chart is: a fault is named with the file and line.
 std::vector<double> ChartOnsets(const std::string& file) {
-  engine::CaptureSink messages;
-  OrderedMap<int, SongConfig> chart = CSVConvertManager::ReadCSVData<SongConfig>(file, true);
-  if (!messages.Errors().empty()) throw std::runtime_error(file + ": " + messages.Errors().front());
+  const SongConfigArr chart = ReadChartFile(file, 0);
   std::vector<double> onsets;
   bool first = true;
-  for (const auto& [id, entry] : chart) {
+  for (const SongConfig& entry : chart.ConfigArr) {
     if (!first) onsets.push_back(entry.time);
     first = false;
   }

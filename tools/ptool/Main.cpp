@@ -100,7 +100,9 @@ void LockGameFolderOf(const std::filesystem::path& file) {
 
 void WriteWholeFile(const std::string& path, const std::string& bytes) {
   LockGameFolderOf(path);
-  if (!engine::WriteFileAtomically(path, bytes)) throw std::runtime_error("cannot write " + path);
+  if (std::string reason; !engine::WriteFileAtomically(path, bytes, reason)) {
+    throw std::runtime_error("cannot write " + path + ": " + reason);
+  }
 }
 
 int main(int argc, char** argv) {

@@ -47,8 +47,9 @@ void JsonDataTool::Store(const std::string& _path, const std::string& encrypted)
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
   // Written to a temporary file, synced, renamed over the profile, folder synced.
-  if (KeptFiles().count(file.string()) == 0 && !engine::WriteFileAtomically(file, std::string(kUtf8Bom) + encrypted)) {
-    engine::Log::Error(kNotWritten + file.string());
+  std::string reason;
+  if (KeptFiles().count(file.string()) == 0 && !engine::WriteFileAtomically(file, std::string(kUtf8Bom) + encrypted, reason)) {
+    engine::Log::Error(kNotWritten + file.string() + ": " + reason);
   }
   engine::Preferences::Get().SetString(_path, encrypted);
 }

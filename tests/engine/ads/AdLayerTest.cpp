@@ -154,7 +154,8 @@ TEST_F(AdLayerTest, TheSettingChoosesTheNetwork) {
   const struct {
     const char* provider;
     const char* name;
-  } cases[] = {{"house", "house"}, {"scripted", "scripted"}, {"none", "none"}, {"", "none"}, {"carrier-pigeon", "none"}};
+    // A provider that is no choice is refused as the settings are read: the default (house) stands.
+  } cases[] = {{"house", "house"}, {"scripted", "scripted"}, {"none", "none"}, {"", "house"}, {"carrier-pigeon", "house"}};
   for (const auto& c : cases) {
     MobileAds::InstallNetwork(nullptr);
     Settings::Get().Set("adProvider", c.provider);

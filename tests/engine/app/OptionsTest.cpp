@@ -1,9 +1,12 @@
 #include "engine/app/Options.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
 #include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "support/GameHarness.h"
 
@@ -43,9 +46,13 @@ TEST(Options, RejectsBadArgumentsWithTheirName) {
   testing_support::TempDir dir;
   const std::string file = (dir.Path() / "file").string();
   std::ofstream(file) << "x";
+  // What the system says when asked to make a folder in /sys (not "No such file or directory").
+  const std::string refusal = ::mkdir("/sys/pulsetrack-cannot-be", 0755) == 0
+                                  ? std::string("(made)")
+                                  : std::error_code(errno, std::generic_category()).message();
   struct Case {
     std::vector<std::string> args;
-    const char* said;
+    std::string said;
   };
   const Case bad[] = {
       {{"--seconds"}, "--seconds needs a value"},
@@ -61,7 +68,9 @@ TEST(Options, RejectsBadArgumentsWithTheirName) {
       {{"--set", "profileKey=short"}, "--set profileKey: expected text of 8 characters"},
       {{"--data-dir", ""}, "--data-dir"},
       {{"--data-dir", file}, "is a file"},
-      {{"--data-dir", file + "/below"}, "cannot be created"},
+      {{"--data-dir", file + "/below"}, "cannot be created: Not a directory"},
+      // A folder the system will not make says the system's reason, whatever it is here.
+      {{"--data-dir", "/sys/pulsetrack-cannot-be"}, "cannot be created: " + refusal},
       {{"--screenshot", "out.jpg"}, "--screenshot"},
       {{"--ad"}, "--ad needs a value"},
       {{"--ad", "popup"}, "--ad needs banner, interstitial, rewarded or appopen"},
