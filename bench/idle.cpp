@@ -7,13 +7,16 @@
 // - a run in a window that lost the focus (the game pauses), and in a
 //   minimised window: at most 1 % of a core;
 // - a run at 60 fps: at most 5x the floor; at 120 fps the same is reported.
-// The last line is for scripts: the goals and PASS or OVER.
+// The resident memory of each case is reported beside it (goals: the song
+// list at most 120 MB, a run at most 170 MB). The last line is for scripts:
+// the goals and PASS or OVER.
 #include <SDL.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -32,6 +35,8 @@ constexpr double kMeasureSeconds = 4.0;
 constexpr double kSongListFloors = 3.0;
 constexpr double kRunFloors = 5.0;
 constexpr double kBackgroundPercent = 1.0;
+constexpr double kSongListMb = 120.0;
+constexpr double kRunMb = 170.0;
 
 using Steady = std::chrono::steady_clock;
 
@@ -45,6 +50,19 @@ double ThreadCpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Resident memory of this process now (MB), from /proc/self/status.
+double ResidentMb() {
+  std::FILE* status = std::fopen("/proc/self/status", "r");
+  if (status == nullptr) return 0.0;
+  char line[256];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, status) != nullptr) {
+    if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1) break;
+  }
+  std::fclose(status);
+  return static_cast<double>(kb) / 1024.0;
 }
 
 double Since(Steady::time_point start) { return std::chrono::duration<double>(Steady::now() - start).count(); }
@@ -106,7 +124,8 @@ int RunFloor(int fps) {
     }
     if (measuring && Since(start) >= kWarmSeconds + kMeasureSeconds) break;
   }
-  std::printf("cpu %.3f main %.3f drawn %d\n", meter.Percent(), meter.MainPercent(), static_cast<int>(kMeasureSeconds * fps));
+  std::printf("cpu %.3f main %.3f drawn %d rss %.1f\n", meter.Percent(), meter.MainPercent(), static_cast<int>(kMeasureSeconds * fps),
+              ResidentMb());
   SDL_GL_DeleteContext(context);
   SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -169,7 +188,7 @@ int RunGame(const std::string& name, int fps) {
       } else if (measureFrom) {
         drawn += app.DrewLastFrame() ? 1 : 0;
         if (Since(*measureFrom) >= kMeasureSeconds) {
-          std::printf("cpu %.3f main %.3f drawn %d\n", meter.Percent(), meter.MainPercent(), drawn);
+          std::printf("cpu %.3f main %.3f drawn %d rss %.1f\n", meter.Percent(), meter.MainPercent(), drawn, ResidentMb());
           status = 0;
           break;
         }
@@ -209,12 +228,15 @@ struct Figure {
   double cpu = -1.0;
   double main = 0.0;
   int drawn = 0;
+  double rssMb = 0.0;
 };
 
 Figure Child(const std::string& self, const std::string& args) {
   Figure figure;
   const std::string out = runbench::RunChild(self, args);
-  if (std::sscanf(out.c_str(), "cpu %lf main %lf drawn %d", &figure.cpu, &figure.main, &figure.drawn) != 3) figure.cpu = -1.0;
+  if (std::sscanf(out.c_str(), "cpu %lf main %lf drawn %d rss %lf", &figure.cpu, &figure.main, &figure.drawn, &figure.rssMb) != 4) {
+    figure.cpu = -1.0;
+  }
   return figure;
 }
 
@@ -249,8 +271,9 @@ int main(int argc, char** argv) {
   std::printf("idle floor: an empty %dx%d SDL2 + GL window, whole-process CPU %.1f%% at 60 fps, %.1f%% at 120 fps\n",
               size.width, size.height, floor60.cpu, floor120.cpu);
   auto line = [&](const char* name, const Figure& figure, const Figure& floor, int fps) {
-    std::printf("idle %-22s %3d fps: %6.1f%% CPU (main thread %5.1f%%) = %5.1fx the floor, %4.0f frames drawn per second\n",
-                name, fps, figure.cpu, figure.main, figure.cpu / floor.cpu, figure.drawn / seconds);
+    std::printf("idle %-22s %3d fps: %6.1f%% CPU (main thread %5.1f%%) = %5.1fx the floor, %4.0f frames drawn per second, "
+                "%.0f MB resident\n",
+                name, fps, figure.cpu, figure.main, figure.cpu / floor.cpu, figure.drawn / seconds, figure.rssMb);
   };
   line("song list", songList, floor60, 60);
   line("run, window unfocused", paused, floor60, 60);
@@ -262,12 +285,15 @@ int main(int argc, char** argv) {
   const bool minimisedOk = minimised.cpu <= kBackgroundPercent;
   const bool runOk = run60.cpu <= kRunFloors * floor60.cpu;
   const bool run120Ok = run120.cpu <= kRunFloors * floor120.cpu;
+  const bool memoryOk = songList.rssMb <= kSongListMb && run60.rssMb <= kRunMb && run120.rssMb <= kRunMb;
   auto verdict = [](bool ok) { return ok ? "PASS" : "OVER"; };
   std::printf("idle song_list=%.2fx(goal<=%.0fx) %s unfocused=%.2f%%(goal<=%.0f%%) %s minimised=%.2f%%(goal<=%.0f%%) %s "
-              "run60=%.2fx(goal<=%.0fx) %s run120=%.2fx(goal<=%.0fx) %s: %s\n",
+              "run60=%.2fx(goal<=%.0fx) %s run120=%.2fx(goal<=%.0fx) %s song_list_rss=%.0fMB(goal<=%.0f) "
+              "run_rss=%.0fMB(goal<=%.0f) %s: %s\n",
               songList.cpu / floor60.cpu, kSongListFloors, verdict(listOk), paused.cpu, kBackgroundPercent,
               verdict(pausedOk), minimised.cpu, kBackgroundPercent, verdict(minimisedOk), run60.cpu / floor60.cpu,
-              kRunFloors, verdict(runOk), run120.cpu / floor120.cpu, kRunFloors, verdict(run120Ok),
-              verdict(listOk && pausedOk && minimisedOk && runOk && run120Ok));
+              kRunFloors, verdict(runOk), run120.cpu / floor120.cpu, kRunFloors, verdict(run120Ok), songList.rssMb,
+              kSongListMb, std::max(run60.rssMb, run120.rssMb), kRunMb, verdict(memoryOk),
+              verdict(listOk && pausedOk && minimisedOk && runOk && run120Ok && memoryOk));
   return 0;
 }

@@ -1,20 +1,25 @@
 // Profile saving and table dumping against their limits:
-//  - one UpdateGold (a whole durable save: encrypt, write a temp file, fsync,
-//    rename, fsync the folder, preference copy) on the real disk, median and
-//    p99, against the 16.7 ms frame budget;
+//  - what one UpdateGold costs the frame that asks for it (the profile and
+//    its preference copy encoded and handed to the writer thread, which
+//    writes a temp file, fsyncs, renames and fsyncs the folder on the real
+//    disk while the next saves come), one save every few milliseconds as a
+//    game's frames make them, median and p99, against the goal of 1 ms; and
+//    how long after the last save the writer has written it;
 //  - `ptool table dump` of a generated 10,000-row song table, against `cat`
 //    of the same file (the read floor).
-// The last line is "profile_save: save_p99_ms=... frame_ms=16.7 dump_ms=... cat_ms=...".
+// The last line is "profile_save: save_p99_ms=... frame_ms=16.7 dump_ms=... cat_ms=... (goal ...): PASS|OVER".
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <unistd.h>
 
+#include "data/profile/ProfileWriter.h"
 #include "data/profile/UserDataManager.h"
 #include "data/record/SongConfigure.h"
 #include "data/record/TableFile.h"
@@ -69,11 +74,16 @@ int main(int argc, char** argv) {
     auto start = Clock::now();
     manager.UpdateGold(1);
     saves.push_back(Ms(Clock::now() - start));
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  const auto lastSave = Clock::now();
+  ProfileWriter::Get().Flush();
+  const double writtenAfterMs = Ms(Clock::now() - lastSave);
   double median = Percentile(saves, 0.5);
   double p99 = Percentile(saves, 0.99);
-  std::printf("UpdateGold save: median %.3f ms, p99 %.3f ms; frame budget %.1f ms (p99 is %.2f of a frame)\n",
-              median, p99, kFrameMs, p99 / kFrameMs);
+  std::printf("UpdateGold save on the main thread: median %.3f ms, p99 %.3f ms; frame budget %.1f ms (p99 is %.2f of a frame); "
+              "the last save on disk %.2f ms after it was asked for\n",
+              median, p99, kFrameMs, p99 / kFrameMs, writtenAfterMs);
 
   std::vector<SongConfigure> rows;
   for (int i = 0; i < 10000; ++i) {

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "engine/ads/AdPreview.h"
-#include "engine/app/FrameLog.h"
 #include "engine/ads/MobileAds.h"
+#include "engine/app/FrameLog.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/AppFolders.h"
 #include "engine/core/FolderLock.h"
@@ -254,7 +254,8 @@ bool App::ShouldDraw(const FrameChange& change, bool capturing) {
 
 bool App::Idle() const {
   if (!paceToRealTime_ || !Graphics::Get().IsOpen()) return false;
-  return background_ || Graphics::Get().InBackground() || unchangedFrames_ >= std::max(2, static_cast<int>(kIdleAfterSeconds * options_.fps));
+  const int unchangedForIdle = std::max(2, static_cast<int>(kIdleAfterSeconds * options_.fps));
+  return background_ || Graphics::Get().InBackground() || unchangedFrames_ >= unchangedForIdle;
 }
 
 bool App::TimeIsUp() const {

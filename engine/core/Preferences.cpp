@@ -11,7 +11,6 @@ namespace engine {
 namespace {
 constexpr const char* kPrefsUnreadable = "the preferences file is not valid json: ";
 constexpr const char* kPrefsNotRead = "the preferences file could not be read: ";
-constexpr const char* kPrefsNotSaved = "the preferences file could not be written: ";
 }  // namespace
 
 Preferences& Preferences::Get() {
@@ -20,6 +19,7 @@ Preferences& Preferences::Get() {
 }
 
 void Preferences::Open(const std::filesystem::path& folder) {
+  if (flush_) flush_();
   file_ = folder / "prefs.json";
   values_ = nlohmann::json::object();
   keepFile_ = false;
@@ -94,8 +94,12 @@ void Preferences::DeleteAll() {
 bool Preferences::Save() {
   // Open already said why the file could not be read; it is kept as it is.
   if (file_.empty() || keepFile_) return false;
+  if (writer_) {
+    writer_(file_, values_.dump(2));
+    return true;
+  }
   if (std::string reason; !WriteFileAtomically(file_, values_.dump(2), reason)) {
-    Log::Error(kPrefsNotSaved + file_.string() + ": " + reason);
+    Log::Error(kNotSaved + file_.string() + ": " + reason);
     return false;
   }
   return true;

@@ -11,7 +11,12 @@ RenderTexture* active = nullptr;
 }
 
 RenderTexture::RenderTexture(int width, int height)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)), color_(std::make_shared<Texture>(width_, height_)) {
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
+      // The memory copy is made only when something reads the target back.
+      color_(Texture::Deferred(width_, height_, [w = width_, h = height_] {
+        return std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4, 0);
+      })) {
   Ensure();
 }
 

@@ -38,6 +38,8 @@ std::shared_ptr<Texture> Texture::Deferred(int width, int height, std::function<
   texture->width_ = std::max(width, 1);
   texture->height_ = std::max(height, 1);
   texture->pixels_.clear();
+  texture->pixels_.shrink_to_fit();
+  texture->source_ = make;
   texture->makePixels_ = std::move(make);
   return texture;
 }
@@ -84,6 +86,7 @@ const std::shared_ptr<Texture>& Texture::White() {
 
 glm::vec4 Texture::GetPixel(int x, int y) const {
   EnsurePixels();
+  copyUsed_ = true;
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
@@ -92,6 +95,7 @@ glm::vec4 Texture::GetPixel(int x, int y) const {
 
 void Texture::SetPixel(int x, int y, const glm::vec4& color) {
   EnsurePixels();
+  copyUsed_ = true;
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
   PictureChanges::Mark();
   std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
@@ -100,6 +104,7 @@ void Texture::SetPixel(int x, int y, const glm::vec4& color) {
 
 std::vector<std::uint8_t> Texture::GetPixels(int x, int y, int w, int h) const {
   EnsurePixels();
+  copyUsed_ = true;
   std::vector<std::uint8_t> out(static_cast<std::size_t>(std::max(w, 0)) * std::max(h, 0) * 4, 0);
   for (int row = 0; row < h; ++row) {
     for (int col = 0; col < w; ++col) {
@@ -119,6 +124,7 @@ void Texture::SetPixels(int x, int y, int w, int h, const std::vector<std::uint8
 
 void Texture::CopyIn(int x, int y, int w, int h, const std::vector<std::uint8_t>& rgba) {
   EnsurePixels();
+  copyUsed_ = true;
   if (rgba.size() < static_cast<std::size_t>(std::max(w, 0)) * std::max(h, 0) * 4) return;
   for (int row = 0; row < h; ++row) {
     for (int col = 0; col < w; ++col) {
@@ -141,6 +147,7 @@ void Texture::ReadPixelsFromTarget(int x, int y, int w, int h, int dstX, int dst
 
 PixelImage Texture::ToImage() const {
   EnsurePixels();
+  copyUsed_ = true;
   PixelImage image{width_, height_, std::vector<std::uint8_t>(pixels_.size())};
   std::size_t row = static_cast<std::size_t>(width_) * 4;
   for (int y = 0; y < height_; ++y) {
@@ -176,6 +183,12 @@ void Texture::Upload() {
     EnsurePixels();
     gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels_.data());
+    // The GPU has them now; nothing needs the memory copy until something reads them.
+    if (source_ && !copyUsed_) {
+      pixels_.clear();
+      pixels_.shrink_to_fit();
+      makePixels_ = source_;
+    }
   }
   dirty_ = false;
 }

@@ -69,8 +69,12 @@ public:
   /// is stale until read back.
   void AttachGpuStorage(unsigned glName, unsigned generation);
 
-  /// Whether the pixels are in memory (a loaded or deferred texture's are made on first use).
+  /// Whether the pixels are in memory (a loaded or deferred texture's are made
+  /// on first use, and let go once uploaded while nothing has read or changed
+  /// them: they are made again if something reads them later).
   bool PixelsLoaded() const { return !makePixels_; }
+  /// Bytes of pixels held in memory.
+  std::size_t MemoryBytes() const { return pixels_.capacity(); }
 
 private:
   /// SetPixels without telling the frame loop (a read-back of what the GPU holds).
@@ -83,6 +87,10 @@ private:
   mutable std::vector<std::uint8_t> pixels_;
   /// What makes the pixels while they are not in memory yet; empty once they are.
   mutable std::function<std::vector<std::uint8_t>()> makePixels_;
+  /// What made them, kept so that they can be let go once uploaded and made again.
+  std::function<std::vector<std::uint8_t>()> source_;
+  /// The memory copy was read or changed since it was made: it stays.
+  mutable bool copyUsed_ = false;
   unsigned glName_ = 0;
   unsigned generation_ = 0;
   bool dirty_ = true;

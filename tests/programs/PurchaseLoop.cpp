@@ -20,6 +20,7 @@
 #include <string>
 
 #include "PurchasePlan.h"
+#include "data/profile/ProfileWriter.h"
 #include "data/profile/UserDataManager.h"
 #include "engine/core/AppFolders.h"
 #include "engine/core/Log.h"
@@ -43,6 +44,8 @@ purchase_plan::State Read(UserDataManager& profile) {
   engine::AppFolders::Set(engine::AppFolders::Discover(dataDir));
   engine::Preferences::Get().Open(dataDir);
   UserDataManager& profile = UserDataManager::Instance();
+  // Ready once the profile the loop starts from is on disk.
+  ProfileWriter::Get().Flush();
   std::printf("ready %d\n", static_cast<int>(::getpid()));
   std::fflush(stdout);
   for (;;) {

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/AppConstant.h"
+#include "data/profile/ProfileWriter.h"
 #include "engine/core/AppFolders.h"
 #include "engine/core/FileRead.h"
 #include "engine/core/Preferences.h"
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr const char* kNotEncoded = "the profile could not be encoded: ";
-constexpr const char* kNotWritten = "the profile file could not be written: ";
 constexpr const char* kNotRead = "the profile file could not be read: ";
 constexpr const char* kParsingPreferenceCopy = "; reading the preference copy of the profile instead";
 constexpr const char* kUnreadable = "the profile file is unreadable and was kept as ";
@@ -46,17 +46,16 @@ void JsonDataTool::Store(const std::string& _path, const std::string& encrypted)
   std::filesystem::path file = folder / _path;
   std::error_code ec;
   std::filesystem::create_directories(folder, ec);
-  // Written to a temporary file, synced, renamed over the profile, folder synced.
-  std::string reason;
-  if (KeptFiles().count(file.string()) == 0 && !engine::WriteFileAtomically(file, std::string(kUtf8Bom) + encrypted, reason)) {
-    engine::Log::Error(kNotWritten + file.string() + ": " + reason);
-  }
+  // Written on the writer's thread to a temporary file, synced, renamed over the profile, folder synced.
+  if (KeptFiles().count(file.string()) == 0) ProfileWriter::Get().Write(file, std::string(kUtf8Bom) + encrypted);
   engine::Preferences::Get().SetString(_path, encrypted);
 }
 
 JsonDataTool::StoredText JsonDataTool::Load(const std::string& _path) {
   std::filesystem::path folder = AppConstant::JsonDataPath();
   std::filesystem::path file = folder / _path;
+  // A read sees every save asked for before it.
+  ProfileWriter::Get().Flush();
   RemoveStaleTemps(folder, _path);
   StoredText stored;
   KeptFiles().erase(file.string());

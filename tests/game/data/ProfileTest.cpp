@@ -44,7 +44,7 @@ TEST_F(Profile, TheStoredJsonHasEveryFieldInDeclarationOrder) {
   EXPECT_NE(json.find("\n    \"sceneId\": 1"), std::string::npos) << "indented";
 }
 
-TEST_F(Profile, EveryChangeIsStoredBeforeItReturns) {
+TEST_F(Profile, EveryChangeIsStored) {
   UserDataManager& manager = UserDataManager::Instance();
   manager.UpdateGold(150);
   manager.UpdateGold(-200);

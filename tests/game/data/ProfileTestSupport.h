@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/profile/JsonDataTool.h"
+#include "data/profile/ProfileWriter.h"
 #include "data/profile/UserData.h"
 #include "engine/core/AppFolders.h"
 #include "engine/core/Preferences.h"
@@ -25,7 +26,9 @@ public:
   std::filesystem::path Folder() const { return dir_.Path() / "json"; }
   std::filesystem::path File() const { return Folder() / "user.rudarir"; }
 
+  /// The file's bytes once every save asked for so far is written.
   static std::string Read(const std::filesystem::path& file) {
+    ProfileWriter::Get().Flush();
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }

@@ -12,6 +12,7 @@
 
 #include "ads/GoogleADManager.h"
 #include "core/Common.h"
+#include "data/profile/ProfileWriter.h"
 #include "data/profile/UserDataManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Screen.h"
@@ -80,7 +81,10 @@ protected:
     auto* image = button->GetNode()->GetComponent<engine::Image>();
     return image->sprite == engine::SpriteAtlas::LoadSprite("Atlas/Setting", sprite);
   }
-  std::string StoredProfile() { return ReadFile(game_.DataDir() / "json" / "user.rudarir"); }
+  std::string StoredProfile() {
+    ProfileWriter::Get().Flush();
+    return ReadFile(game_.DataDir() / "json" / "user.rudarir");
+  }
 
   GameHarness game_;
   std::vector<std::string> opened_;
