@@ -161,7 +161,10 @@ void App::RunFrame(double realSeconds) {
   DispatchUiPointerEvents();
 
   // Transfers advance without blocking; their handlers (the game's request
-  // queue answers) run here, on the main thread, before the update.
+  // queue answers) run here, on the main thread, before the update. A run on
+  // the virtual clock waits for them first, so that each is answered on a
+  // frame the clock fixes, not on whichever frame the network allowed.
+  if (waitForWork_) WebRequests::Get().WaitForTransfers(kWorkWaitSeconds);
   WebRequests::Get().Poll();
 
   // Ads: the network counts its showing ad down and answers loads; their
@@ -171,6 +174,7 @@ void App::RunFrame(double realSeconds) {
 
   // Audio: decoded clips are handed to their requesters, and the virtual
   // device plays this frame's worth, so the song clock read by the update is current.
+  if (waitForWork_) AudioSystem::Get().Decoder().DeliverAll(kWorkWaitSeconds);
   AudioSystem::Get().Update(clock.UnscaledDeltaTime());
 
   // The fixed-update channel catches up on the game time that elapsed, in
@@ -269,6 +273,9 @@ int App::Run() {
   auto previous = std::signal(SIGINT, OnInterrupt);
   auto previousTerm = std::signal(SIGTERM, OnInterrupt);
   nextFrame_ = std::chrono::steady_clock::now();
+  // Headless on the virtual clock, the frames wait for transfers and decoding
+  // rather than run beside them, so that a seed replays the same run.
+  waitForWork_ = options_.headless && !paceToRealTime_;
   while (!quit_ && !interrupted && !TimeIsUp()) Step();
   std::signal(SIGINT, previous);
   std::signal(SIGTERM, previousTerm);
@@ -295,7 +302,8 @@ void App::Step() {
   // takes real time is under way (a song decoding, a transfer), so that its
   // game time does not race past it: time-outs, retries and screens that
   // wait for it keep the proportions they have for a player.
-  const bool waitingOnRealTime = AudioSystem::Get().Decoder().Pending() > 0 || WebRequests::Get().Running() > 0;
+  const bool waitingOnRealTime =
+      !waitForWork_ && (AudioSystem::Get().Decoder().Pending() > 0 || WebRequests::Get().Running() > 0);
   if (paceToRealTime_ || waitingOnRealTime) {
     nextFrame_ += std::chrono::duration_cast<Steady::duration>(std::chrono::duration<double>(FrameSeconds()));
     std::this_thread::sleep_until(nextFrame_);

@@ -94,6 +94,10 @@ private:
   /// A `--screenshot` could not be written: the run ends with status 1.
   bool captureFailed_ = false;
   bool failed_ = false;
+  /// Frames wait for running transfers and decoding (headless on the virtual clock).
+  bool waitForWork_ = false;
+  /// The longest such wait: a transfer is bounded by its own silence limit long before.
+  static constexpr double kWorkWaitSeconds = 600.0;
   /// The writable folder whose lock this app took.
   std::filesystem::path lockedFolder_;
   double fixedAccumulator_ = 0.0;

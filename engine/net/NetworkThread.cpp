@@ -286,8 +286,9 @@ std::size_t NetworkThread::WriteBody(char* data, std::size_t size, std::size_t c
       t.writeError = kOtherRange;
       return 0;
     }
-    if (t.resumeFrom > 0 && status != 206) {
-      // The server sent the whole body instead of the rest: it starts again.
+    if (t.attempts > 1 && (t.resumeFrom == 0 || status != 206)) {
+      // The whole body comes again (the server ignored the range, or the
+      // file could not be told the same): it starts from nothing.
       t.resumeFrom = 0;
       t.received.store(0, std::memory_order_relaxed);
       if (t.out != nullptr && (std::fflush(t.out) != 0 || ::ftruncate(fileno(t.out), 0) != 0 ||
@@ -378,7 +379,9 @@ void NetworkThread::End(Transfer& t, int curlCode) {
     return;
   }
   if (curlCode != CURLE_OK && CanResume(t, curlCode)) {
-    t.resumeFrom = t.received.load(std::memory_order_relaxed);
+    // Only a file the server names (an ETag or a date) can be joined to its
+    // part: a range of another version would mix the two.
+    t.resumeFrom = t.validator.empty() ? 0 : t.received.load(std::memory_order_relaxed);
     if (StartAttempt(t)) active_[&t] = std::move(keep);
     return;
   }

@@ -139,6 +139,10 @@ bool WebRequest::ReadsLocalFile() const {
   return transfer_ && transfer_->isLocalFile && !transfer_->finished.load(std::memory_order_acquire);
 }
 
+bool WebRequest::TransferRunning() const {
+  return transfer_ && !transfer_->finished.load(std::memory_order_acquire);
+}
+
 std::string WebRequest::Text() const {
   if (const auto* text = std::any_cast<std::string>(&content_)) return *text;
   const std::vector<std::uint8_t>& bytes = Bytes();

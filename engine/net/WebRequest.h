@@ -115,6 +115,8 @@ private:
   void Exchange();
   // Whether the network thread is reading a local file for this request.
   bool ReadsLocalFile() const;
+  // Whether the network thread still works on this request's transfer.
+  bool TransferRunning() const;
   void DeliverMemory();
   // Whether a local audio file can go to the file decoder without being read here.
   bool UseFileDecoder(const std::string& address);

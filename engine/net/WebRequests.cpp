@@ -77,6 +77,17 @@ void WebRequests::RunHandlers() {
   }
 }
 
+void WebRequests::WaitForTransfers(double timeoutSeconds) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(timeoutSeconds));
+  for (;;) {
+    const bool onTheNetwork =
+        std::any_of(requests_.begin(), requests_.end(), [](WebRequest* r) { return r->TransferRunning(); });
+    if (!onTheNetwork || Clock::now() >= deadline) return;
+    thread_->WaitForFinish(kIdleWait);
+  }
+}
+
 int WebRequests::Running() const {
   return static_cast<int>(std::count_if(requests_.begin(), requests_.end(), [](WebRequest* r) { return !r->IsDone(); }));
 }

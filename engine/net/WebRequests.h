@@ -33,6 +33,13 @@ public:
   /// tests. Returns whether nothing is left running.
   bool PollUntilIdle(double timeoutSeconds);
 
+  /// Waits until no request's transfer is still on the network (at most
+  /// `timeoutSeconds` of real time); audio decoding is not waited for. A run
+  /// on the virtual clock calls this before each Poll, so that every transfer
+  /// is answered at the first frame after it began, however fast the network
+  /// is: two runs with one seed see their downloads on the same frames.
+  void WaitForTransfers(double timeoutSeconds);
+
   /// Requests that are not done yet.
   int Running() const;
 

@@ -229,4 +229,24 @@ TEST_F(AutoplayRun, TheWholeGamePlaysItselfThroughItsScreensAndASecondSessionSta
   for (const nlohmann::json& song : stored["songList"]) EXPECT_EQ(songsAfter.count(song["songId"].get<int>()), 1u) << song;
 }
 
+// Two whole-game runs with one seed, each from a new player's empty folder,
+// replay each other exactly, downloads from the server included.
+TEST_F(AutoplayRun, TwoWholeGameRunsWithOneSeedAndDownloadsGiveTheSameRunLog) {
+  std::string logs[2];
+  for (int i = 0; i < 2; ++i) {
+    fs::remove_all(dir.Path() / "data");
+    const fs::path log = dir.Path() / ("run" + std::to_string(i) + ".jsonl");
+    testing_support::ProgramResult run =
+        Play({"--headless", "--autoplay", "--seconds", "600", "--seed", "7", "--run-log", log.string()});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    std::ifstream in(log, std::ios::binary);
+    logs[i].assign(std::istreambuf_iterator<char>(in), {});
+    // The runs asked for at least one song that had to come from the server.
+    EXPECT_GE(std::atoi(Summary(run.out)["downloads"].c_str()), 1) << run.out;
+  }
+  EXPECT_GT(server->RequestCount("/quavira/"), 1);
+  ASSERT_FALSE(logs[0].empty());
+  EXPECT_TRUE(logs[0] == logs[1]) << "the run logs differ (" << logs[0].size() << " and " << logs[1].size() << " bytes)";
+}
+
 }  // namespace

@@ -109,6 +109,19 @@ TEST(RunFlags, AChartOutOfBoundsIsRefusedWithItsFileLineAndReason) {
   }
 }
 
+// With no ad network there is never an ad to give: the loads that find none
+// and their retries are information, so a quiet run counts no error.
+TEST(RunFlags, AnAdNetworkThatIsOffCountsNoErrors) {
+  testing_support::TempDir dir;
+  const testing_support::ProgramResult run =
+      RunProgram(testing_support::BuildProgram("pulsetrack"),
+                 {"--headless", "--seconds", "200", "--data-dir", (dir.Path() / "data").string(), "--set", "adProvider=none"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("errors=0 "), std::string::npos) << run.out << run.err;
+  EXPECT_NE(run.err.find("Interstitial ad failed to load an ad with error : No fill."), std::string::npos)
+      << "the loads are still told of, as information";
+}
+
 // A headless autoplayed song that cannot be downloaded ends the run at once,
 // with exit status 1 and the reason, instead of waiting on the ready screen.
 TEST(RunFlags, AHeadlessSongThatCannotBeDownloadedEndsWithStatus1) {

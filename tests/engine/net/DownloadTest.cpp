@@ -134,18 +134,30 @@ TEST_F(DownloadTest, ASlowDownloadThatKeepsMovingFinishesPastTheTimeOut) {
 TEST_F(DownloadTest, ADownloadCutHalfWayGoesOnFromItsPartOrStartsAgain) {
   const std::string song = testing_support::NoiseBytes(200 * 1024, 11);
   const std::size_t half = song.size() / 2;
-  auto head = [&](const char* status, std::size_t length, const std::string& extra) {
-    return std::string("HTTP/1.1 ") + status + "\r\nContent-Length: " + std::to_string(length) +
-           "\r\nETag: \"v1\"\r\nAccept-Ranges: bytes\r\nConnection: close\r\n" + extra + "\r\n";
+  struct Case {
+    const char* name;
+    bool honoursRanges;
+    bool namesTheFile;  // sends an ETag, without which a part cannot be joined
+    bool rangeAsked;
   };
-  for (const bool honoursRanges : {true, false}) {
-    SCOPED_TRACE(honoursRanges ? "server honours ranges" : "server ignores ranges");
+  const Case cases[] = {
+      {"server honours ranges", true, true, true},
+      {"server ignores ranges", false, true, true},
+      {"file without a validator", true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto head = [&](const char* status, std::size_t length, const std::string& extra) {
+      return std::string("HTTP/1.1 ") + status + "\r\nContent-Length: " + std::to_string(length) +
+             (c.namesTheFile ? "\r\nETag: \"v1\"" : "") + "\r\nAccept-Ranges: bytes\r\nConnection: close\r\n" + extra +
+             "\r\n";
+    };
     int connections = 0;
     ScriptedSocketServer server([&](const std::string& request) -> ScriptedSocketServer::Reply {
       // The first answer breaks off half-way through the body.
       if (connections++ == 0) return {head("200 OK", song.size(), "") + song.substr(0, half), ScriptedSocketServer::Ending::Reset};
       const std::string asked = "Range: bytes=" + std::to_string(half) + "-";
-      if (honoursRanges && request.find(asked) != std::string::npos && request.find("If-Range: \"v1\"") != std::string::npos) {
+      if (c.honoursRanges && request.find(asked) != std::string::npos && request.find("If-Range: \"v1\"") != std::string::npos) {
         const std::string range = "Content-Range: bytes " + std::to_string(half) + "-" + std::to_string(song.size() - 1) +
                                   "/" + std::to_string(song.size()) + "\r\n";
         return {head("206 Partial Content", song.size() - half, range) + song.substr(half)};
@@ -158,7 +170,7 @@ TEST_F(DownloadTest, ADownloadCutHalfWayGoesOnFromItsPartOrStartsAgain) {
     EXPECT_TRUE(ReadWholeFile(Cache()) == song) << ReadWholeFile(Cache()).size();
     EXPECT_FALSE(std::filesystem::exists(Part()));
     ASSERT_EQ(server.Requests().size(), 2u);
-    EXPECT_NE(server.Requests()[1].find("Range: bytes=" + std::to_string(half) + "-"), std::string::npos);
+    EXPECT_EQ(server.Requests()[1].find("Range: bytes=" + std::to_string(half) + "-") != std::string::npos, c.rangeAsked);
     std::filesystem::remove(Cache());
   }
 }
