@@ -8,7 +8,7 @@ PULSETRACK_PACKAGES=(
   libsdl2-dev libgl-dev libegl-dev libgles-dev libmpg123-dev libaubio-dev
   libcurl4-openssl-dev libssl-dev nlohmann-json3-dev libglm-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  sox libsox-fmt-mp3 lame mpg123 fluidsynth fluid-soundfont-gm aubio-tools curl librsvg2-bin fonts-dejavu-core
+  sox libsox-fmt-mp3 lame mpg123 fluidsynth fluid-soundfont-gm aubio-tools ffmpeg curl librsvg2-bin fonts-dejavu-core
   nginx openssl xvfb xauth libgl1-mesa-dri
 )
 

@@ -1,6 +1,8 @@
 # Songs: each score content/songs/<id>.score (our score format, docs/songs.md)
 # is written as a MIDI file by tools/songwriter, rendered by FluidSynth with a
-# General MIDI sound font, normalised by sox and encoded by LAME. Songs the song
+# General MIDI sound font, cut and freed of DC by sox, mastered to one
+# loudness by ffmpeg and encoded by LAME; a song whose MP3 is outside the
+# loudness limits stops the build. Songs the song
 # table marks inLocal=1 go into the packaged data's Song/<id>.mp3; the others
 # into ${CMAKE_BINARY_DIR}/song-server/quavira/<id>.mp3, the folder
 # scripts/song-server serves. Every song also gets content/truth/<id>.json: its
@@ -9,6 +11,11 @@
 # Included by content/CMakeLists.txt it adds the build rules; run with
 # `cmake -P` it builds one song (the variables below given with -D).
 set(PULSETRACK_LAME_FLAGS --quiet --noreplaygain -b 128)
+# Every song is mastered to this integrated loudness (LUFS, ITU-R BS.1770),
+# its true peak to this (dBTP) before encoding, so that it stays below -1
+# dBTP as the MP3 decodes.
+set(PULSETRACK_LOUDNESS -14)
+set(PULSETRACK_MASTER_PEAK -2.5)
 # A low gain leaves headroom in the 16-bit render of the densest songs; sox
 # normalises each song afterwards.
 set(PULSETRACK_FLUIDSYNTH_FLAGS -ni -q -g 0.25 -r 44100 -T wav -O s16)
@@ -57,10 +64,55 @@ if(CMAKE_SCRIPT_MODE_FILE)
     file(REMOVE ${WAV}.raw.wav)
     message(FATAL_ERROR "song ${SCORE}: the render clips; turn its track volumes down")
   endif()
-  run("normalising" ${SOX} -D ${WAV}.raw.wav ${WAV} trim 0 ${duration} fade t 0 ${duration} 0.5 norm -1)
+  # DC removed (a 5 Hz high-pass: some patches render with an offset), then
+  # mastered to the library's loudness by ffmpeg's loudnorm in two passes:
+  # the song is measured, then brought to the target with one gain where its
+  # true peak allows, and with loudnorm's limiter where it does not.
+  run("cutting" ${SOX} -D ${WAV}.raw.wav ${WAV}.cut.wav trim 0 ${duration} fade t 0 ${duration} 0.5 highpass 5)
   file(REMOVE ${WAV}.raw.wav)
+  set(target "I=${PULSETRACK_LOUDNESS}:TP=${PULSETRACK_MASTER_PEAK}:LRA=50")
+  execute_process(COMMAND ${FFMPEG} -hide_banner -nostats -i ${WAV}.cut.wav -af loudnorm=${target}:print_format=json
+                          -f null - RESULT_VARIABLE result ERROR_VARIABLE measured OUTPUT_QUIET)
+  string(REGEX MATCH "\\{[^}]*\\}" measured "${measured}")
+  if(NOT result EQUAL 0 OR measured STREQUAL "")
+    file(REMOVE ${WAV}.cut.wav)
+    message(FATAL_ERROR "song ${SCORE}: measuring the loudness failed")
+  endif()
+  foreach(field input_i input_tp input_lra input_thresh target_offset)
+    string(JSON ${field} GET "${measured}" ${field})
+  endforeach()
+  if(input_i MATCHES "inf" OR input_i LESS -70)
+    file(REMOVE ${WAV}.cut.wav)
+    message(FATAL_ERROR "song ${SCORE}: ${input_i} LUFS, the song makes no sound; every song must be at "
+                        "${PULSETRACK_LOUDNESS} ± 1 LUFS with a true peak of -1 dBTP at most")
+  endif()
+  run("mastering" ${FFMPEG} -hide_banner -nostats -y -i ${WAV}.cut.wav -af
+      "loudnorm=${target}:measured_I=${input_i}:measured_TP=${input_tp}:measured_LRA=${input_lra}:measured_thresh=${input_thresh}:offset=${target_offset}:linear=true"
+      -ar 44100 -c:a pcm_s16le ${WAV})
+  file(REMOVE ${WAV}.cut.wav)
   run("encoding" ${LAME} ${PULSETRACK_LAME_FLAGS} ${WAV} ${MP3}.part)
   file(REMOVE ${WAV})
+  # The song as it is shipped must be within the limits.
+  execute_process(COMMAND ${FFMPEG} -hide_banner -nostats -i ${MP3}.part -af ebur128=peak=true -f null -
+                  RESULT_VARIABLE result ERROR_VARIABLE loudness OUTPUT_QUIET)
+  # The summary at the end, not the running figures before it.
+  string(REGEX MATCH "Integrated loudness:[^I]*I: +(-?[0-9.]+) LUFS" unused "${loudness}")
+  set(integrated ${CMAKE_MATCH_1})
+  string(REGEX MATCH "True peak:[^P]*Peak: +(-?[0-9.]+|-inf) dBFS" unused "${loudness}")
+  set(peak ${CMAKE_MATCH_1})
+  get_filename_component(id ${MP3} NAME_WE)
+  if(NOT result EQUAL 0 OR integrated STREQUAL "" OR peak STREQUAL "")
+    file(REMOVE ${MP3}.part)
+    message(FATAL_ERROR "song ${SCORE}: measuring the encoded song's loudness failed")
+  endif()
+  message(STATUS "song ${id}: ${integrated} LUFS integrated, true peak ${peak} dBTP")
+  math(EXPR low "${PULSETRACK_LOUDNESS} - 1")
+  math(EXPR high "${PULSETRACK_LOUDNESS} + 1")
+  if(integrated LESS ${low} OR integrated GREATER ${high} OR (NOT peak STREQUAL "-inf" AND peak GREATER -1.0))
+    file(REMOVE ${MP3}.part)
+    message(FATAL_ERROR "song ${SCORE}: ${integrated} LUFS, true peak ${peak} dBTP; every song must be at "
+                        "${PULSETRACK_LOUDNESS} ± 1 LUFS with a true peak of -1 dBTP at most")
+  endif()
   file(RENAME ${MP3}.part ${MP3})
   return()
 endif()
@@ -68,6 +120,7 @@ endif()
 find_program(PULSETRACK_FLUIDSYNTH fluidsynth REQUIRED)
 find_program(PULSETRACK_LAME lame REQUIRED)
 find_program(PULSETRACK_SOX sox REQUIRED)
+find_program(PULSETRACK_FFMPEG ffmpeg REQUIRED)
 find_file(PULSETRACK_SOUNDFONT NAMES FluidR3_GM.sf2 TimGM6mb.sf2 PATHS /usr/share/sounds/sf2 REQUIRED)
 
 # Which songs are packaged: the inLocal column of the song table.
@@ -116,8 +169,8 @@ foreach(score ${SONG_SCORES})
   add_custom_command(
     OUTPUT ${mp3} ${truth}
     COMMAND ${CMAKE_COMMAND} -DSONGWRITER=$<TARGET_FILE:songwriter> -DFLUIDSYNTH=${PULSETRACK_FLUIDSYNTH}
-            -DFONT=${PULSETRACK_SOUNDFONT} -DSOX=${PULSETRACK_SOX} -DLAME=${PULSETRACK_LAME} -DSCORE=${score}
-            -DWORK=${song_work} -DMIDI=${song_work}/${id}.mid -DWAV=${song_work}/${id}.wav -DMP3=${mp3}
+            -DFONT=${PULSETRACK_SOUNDFONT} -DSOX=${PULSETRACK_SOX} -DLAME=${PULSETRACK_LAME} -DFFMPEG=${PULSETRACK_FFMPEG}
+            -DSCORE=${score} -DWORK=${song_work} -DMIDI=${song_work}/${id}.mid -DWAV=${song_work}/${id}.wav -DMP3=${mp3}
             -DTRUTH=${truth} -DDELAY=${song_delay} -P ${CMAKE_CURRENT_LIST_FILE}
     DEPENDS ${score} songwriter ${song_delay} ${CMAKE_CURRENT_LIST_FILE}
     COMMENT "Song ${id}")

@@ -44,8 +44,13 @@ struct Comb {
   double phase = 0.0;
 };
 
+constexpr double kBin = 0.001, kSigma = 0.012;
+// The comb's weight over one step: what one onset at a random phase scores.
+constexpr double kCombWidth = kSigma * 2.5066282746310002;
+// A beat other than aubio's must hold this much more of the onsets.
+constexpr double kClearlyBetter = 0.1;
+
 Comb BestPhase(const std::vector<double>& onsets, double step) {
-  constexpr double kBin = 0.001, kSigma = 0.012;
   const auto bins = static_cast<std::size_t>(std::max(1.0, std::round(step / kBin)));
   std::vector<double> histogram(bins, 0.0);
   for (double t : onsets) {
@@ -106,15 +111,32 @@ std::vector<double> FitBeatGrid(const std::vector<double>& estimate, const std::
   // The sixteenth grid that holds the most onsets, its spacing within 4 % of a
   // quarter of the estimate's beat: every sub-beat onset counts, so a song
   // whose beats are quiet and whose off-beats are busy still shows its grid.
+  // aubio may take a beat of another length for the beat (five sixths of it,
+  // two thirds, half...); those are tried too, and win when clearly more of
+  // the onsets sit on them than would by chance.
   constexpr int kParts = 4;
-  double step = first / kParts, phase = 0.0, bestScore = -1.0;
-  for (int i = -40; i <= 40; ++i) {
-    const double candidate = first * (1.0 + i * 0.001) / kParts;
-    const Comb comb = BestPhase(onsets, candidate);
-    if (comb.score > bestScore) {
-      bestScore = comb.score;
-      step = candidate;
-      phase = comb.phase;
+  double step = first / kParts, phase = 0.0, bestScore = -1e9;
+  for (double ratio : {1.0, 6.0 / 5.0, 5.0 / 6.0, 4.0 / 3.0, 3.0 / 4.0, 3.0 / 2.0, 2.0 / 3.0, 2.0, 0.5}) {
+    const double beat = first / ratio;
+    if (beat < 0.25 || beat > 2.0) continue;
+    double ratioStep = 0.0, ratioPhase = 0.0, ratioScore = -1e9;
+    for (int i = -40; i <= 40; ++i) {
+      const double candidate = beat * (1.0 + i * 0.001) / kParts;
+      const Comb comb = BestPhase(onsets, candidate);
+      // Against what onsets at random phases would score on this grid.
+      const double n = static_cast<double>(onsets.size());
+      const double chance = n * std::min(1.0, kCombWidth / candidate);
+      const double score = (comb.score - chance) / std::max(1e-9, n - chance);
+      if (score > ratioScore) {
+        ratioScore = score;
+        ratioStep = candidate;
+        ratioPhase = comb.phase;
+      }
+    }
+    if (ratio == 1.0 ? ratioScore > bestScore : ratioScore > bestScore + kClearlyBetter) {
+      bestScore = ratioScore;
+      step = ratioStep;
+      phase = ratioPhase;
     }
   }
   for (double near : {0.03, 0.02, 0.015}) {
@@ -156,18 +178,38 @@ std::vector<double> FitBeatGrid(const std::vector<double>& estimate, const std::
 
 std::vector<double> OnsetStrengths(const AudioClip& clip, const std::vector<double>& onsets) {
   constexpr double kWindow = 0.025;
-  std::vector<double> strengths;
-  strengths.reserve(onsets.size());
   const double rate = clip.Frequency();
-  const std::vector<float> mono = rate > 0 ? MonoSamples(clip, 0, clip.Samples()) : std::vector<float>{};
-  auto rms = [&](double from, double to) {
-    const auto a = static_cast<std::size_t>(std::clamp(from * rate, 0.0, static_cast<double>(mono.size())));
-    const auto b = static_cast<std::size_t>(std::clamp(to * rate, 0.0, static_cast<double>(mono.size())));
-    double sum = 0.0;
-    for (std::size_t i = a; i < b; ++i) sum += static_cast<double>(mono[i]) * mono[i];
-    return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0.0;
+  if (rate <= 0 || onsets.empty()) return std::vector<double>(onsets.size(), 0.0);
+  const std::vector<float> mono = MonoSamples(clip, 0, clip.Samples());
+  // The low end alone (two one-pole low-passes at 150 Hz), where kicks and bass are.
+  std::vector<float> low = mono;
+  const float keep = static_cast<float>(std::exp(-2.0 * 3.141592653589793 * 150.0 / rate));
+  for (int pass = 0; pass < 2; ++pass) {
+    float y = 0.0f;
+    for (float& x : low) x = y = keep * y + (1.0f - keep) * x;
+  }
+  auto rises = [&](const std::vector<float>& signal) {
+    auto rms = [&](double from, double to) {
+      const auto a = static_cast<std::size_t>(std::clamp(from * rate, 0.0, static_cast<double>(signal.size())));
+      const auto b = static_cast<std::size_t>(std::clamp(to * rate, 0.0, static_cast<double>(signal.size())));
+      double sum = 0.0;
+      for (std::size_t i = a; i < b; ++i) sum += static_cast<double>(signal[i]) * signal[i];
+      return b > a ? std::sqrt(sum / static_cast<double>(b - a)) : 0.0;
+    };
+    std::vector<double> out;
+    for (double t : onsets) out.push_back(std::max(0.0, rms(t, t + kWindow) - rms(t - kWindow, t)));
+    // Against the loud end of the song's rises, so both bands weigh alike.
+    std::vector<double> sorted = out;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() * 9 / 10), sorted.end());
+    const double loud = sorted[sorted.size() * 9 / 10];
+    if (loud > 0.0) {
+      for (double& x : out) x /= loud;
+    }
+    return out;
   };
-  for (double t : onsets) strengths.push_back(std::max(0.0, rms(t, t + kWindow) - rms(t - kWindow, t)));
+  std::vector<double> strengths = rises(mono);
+  const std::vector<double> lows = rises(low);
+  for (std::size_t i = 0; i < strengths.size(); ++i) strengths[i] += lows[i];
   return strengths;
 }
 

@@ -13,7 +13,9 @@ std::vector<double> TrackBeats(const AudioClip& clip);
 /// A beat grid of one constant tempo over [0, duration], fitted to the
 /// onsets of the whole song: the sixteenth grid within 4 % of a quarter of
 /// the first estimate's median beat (aubio's beats) on which the most onsets
-/// sit, refined by least squares over the onsets on it; of its four
+/// sit (or of 6/5, 5/6, 4/3, 3/4, 3/2, 2/3, 2 or 1/2 of that beat, where
+/// clearly more onsets sit on it than chance would put there), refined by
+/// least squares over the onsets on it; of its four
 /// sixteenths the beat is the one with the strongest onsets (`strengths`,
 /// one per onset; all alike when empty), of near ties the one nearest the
 /// estimate. The grid starts at the first beat not before the first onset.
@@ -21,8 +23,10 @@ std::vector<double> TrackBeats(const AudioClip& clip);
 std::vector<double> FitBeatGrid(const std::vector<double>& estimate, const std::vector<double>& onsets,
                                 const std::vector<double>& strengths, double duration);
 
-/// How hard each onset strikes: the rise of the clip's loudness (RMS of the
-/// 25 ms after the onset over the 25 ms before), one value per onset.
+/// How hard each onset strikes, one value per onset: the rise of the clip's
+/// loudness (RMS of the 25 ms after the onset over the 25 ms before) over
+/// the whole band plus the same below about 150 Hz, where kicks and bass mark
+/// the beat, each against the song's loud rises (its 90th percentile).
 std::vector<double> OnsetStrengths(const AudioClip& clip, const std::vector<double>& onsets);
 
 }  // namespace engine

@@ -101,8 +101,8 @@ void ChartStyle(const Args& args) {
   } else {
     engine::ClipPtr clip = engine::DecodeAudioFile(song, song);
     music.duration = clip->Length();
-    music.beats = engine::FitBeatGrid(engine::TrackBeats(*clip), music.onsets,
-                                      engine::OnsetStrengths(*clip, music.onsets), music.duration);
+    music.onsetStrengths = engine::OnsetStrengths(*clip, music.onsets);
+    music.beats = engine::FitBeatGrid(engine::TrackBeats(*clip), music.onsets, music.onsetStrengths, music.duration);
     if (music.beats.size() > 1) {
       const double period = (music.beats.back() - music.beats.front()) / static_cast<double>(music.beats.size() - 1);
       std::printf("%s: %.2f BPM, first beat at %.4f s\n", song.c_str(), 60.0 / period, music.beats.front());

@@ -29,6 +29,8 @@ constexpr double kMaxGapMargin = 0.1;
 // Bars between section starts when the music gives none; seconds when it has no beats either.
 constexpr int kBarsPerSection = 8;
 constexpr double kSecondsPerSection = 16.0;
+// Without a score, what the hardest-striking onset adds to its weight (a kick's or snare's, about).
+constexpr double kStrengthWeight = 3.0;
 // Notes (or detected onsets) this close together are heard as one onset.
 constexpr double kTogether = 0.025;
 // A block of a returning section lands within this of its place in the first one.
@@ -225,10 +227,22 @@ std::vector<Candidate> BuildCandidates(const ChartMusic& music, const std::vecto
       i = j;
     }
   } else {
+    // How hard each onset strikes, against the song's hardest (a tenth of
+    // them may be louder still), when the audio says.
+    std::vector<double> strengths = music.onsetStrengths;
+    double loud = 0.0;
+    if (strengths.size() == music.onsets.size() && !strengths.empty()) {
+      std::vector<double> sorted = strengths;
+      std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() * 9 / 10), sorted.end());
+      loud = sorted[sorted.size() * 9 / 10];
+    }
+    auto strength = [&](std::size_t i) { return loud > 0.0 ? std::min(1.5, strengths[i] / loud) : 0.0; };
     for (std::size_t i = 0; i < music.onsets.size();) {
-      Candidate c{music.onsets[i], 1.0};
+      Candidate c{music.onsets[i], 1.0 + kStrengthWeight * strength(i)};
       std::size_t j = i + 1;
-      for (; j < music.onsets.size() && music.onsets[j] - music.onsets[i] < kTogether; ++j) c.weight += 0.5;
+      for (; j < music.onsets.size() && music.onsets[j] - music.onsets[i] < kTogether; ++j) {
+        c.weight += 0.5 + kStrengthWeight * strength(j);
+      }
       place(c, true);
       i = j;
     }

@@ -55,6 +55,9 @@ struct ChartNote {
 struct ChartMusic {
   /// Onsets detected in the audio (the raw chart without its fixed first entry), in time order.
   std::vector<double> onsets;
+  /// How hard each of `onsets` strikes (engine::OnsetStrengths), for a song
+  /// without a score; empty when unknown.
+  std::vector<double> onsetStrengths;
   /// The score's notes, in time order; empty for a song without a score, when
   /// the detected onsets are all the styler hears.
   std::vector<ChartNote> notes;
