@@ -50,7 +50,7 @@ TEST(ProfileWriter, AFailedWriteIsLoggedAndLaterWritesStillLand) {
   ProfileWriter::Get().Write(nowhere, "lost");
   ProfileWriter::Get().Write(file, "kept");
   ProfileWriter::Get().Flush();
-  EXPECT_TRUE(log.HasError(ProfileWriter::kNotWritten + nowhere.string()));
+  EXPECT_TRUE(log.HasError(ProfileWriter::kNotWritten + nowhere.string() + ": Not a directory")) << "with the system's reason";
   EXPECT_EQ(Read(file), "kept");
 }
 
