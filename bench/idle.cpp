@@ -85,10 +85,24 @@ private:
   Steady::time_point wall_;
 };
 
+// The size the game's window opens at on this display (it fits itself to the
+// display), so that the floor draws as many pixels as the game does.
+glm::ivec2 GameWindowSize() {
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+  return engine::FitPortraitWindow({usable.w, usable.h});
+}
+
 // The floor: an empty window that clears and swaps at `fps`, paced as the game paces its frames.
 int RunFloor(int fps) {
+  const glm::ivec2 window_size = GameWindowSize();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return 1;
-  const engine::GraphicsOptions size;
+  const struct {
+    int width, height;
+  } size{window_size.x, window_size.y};
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -266,7 +280,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const engine::GraphicsOptions size;
+  const glm::ivec2 window = GameWindowSize();
+  const struct {
+    int width, height;
+  } size{window.x, window.y};
   const double seconds = kMeasureSeconds;
   std::printf("idle floor: an empty %dx%d SDL2 + GL window, whole-process CPU %.1f%% at 60 fps, %.1f%% at 120 fps\n",
               size.width, size.height, floor60.cpu, floor120.cpu);
