@@ -144,15 +144,22 @@ std::vector<double> FitBeatGrid(const std::vector<double>& estimate, const std::
   }
   const double period = step * kParts;
 
-  // Which of the four sixteenths is the beat: the one whose onsets are the
-  // strongest (kicks and snares), of near ties the one nearest the estimate's beats.
+  // Which of the four sixteenths is the beat: the one that holds the bar's
+  // strongest place, of near ties the one nearest the estimate's beats. The
+  // onsets' strengths are summed at each of the sixteen places of a four-beat
+  // bar; the downbeat, where the kick, the bass and the chords change
+  // together, is the strongest, also where kicks fall on the "and" of a beat
+  // and so make an off-beat sixteenth the stronger over the whole bar.
   auto strength = [&](std::size_t i) { return i < strengths.size() ? strengths[i] : 1.0; };
-  double slotScore[kParts] = {};
+  constexpr int kBar = 4 * kParts;
+  double place[kBar] = {};
   for (std::size_t i = 0; i < onsets.size(); ++i) {
     const double k = std::round((onsets[i] - phase) / step);
     if (std::abs(onsets[i] - (phase + k * step)) > 0.02) continue;
-    slotScore[((static_cast<long>(k) % kParts) + kParts) % kParts] += strength(i);
+    place[((static_cast<long>(k) % kBar) + kBar) % kBar] += strength(i);
   }
+  double slotScore[kParts] = {};
+  for (int p = 0; p < kBar; ++p) slotScore[p % kParts] = std::max(slotScore[p % kParts], place[p]);
   auto estimateDistance = [&](int slot) {
     double sum = 0.0;
     for (double b : estimate) {

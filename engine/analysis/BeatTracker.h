@@ -16,9 +16,9 @@ std::vector<double> TrackBeats(const AudioClip& clip);
 /// sit (or of 6/5, 5/6, 4/3, 3/4, 3/2, 2/3, 2 or 1/2 of that beat, where
 /// clearly more onsets sit on it than chance would put there), refined by
 /// least squares over the onsets on it; of its four
-/// sixteenths the beat is the one with the strongest onsets (`strengths`,
-/// one per onset; all alike when empty), of near ties the one nearest the
-/// estimate. The grid starts at the first beat not before the first onset.
+/// sixteenths the beat is the one holding the strongest of the sixteen places
+/// of a four-beat bar (the onsets' `strengths` summed at each place, one per
+/// onset; all alike when empty), of near ties the one nearest the estimate. The grid starts at the first beat not before the first onset.
 /// Without an estimate or with too few onsets the estimate is returned.
 std::vector<double> FitBeatGrid(const std::vector<double>& estimate, const std::vector<double>& onsets,
                                 const std::vector<double>& strengths, double duration);

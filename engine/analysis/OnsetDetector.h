@@ -21,7 +21,7 @@ struct OnsetSettings {
   /// "specdiff", "kl", "mkl", "specflux"); a function's onsets in the same
   /// step stand for one sound. Percussive hits show best in "hfc", notes of
   /// plucked and struck instruments in "complex", soft ones in "specflux".
-  std::string method = "hfc:0.05+complex:0.05+specflux:0.6";
+  std::string method = "hfc:0.08+complex:0.12+specflux:0.8";
   /// Analysis window and step, in samples at the clip's rate.
   int bufferSize = 1024;
   int hopSize = 256;

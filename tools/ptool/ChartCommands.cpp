@@ -16,7 +16,7 @@ constexpr const char* kUsage =
     "       ptool chart generate [--songs DIR] [--out DIR] [--data-dir DIR]\n"
     "       ptool chart style <raw.csv> (--truth <truth.json> | --beats <song.mp3>) --out <id>.csv\n"
     "                  [--level easy|normal|hard] [--seed N]\n"
-    "       ptool chart check <chart.csv> --truth <truth.json>";
+    "       ptool chart check <chart.csv> --truth <truth.json> [--beside <chart.csv>]";
 
 void Pack(const Args& args) {
   if (args.empty()) throw std::runtime_error(kUsage);

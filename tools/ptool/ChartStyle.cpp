@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: ptool chart style <raw.csv> (--truth <truth.json> | --beats <song.mp3>) --out <id>.csv "
     "[--level easy|normal|hard] [--seed N]";
-constexpr const char* kCheckUsage = "usage: ptool chart check <chart.csv> --truth <truth.json>";
+constexpr const char* kCheckUsage = "usage: ptool chart check <chart.csv> --truth <truth.json> [--beside <chart.csv>]";
 
 void ReadTruth(const std::string& file, ChartMusic& music) { ReadTruthText(ReadWholeFile(file), file, music); }
 
@@ -129,13 +129,23 @@ void ChartStyle(const Args& args) {
 }
 
 void ChartCheck(const Args& args) {
-  if (args.size() != 3 || args[1] != "--truth") throw std::runtime_error(kCheckUsage);
+  if ((args.size() != 3 && args.size() != 5) || args[1] != "--truth" || (args.size() == 5 && args[3] != "--beside")) {
+    throw std::runtime_error(kCheckUsage);
+  }
   const std::string file = args[0], truth = args[2];
   SongConfigArr chart = ReadChartFile(file, SongIdOfName(file).value_or(0));
   ChartMusic music;
   ReadTruth(truth, music);
   const ChartFigures figures = MeasureChart(chart.ConfigArr, music);
   std::printf("%s\n%s", file.c_str(), ChartFiguresText(figures).c_str());
+  if (args.size() == 5) {
+    // Another chart of the same song: how many places the two share.
+    const std::string besideFile = args[4];
+    SongConfigArr beside = ReadChartFile(besideFile, SongIdOfName(besideFile).value_or(0));
+    std::printf("beside %s: %.1f %% of the blocks at its places, %.1f %% of its blocks at these (within 20 ms)\n",
+                besideFile.c_str(), 100.0 * SharedPlaces(chart.ConfigArr, beside.ConfigArr),
+                100.0 * SharedPlaces(beside.ConfigArr, chart.ConfigArr));
+  }
   std::vector<std::string> problems = ChartProblems(chart.ConfigArr);
   for (const std::string& problem : problems) std::printf("unplayable: %s\n", problem.c_str());
   if (!problems.empty()) throw std::runtime_error(file + ": the chart is not playable");

@@ -30,7 +30,7 @@ constexpr const char* kUsage =
     "  chart pack <out-asset> [<chart.csv|folder>...]   the chart asset from checked chart files\n"
     "  chart generate [--songs DIR] [--out DIR] [--data-dir DIR]   raw charts of a folder of MP3 files\n"
     "  chart style <raw.csv> (--truth FILE | --beats FILE.mp3) --out <id>.csv [--level L]   a raw chart made playable\n"
-    "  chart check <chart.csv> --truth FILE       a chart's gaps, density, level figures and onsets hit\n"
+    "  chart check <chart.csv> --truth FILE [--beside <chart.csv>]   a chart's gaps, density, level figures, onsets hit\n"
     "  --help                                     this text";
 // Inputs are read whole; none of them is anywhere near this.
 constexpr std::uintmax_t kMaxInputBytes = 64 * 1024 * 1024;

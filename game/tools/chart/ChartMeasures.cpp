@@ -139,6 +139,15 @@ ChartFigures MeasureChart(const std::vector<SongConfig>& chart, const ChartMusic
   return f;
 }
 
+double SharedPlaces(const std::vector<SongConfig>& chart, const std::vector<SongConfig>& other) {
+  std::vector<double> places;
+  for (std::size_t i = 1; i < other.size(); ++i) places.push_back(other[i].time);
+  std::sort(places.begin(), places.end());
+  int shared = 0;
+  for (std::size_t i = 1; i < chart.size(); ++i) shared += HasNear(places, chart[i].time, kSamePlace);
+  return chart.size() > 1 ? static_cast<double>(shared) / static_cast<double>(chart.size() - 1) : 0.0;
+}
+
 std::string ChartFiguresText(const ChartFigures& f) {
   std::string out;
   out += Line("blocks %d, %.2f blocks/s\n", f.blocks, f.blocksPerSecond);

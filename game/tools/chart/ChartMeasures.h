@@ -57,5 +57,11 @@ struct ChartFigures {
 
 ChartFigures MeasureChart(const std::vector<SongConfig>& chart, const ChartMusic& music);
 
+/// Share of the blocks of `chart` that sit within 20 ms of a block of `other`,
+/// two charts of one song (say one styled from the MP3 alone, the other from
+/// its score); the fixed first block of each is left out. 0 when `chart` has
+/// no blocks.
+double SharedPlaces(const std::vector<SongConfig>& chart, const std::vector<SongConfig>& other);
+
 /// The figures as the chart check prints them, one measure a line.
 std::string ChartFiguresText(const ChartFigures& figures);

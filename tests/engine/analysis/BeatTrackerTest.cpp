@@ -1,7 +1,7 @@
 // The beat grid of a song without a score: a first estimate (aubio's), fitted to
 // the whole song's onsets, gives the tempo within 0.1 BPM and the beats
-// within 10 ms, also when the estimate is fast or half a beat off, and when
-// the off-beats are busier than the beats.
+// within 10 ms, also when the estimate is fast or half a beat off, when
+// the off-beats are busier than the beats and when the kicks fall off the beat.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -73,6 +73,28 @@ TEST(BeatTracker, TheGridFitsTheWholeSongsOnsetsFromAnyNearEstimate) {
   // Without strengths the busiest sixteenth could be taken for the beat; the
   // estimate settles which one it is.
   ExpectOnTheGroovesBeats(engine::FitBeatGrid(Grid(kBpm * 1.01, kOffset + 0.02), onsets, {}, kSeconds), "no strengths");
+}
+
+TEST(BeatTracker, SyncopatedKicksLeaveTheBeatOnTheDownbeat) {
+  // Each four-beat bar: kicks on 1, the "and" of 2 and the "and" of 3, a snare
+  // on 3, hats on every eighth, the bass with the kicks on 1 and the "and" of
+  // 3, the chord changing on 1. The off-beat sixteenth holds more strength
+  // over the bar than the beat's, and the estimate is half a beat off.
+  const double beat = 60.0 / kBpm, sixteenth = beat / 4;
+  std::vector<double> onsets, strengths;
+  for (int bar = 0; kOffset + (bar + 1) * 4 * beat < kSeconds; ++bar) {
+    for (int place = 0; place < 16; place += 2) {
+      double strength = 0.3;  // hat
+      if (place == 0 || place == 6 || place == 10) strength += 2.0;  // kick
+      if (place == 0 || place == 10) strength += 0.6;  // bass
+      if (place == 0) strength += 0.5;  // chord
+      if (place == 8) strength += 1.0;  // snare
+      onsets.push_back(kOffset + (bar * 16 + place) * sixteenth + 0.002 * std::sin(bar * 0.7 + place));
+      strengths.push_back(strength);
+    }
+  }
+  ExpectOnTheGroovesBeats(engine::FitBeatGrid(Grid(kBpm, kOffset + beat / 2), onsets, strengths, kSeconds),
+                          "kicks on the and of two and three");
 }
 
 TEST(BeatTracker, OnsetStrengthsRiseWithTheClicksAndNotInSilence) {

@@ -299,6 +299,22 @@ TEST(ChartMeasures, GapsSectionsAndOnsetsHitOfAHandMadeChart) {
   EXPECT_GT(f.energyCorrelation, 0.7);
 }
 
+TEST(ChartMeasures, SharedPlacesCountsBlocksWithin20MsOfTheOtherCharts) {
+  auto chartOf = [](std::vector<double> times) {
+    std::vector<SongConfig> chart = {{1, 0.0f, 11, 0, 0}};
+    for (double t : times) chart.push_back({static_cast<int>(chart.size()) + 1, static_cast<float>(t), 11, 0, 0});
+    return chart;
+  };
+  // 1.0 and 2.015 are shared, 3.03 is 30 ms off, 4.0 has no partner; the
+  // start blocks at 0 never count.
+  const std::vector<SongConfig> a = chartOf({1.0, 2.015, 3.03, 4.0});
+  const std::vector<SongConfig> b = chartOf({1.0, 2.0, 3.0});
+  EXPECT_NEAR(SharedPlaces(a, b), 2.0 / 4.0, 1e-9);
+  EXPECT_NEAR(SharedPlaces(b, a), 2.0 / 3.0, 1e-9);
+  EXPECT_EQ(SharedPlaces(chartOf({}), b), 0.0);
+  EXPECT_EQ(SharedPlaces(a, chartOf({})), 0.0);
+}
+
 TEST(ChartProblems, EachUnplayableFaultIsFound) {
   const SongConfig first{1, 0.0f, 11, 0.0f, 0};
   struct Case {
