@@ -33,7 +33,7 @@ bool HookLists::HoldsListed(const Node& subtree) {
 
 void HookLists::Refresh(const std::vector<Scene*>& scenes) {
   if (passes_ > 0) return;
-  if (rebuild_) {
+  if (rebuild_ || arrivals_.size() > kPlacedOneByOne) {
     Rebuild(scenes);
   } else {
     if (compact_) Compact();
@@ -146,6 +146,11 @@ void HookLists::PlaceArrivals(const std::vector<Scene*>& scenes) {
     }
   }
   if (moved.empty()) return;
+  // A whole tree laid out at once (a scene, a track) is placed faster by one walk.
+  if (arrived.size() > kPlacedOneByOne) {
+    Rebuild(scenes);
+    return;
+  }
   for (int channel = 0; channel < kChannels; ++channel) {
     auto& list = lists_[channel];
     std::erase_if(list, [&moved](const Handle<Component>& handle) {

@@ -53,6 +53,8 @@ public:
 
 private:
   static constexpr int kChannels = 4;
+  // Beyond this many arrived components a refresh walks the scenes instead.
+  static constexpr std::size_t kPlacedOneByOne = 64;
   const std::vector<Handle<Component>>& List(HookChannel channel) const { return lists_[static_cast<int>(channel)]; }
   static bool Wanted(const Component& component, int channel);
   void Rebuild(const std::vector<Scene*>& scenes);
