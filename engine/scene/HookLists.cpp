@@ -33,7 +33,7 @@ bool HookLists::HoldsListed(const Node& subtree) {
 
 void HookLists::Refresh(const std::vector<Scene*>& scenes) {
   if (passes_ > 0) return;
-  if (rebuild_ || arrivals_.size() > kPlacedOneByOne) {
+  if (rebuild_ || arrivals_.size() > kArrivalsOneByOne) {
     Rebuild(scenes);
   } else {
     if (compact_) Compact();

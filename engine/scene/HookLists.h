@@ -53,8 +53,10 @@ public:
 
 private:
   static constexpr int kChannels = 4;
-  // Beyond this many arrived components a refresh walks the scenes instead.
-  static constexpr std::size_t kPlacedOneByOne = 64;
+  // Beyond this many arrived components (or arrivals) a refresh walks the
+  // scenes instead: a whole tree laid out at once is placed faster that way.
+  static constexpr std::size_t kPlacedOneByOne = 256;
+  static constexpr std::size_t kArrivalsOneByOne = 2048;
   const std::vector<Handle<Component>>& List(HookChannel channel) const { return lists_[static_cast<int>(channel)]; }
   static bool Wanted(const Component& component, int channel);
   void Rebuild(const std::vector<Scene*>& scenes);
