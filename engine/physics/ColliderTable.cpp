@@ -21,15 +21,12 @@ bool Finite(const Aabb& box) {
          std::isfinite(box.max.x) && std::isfinite(box.max.y) && std::isfinite(box.max.z);
 }
 
-void Erase(std::vector<int>& list, int value) {
-  auto it = std::find(list.begin(), list.end(), value);
-  if (it == list.end()) return;
-  *it = list.back();
-  list.pop_back();
-}
-
-void Replace(std::vector<int>& list, int from, int to) {
-  std::replace(list.begin(), list.end(), from, to);
+// The place within `entry`'s lists of its filing in `cell`.
+std::size_t Ordinal(const ColliderTable::Entry& entry, const glm::ivec3& cell) {
+  if (entry.large) return 0;
+  const glm::ivec3 span = entry.cellMax - entry.cellMin + 1;
+  const glm::ivec3 at = cell - entry.cellMin;
+  return static_cast<std::size_t>((at.x * span.y + at.y) * span.z + at.z);
 }
 
 }  // namespace
@@ -76,12 +73,13 @@ void ColliderTable::Remove(BoxCollider* collider) {
     Entry& moved = entries_[last];
     if (moved.placed) {
       if (moved.large) {
-        Replace(large_, static_cast<int>(last), static_cast<int>(index));
+        large_[static_cast<std::size_t>(moved.slots[0])] = static_cast<int>(index);
       } else {
+        std::size_t k = 0;
         for (int x = moved.cellMin.x; x <= moved.cellMax.x; ++x)
           for (int y = moved.cellMin.y; y <= moved.cellMax.y; ++y)
-            for (int z = moved.cellMin.z; z <= moved.cellMax.z; ++z)
-              Replace(cells_[Key({x, y, z})], static_cast<int>(last), static_cast<int>(index));
+            for (int z = moved.cellMin.z; z <= moved.cellMax.z; ++z, ++k)
+              cells_[Key({x, y, z})][static_cast<std::size_t>(moved.slots[k])] = static_cast<int>(index);
       }
     }
     moved.collider->slot_ = static_cast<int>(index);
@@ -143,29 +141,44 @@ void ColliderTable::Refresh(std::size_t index) {
 
 void ColliderTable::File(std::size_t index) {
   Entry& entry = entries_[index];
+  entry.slots.clear();
   if (!entry.placed) return;
+  auto file = [&entry, index](std::vector<int>& list) {
+    entry.slots.push_back(static_cast<int>(list.size()));
+    list.push_back(static_cast<int>(index));
+  };
   if (entry.large) {
-    large_.push_back(static_cast<int>(index));
+    file(large_);
     return;
   }
   for (int x = entry.cellMin.x; x <= entry.cellMax.x; ++x)
     for (int y = entry.cellMin.y; y <= entry.cellMax.y; ++y)
-      for (int z = entry.cellMin.z; z <= entry.cellMax.z; ++z) cells_[Key({x, y, z})].push_back(static_cast<int>(index));
+      for (int z = entry.cellMin.z; z <= entry.cellMax.z; ++z) file(cells_[Key({x, y, z})]);
 }
 
 void ColliderTable::Unfile(std::size_t index) {
   Entry& entry = entries_[index];
   if (!entry.placed) return;
+  // The last of the list takes the freed place and learns it.
+  auto unfile = [this, index](std::vector<int>& list, std::size_t at, const glm::ivec3& cell) {
+    const int last = list.back();
+    list[at] = last;
+    list.pop_back();
+    if (last != static_cast<int>(index)) {
+      Entry& other = entries_[static_cast<std::size_t>(last)];
+      other.slots[Ordinal(other, cell)] = static_cast<int>(at);
+    }
+  };
   if (entry.large) {
-    Erase(large_, static_cast<int>(index));
-    return;
+    unfile(large_, static_cast<std::size_t>(entry.slots[0]), glm::ivec3(0));
+  } else {
+    std::size_t k = 0;
+    for (int x = entry.cellMin.x; x <= entry.cellMax.x; ++x)
+      for (int y = entry.cellMin.y; y <= entry.cellMax.y; ++y)
+        for (int z = entry.cellMin.z; z <= entry.cellMax.z; ++z, ++k)
+          unfile(cells_[Key({x, y, z})], static_cast<std::size_t>(entry.slots[k]), {x, y, z});
   }
-  for (int x = entry.cellMin.x; x <= entry.cellMax.x; ++x)
-    for (int y = entry.cellMin.y; y <= entry.cellMax.y; ++y)
-      for (int z = entry.cellMin.z; z <= entry.cellMax.z; ++z) {
-        auto it = cells_.find(Key({x, y, z}));
-        if (it != cells_.end()) Erase(it->second, static_cast<int>(index));
-      }
+  entry.slots.clear();
 }
 
 }  // namespace engine

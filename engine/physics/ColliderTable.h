@@ -26,6 +26,9 @@ public:
     bool placed = false;        // a finite box, filed in the grid or the large list
     bool large = false;
     glm::ivec3 cellMin{0}, cellMax{0};
+    // Where the entry sits in each list it is filed in (cells in x, y, z
+    // order, or the large list), so that taking it out never searches a list.
+    std::vector<int> slots;
     std::uint64_t stamp = 0;  // the last query that visited it
   };
 

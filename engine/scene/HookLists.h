@@ -4,9 +4,11 @@
 // a walk of the loaded scenes (keep-alive scene first, roots in order, a node
 // before its children, a node's components in order) and holds only awoken,
 // living components on nodes active in the hierarchy. Adding to or moving in
-// the active hierarchy rebuilds the lists by one walk before the next call;
-// leaving it (destroy, deactivate, started, a default hook found) only drops
-// entries. A list never changes while a pass over it runs.
+// the active hierarchy takes the components of the subtree that arrived out of
+// the lists and puts them back at their places in walk order before the next
+// call, so the cost follows the subtree, not the scenes; leaving it (destroy,
+// deactivate, started, a default hook found) only drops entries. A list never
+// changes while a pass over it runs.
 #include <cstdint>
 #include <vector>
 
@@ -22,9 +24,11 @@ enum class HookChannel { Start, Update, LateUpdate, FixedUpdate };
 
 class HookLists {
 public:
-  /// A component woke, or a node was activated, moved to another parent,
-  /// scene or sibling place.
+  /// Everything may have changed: the next refresh walks every scene.
   void MarkOrderChanged() { rebuild_ = true; }
+  /// `subtree` was activated or moved to another parent, scene or sibling
+  /// place; with `nodeOnly`, only components of that node itself woke.
+  void MarkArrived(const Node& subtree, bool nodeOnly = false);
   /// A component or node left the active hierarchy, or stopped needing a hook.
   void MarkLeft() { compact_ = true; }
   /// Whether `subtree` (its nodes active themselves) holds a component that a
@@ -49,10 +53,23 @@ public:
 
 private:
   static constexpr int kChannels = 4;
+  // Beyond this many arrived components (or arrivals) a refresh walks the
+  // scenes instead: a whole tree laid out at once is placed faster that way.
+  static constexpr std::size_t kPlacedOneByOne = 256;
+  static constexpr std::size_t kArrivalsOneByOne = 2048;
   const std::vector<Handle<Component>>& List(HookChannel channel) const { return lists_[static_cast<int>(channel)]; }
   static bool Wanted(const Component& component, int channel);
   void Rebuild(const std::vector<Scene*>& scenes);
   void Compact();
+  void PlaceArrivals(const std::vector<Scene*>& scenes);
+  /// Whether `a` comes before `b` in a walk of `scenes`.
+  static bool Before(const Component& a, const Component& b, const std::vector<Scene*>& scenes);
+
+  struct Arrival {
+    Handle<Node> node;
+    bool nodeOnly;
+  };
+  std::vector<Arrival> arrivals_;
 
   std::vector<Handle<Component>> lists_[kChannels];
   bool rebuild_ = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
+#include <iterator>
 #include <typeinfo>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -74,7 +75,9 @@ int Node::SiblingIndex() const {
 
 std::unique_ptr<Node> Node::Detach() {
   auto& siblings = parent_ != nullptr ? parent_->children_ : scene_->roots_;
-  auto it = std::find_if(siblings.begin(), siblings.end(), [this](const auto& n) { return n.get() == this; });
+  // From the back: a parent emptied last child first costs one step a child.
+  auto found = std::find_if(siblings.rbegin(), siblings.rend(), [this](const auto& n) { return n.get() == this; });
+  auto it = std::prev(found.base());
   std::unique_ptr<Node> self = std::move(*it);
   siblings.erase(it);
   parent_ = nullptr;

@@ -19,6 +19,7 @@ public:
   /// A snapshot of the root nodes in order.
   std::vector<Node*> Roots() const;
   std::size_t RootCount() const { return roots_.size(); }
+  Node* Root(std::size_t index) const { return roots_.at(index).get(); }
 
 private:
   friend class Node;

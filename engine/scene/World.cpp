@@ -161,7 +161,7 @@ void World::AwakePending(Node* node) {
     if (auto known = defaultHooksByType_.find(typeid(*component)); known != defaultHooksByType_.end()) {
       component->defaultHooks_ |= known->second;
     }
-    hooks_.MarkOrderChanged();
+    hooks_.MarkArrived(*node, true);
     CallHook(component, &Component::Awake, "Awake");
   }
   for (std::size_t i = 0; guard && i < node->children_.size(); ++i) {

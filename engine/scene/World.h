@@ -63,13 +63,13 @@ public:
   void AwakePending(Node* node);
   /// Told by nodes when the active hierarchy changed at `subtree`: `grew` when
   /// it was activated or moved (parent, sibling place, scene), false when it was
-  /// deactivated. The hook lists are rebuilt only when the subtree holds
-  /// components they list.
+  /// deactivated. The hook lists take the subtree's components at their new
+  /// places only when the subtree holds components they list.
   void HierarchyChanged(const Node* subtree, bool grew) {
     if (!grew) {
       hooks_.MarkLeft();
     } else if (HookLists::HoldsListed(*subtree)) {
-      hooks_.MarkOrderChanged();
+      hooks_.MarkArrived(*subtree);
     }
   }
 

@@ -1,5 +1,6 @@
 #include "gameplay/BlockManager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/Common.h"
@@ -55,6 +56,8 @@ void BlockManager::LoadConfig(int SongID, const std::vector<SongConfig>& entries
     if (k + 1 < entries.size()) disList.push_back(entries[k + 1].time - entries[k].time);
   }
   if (starIndex == 2) blockList.back()->SetProgressTrans(starTransArr[2].Get(), 2);
+  liveFrom = 0;
+  liveTo = std::min(Common::MaxBlockLength, BlockCount() - 1);
   BlockBase::SetBlockColor(blockColorIndex);
 }
 
@@ -82,18 +85,21 @@ void BlockManager::GenerateProgress(BlockBase& block, float p) {
 }
 
 void BlockManager::OnUpdaten() {
-  for (const auto& block : blockList) block->OnUpdaten();
+  for (int i = liveFrom; i <= liveTo && i < BlockCount(); ++i) blockList[static_cast<std::size_t>(i)]->OnUpdaten();
 }
 
 void BlockManager::PlayBlockEffect(int index) {
   if (index < 0 || index >= BlockCount()) return;
   blockList[static_cast<std::size_t>(index)]->PlayEffect();
+  // The blocks a few landings back have left the view.
+  liveFrom = std::max(liveFrom, index - Common::MaxBlockLength);
 }
 
 void BlockManager::PlayMoveBlock(int index) {
   int ahead = index + Common::MaxBlockLength;
   if (index < 0 || ahead >= BlockCount()) return;
   blockList[static_cast<std::size_t>(ahead)]->PlayTweener();
+  liveTo = std::max(liveTo, ahead);
 }
 
 void BlockManager::ResetBlockPos(int index) {
@@ -134,6 +140,8 @@ void BlockManager::GameEnd() {
   for (const auto& block : blockList) block->Dispose();
   blockList.clear();
   disList.clear();
+  liveFrom = 0;
+  liveTo = -1;
   ReleaseMarks();
   GamePoolManager& pools = GamePoolManager::Instance();
   pools.DestroyPool(PoolType::Block);

@@ -51,6 +51,10 @@ private:
   int songID = 0;
   std::array<engine::Handle<engine::Node>, 4> progressTransArr;
   std::array<engine::Handle<engine::Node>, 3> starTransArr;
+  // The blocks that take per-frame work: from a few landings back to the
+  // farthest block flown in (those further ahead wait out of sight).
+  int liveFrom = 0;
+  int liveTo = -1;
   int progressIndex = 0;
   int starIndex = 0;
   float totalTime = 0.0f;

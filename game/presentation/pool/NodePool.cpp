@@ -80,8 +80,9 @@ void NodePool::Add(engine::Node* node) {
 
 void NodePool::DestroyAll() {
   Unwatch();
-  for (const engine::Handle<engine::Node>& handle : entries_) {
-    if (engine::Node* node = handle.Get()) engine::World::Get().Destroy(node);
+  // Newest first: siblings made in order leave their parent from its end.
+  for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+    if (engine::Node* node = it->Get()) engine::World::Get().Destroy(node);
   }
   entries_.clear();
   free_.clear();

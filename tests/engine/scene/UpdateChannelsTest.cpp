@@ -84,6 +84,50 @@ TEST_F(UpdateChannelsTest, HooksRunInSceneOrderWhateverTheOrderOfCreation) {
                           "fixed a-second", "fixed a1"}));
 }
 
+// Several moves between two frames, each taken in at its place: a subtree moved
+// into another that moves too, one parked under an inactive node and one taken
+// out, hidden, moved and shown again; then more arrivals than are placed one
+// by one, which the lists take in by one walk, in the same order.
+TEST_F(UpdateChannelsTest, MovesBetweenFramesKeepTheOrderOfAWalk) {
+  World& world = World::Get();
+  Node* a = world.CreateNode("A");
+  Node* b = world.CreateNode("B");
+  Node* c = world.CreateNode("C");
+  Node* parked = world.CreateNode("Parked");
+  parked->SetActive(false);
+  a->AddComponent<Hooked>("a");
+  b->AddComponent<Hooked>("b");
+  c->AddComponent<Hooked>("c");
+  Node* c1 = world.CreateNode("C1", c);
+  c1->AddComponent<Hooked>("c1");
+  Node* b1 = world.CreateNode("B1", b);
+  b1->AddComponent<Hooked>("b1");
+  Frame();
+  c->SetParent(b);          // B: B1, C(C1)
+  b->SetAsFirstSibling();   // B before A
+  c1->SetActive(false);
+  c1->SetParent(a);
+  c1->SetActive(true);      // A: C1
+  b1->SetParent(parked);    // out of sight
+  EXPECT_EQ(Frame(), (Calls{"b", "c", "a", "c1"}));
+  b1->SetParent(c);
+  c->SetSiblingIndex(0);
+  EXPECT_EQ(Frame(), (Calls{"b", "c", "b1", "a", "c1"}));
+
+  Node* many = world.CreateNode("Many", a);
+  many->SetActive(false);
+  for (int i = 0; i < 300; ++i) world.CreateNode("N", many)->AddComponent<Hooked>("n");
+  many->SetActive(true);
+  Calls got = Frame();
+  // The 300 starts come before the updates, which keep the walk's order.
+  ASSERT_EQ(got.size(), 300u + 305u);
+  EXPECT_EQ(got[0], "start n");
+  Calls updates(got.begin() + 300, got.end());
+  Calls expectedUpdates{"b", "c", "b1", "a", "c1"};  // C1 came under A before Many
+  for (int i = 0; i < 300; ++i) expectedUpdates.push_back("n");
+  EXPECT_EQ(updates, expectedUpdates);
+}
+
 // What an update does to nodes later in the same pass shows from the next frame
 // on: a pass calls what was due when it began and is still active and enabled.
 TEST_F(UpdateChannelsTest, ChangesMadeDuringAFrameReachTheListsFromTheNextFrame) {
