@@ -14,27 +14,30 @@
 
 namespace engine {
 
-std::uint64_t UiBatch::Signature() const {
-  PictureHash hash;
-  hash.AddBytes(mesh_.vertices.data(), mesh_.vertices.size() * sizeof(Vertex));
-  for (const Run& run : runs_) {
+namespace {
+// The runs' textures, clipping and triangles, in drawing order.
+template <class Runs>
+void HashRuns(PictureHash& hash, const Runs& runs) {
+  for (const auto& run : runs) {
     hash.Add(run.texture.get());
     hash.Add(run.clip.has_value());
     if (run.clip) hash.Add(*run.clip);
     hash.AddBytes(run.indices.data(), run.indices.size() * sizeof(std::uint32_t));
   }
+}
+}  // namespace
+
+std::uint64_t UiBatch::Signature() const {
+  PictureHash hash;
+  hash.AddBytes(mesh_.vertices.data(), mesh_.vertices.size() * sizeof(Vertex));
+  HashRuns(hash, runs_);
   return hash.Value();
 }
 
 std::uint64_t UiBatch::StructureSignature() const {
   PictureHash hash;
   hash.Add(mesh_.vertices.size());
-  for (const Run& run : runs_) {
-    hash.Add(run.texture.get());
-    hash.Add(run.clip.has_value());
-    if (run.clip) hash.Add(*run.clip);
-    hash.AddBytes(run.indices.data(), run.indices.size() * sizeof(std::uint32_t));
-  }
+  HashRuns(hash, runs_);
   return hash.Value();
 }
 
