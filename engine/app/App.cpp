@@ -248,7 +248,7 @@ void App::RunFrame(double realSeconds) {
 
 bool App::ShouldDraw(const FrameChange& change, bool capturing) {
   if (capturing) return true;
-  if (!change.Any() || background_ || Graphics::Get().InBackground()) return false;
+  if (!change.Any() || background_) return false;
   // Slow motion is a window's economy; offscreen frames (tests, captures) are all drawn.
   if (!paceToRealTime_) return true;
   const bool slowMotion = !change.scene && TweenManager::Get().EndingCount() == 0 &&
@@ -259,7 +259,7 @@ bool App::ShouldDraw(const FrameChange& change, bool capturing) {
 bool App::Idle() const {
   if (!paceToRealTime_ || !Graphics::Get().IsOpen()) return false;
   const int unchangedForIdle = std::max(2, static_cast<int>(kIdleAfterSeconds * options_.fps));
-  return background_ || Graphics::Get().InBackground() || unchangedFrames_ >= unchangedForIdle;
+  return background_ || unchangedFrames_ >= unchangedForIdle;
 }
 
 bool App::TimeIsUp() const {

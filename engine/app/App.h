@@ -110,7 +110,7 @@ private:
   bool ShouldDraw(const FrameChange& change, bool capturing);
   bool Idle() const;
   using SteadyTime = std::chrono::steady_clock::time_point;
-  /// In the background (minimised, or a phone's home screen): nothing is drawn.
+  /// In the background (minimised, hidden, unfocused, or a phone's home screen): nothing is drawn.
   bool background_ = false;
   bool drewLastFrame_ = false;
   /// Frames in a row whose picture did not change.

@@ -61,15 +61,22 @@ void Input::HandleSdlEvent(const SDL_Event& event, int windowWidth, int windowHe
   auto fromWindow = [&](float x, float y) { return glm::vec2(x * sx, static_cast<float>(drawable.y) - y * sy); };
   // Going to the background (a phone's home button, a minimised window, the
   // focus taken by another window) and back.
-  const bool window = event.type == SDL_WINDOWEVENT;
-  if (event.type == SDL_APP_WILLENTERBACKGROUND ||
-      (window && (event.window.event == SDL_WINDOWEVENT_MINIMIZED || event.window.event == SDL_WINDOWEVENT_FOCUS_LOST))) {
-    pauseChange_ = true;
+  // The app is away while either holds: hidden (minimised, in the
+  // background) or without the focus. Restoring a window that is still
+  // unfocused does not bring it back.
+  const bool wasAway = minimised_ || unfocused_;
+  const int windowEvent = event.type == SDL_WINDOWEVENT ? static_cast<int>(event.window.event) : static_cast<int>(SDL_WINDOWEVENT_NONE);
+  if (event.type == SDL_APP_WILLENTERBACKGROUND || windowEvent == SDL_WINDOWEVENT_MINIMIZED ||
+      windowEvent == SDL_WINDOWEVENT_HIDDEN) {
+    minimised_ = true;
   }
-  if (event.type == SDL_APP_DIDENTERFOREGROUND ||
-      (window && (event.window.event == SDL_WINDOWEVENT_RESTORED || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED))) {
-    pauseChange_ = false;
+  if (event.type == SDL_APP_DIDENTERFOREGROUND || windowEvent == SDL_WINDOWEVENT_RESTORED ||
+      windowEvent == SDL_WINDOWEVENT_SHOWN || windowEvent == SDL_WINDOWEVENT_MAXIMIZED) {
+    minimised_ = false;
   }
+  if (windowEvent == SDL_WINDOWEVENT_FOCUS_LOST) unfocused_ = true;
+  if (windowEvent == SDL_WINDOWEVENT_FOCUS_GAINED) unfocused_ = false;
+  if ((minimised_ || unfocused_) != wasAway) pauseChange_ = minimised_ || unfocused_;
   switch (event.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:

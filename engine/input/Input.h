@@ -112,6 +112,7 @@ private:
   glm::vec2 downPosition_{0.0f};
   std::set<KeyCode> keysHeld_, keysDown_, keysUp_;
   std::optional<bool> pauseChange_;
+  bool minimised_ = false, unfocused_ = false;
   bool covered_ = false;
 };
 

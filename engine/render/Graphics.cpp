@@ -23,29 +23,17 @@ constexpr const char* kMissingFunction = "the OpenGL context lacks ";
 constexpr const char* kRendererLine = "renderer: ";
 }  // namespace
 
-int Graphics::WatchWindow(void* graphics, SDL_Event* event) {
+int Graphics::WatchWindow(void* /*graphics*/, SDL_Event* event) {
   if (event->type != SDL_WINDOWEVENT) return 0;
-  auto& self = *static_cast<Graphics*>(graphics);
+  // Whether anybody looks at the window is the input's to tell (the app's
+  // pause); here only that its picture must be drawn again.
   switch (event->window.event) {
-    case SDL_WINDOWEVENT_MINIMIZED:
-    case SDL_WINDOWEVENT_HIDDEN:
-      self.minimised_ = true;
-      break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-      self.unfocused_ = true;
-      break;
     // A window shown again, uncovered, resized or back in front shows
     // whatever the system kept of it: the next frame is drawn whether or not anything moved.
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED:
-      self.minimised_ = false;
-      PictureChanges::Mark();
-      break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
-      self.unfocused_ = false;
-      PictureChanges::Mark();
-      break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       PictureChanges::Mark();
@@ -131,7 +119,6 @@ bool Graphics::Open(const GraphicsOptions& options) {
   // Vsync where the platform offers it; a refusal is harmless.
   SDL_GL_SetSwapInterval(options.offscreen ? 0 : 1);
   offscreen_ = options.offscreen;
-  minimised_ = unfocused_ = false;
   SDL_AddEventWatch(WatchWindow, this);
   ++generation_;
   Resize();

@@ -76,9 +76,6 @@ public:
   /// Shows the frame drawn into DrawTarget: the frame target is first copied
   /// to the window when the frame was drawn there; then the buffers are swapped.
   void Present();
-  /// Whether the window is minimised or hidden, or the system said it lost
-  /// the input focus (until it says the window is back): nobody is looking at it.
-  bool InBackground() const { return minimised_ || unfocused_; }
   /// Waits until a platform event (input, focus, the window shown or
   /// uncovered) is queued, leaving it there, or `seconds` have passed. Returns at once without a window.
   void WaitForEvent(double seconds);
@@ -115,7 +112,8 @@ public:
 private:
   Graphics() = default;
   bool CreateContext(bool es);
-  // Follows the window's state from the platform's events as they are queued.
+  // Marks the picture changed when the window is shown, uncovered, resized or
+  // back in front, as the platform's events are queued.
   static int WatchWindow(void* graphics, SDL_Event* event);
 
   SDL_Window* window_ = nullptr;
@@ -129,8 +127,6 @@ private:
   std::unique_ptr<RenderTexture> windowTarget_;
   bool offscreen_ = false;
   std::optional<glm::ivec4> redrawArea_;
-  bool minimised_ = false;
-  bool unfocused_ = false;
   // The last DrawTarget was the frame target, which Present copies to the window.
   bool drewToFrame_ = false;
   std::optional<DriverAllocations> driverAllocations_;
