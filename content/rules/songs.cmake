@@ -113,6 +113,18 @@ if(CMAKE_SCRIPT_MODE_FILE)
     message(FATAL_ERROR "song ${SCORE}: ${integrated} LUFS, true peak ${peak} dBTP; every song must be at "
                         "${PULSETRACK_LOUDNESS} ± 1 LUFS with a true peak of -1 dBTP at most")
   endif()
+  # The library's songs also keep its composition rules, measured on the
+  # song as it is shipped: melody, a chorus louder than the verse, something that develops.
+  if(RULES)
+    execute_process(COMMAND ${SONGWRITER} rules ${SCORE} ${MP3}.part RESULT_VARIABLE result OUTPUT_VARIABLE rules
+                    ERROR_VARIABLE broken)
+    if(NOT result EQUAL 0)
+      file(REMOVE ${MP3}.part)
+      message(FATAL_ERROR "${broken}")
+    endif()
+    string(STRIP "${rules}" rules)
+    message(STATUS "${rules}")
+  endif()
   file(RENAME ${MP3}.part ${MP3})
   return()
 endif()
@@ -171,7 +183,7 @@ foreach(score ${SONG_SCORES})
     COMMAND ${CMAKE_COMMAND} -DSONGWRITER=$<TARGET_FILE:songwriter> -DFLUIDSYNTH=${PULSETRACK_FLUIDSYNTH}
             -DFONT=${PULSETRACK_SOUNDFONT} -DSOX=${PULSETRACK_SOX} -DLAME=${PULSETRACK_LAME} -DFFMPEG=${PULSETRACK_FFMPEG}
             -DSCORE=${score} -DWORK=${song_work} -DMIDI=${song_work}/${id}.mid -DWAV=${song_work}/${id}.wav -DMP3=${mp3}
-            -DTRUTH=${truth} -DDELAY=${song_delay} -P ${CMAKE_CURRENT_LIST_FILE}
+            -DTRUTH=${truth} -DDELAY=${song_delay} -DRULES=ON -P ${CMAKE_CURRENT_LIST_FILE}
     DEPENDS ${score} songwriter ${song_delay} ${CMAKE_CURRENT_LIST_FILE}
     COMMENT "Song ${id}")
   list(APPEND CONTENT_OUTPUTS ${mp3} ${truth})

@@ -3,6 +3,8 @@
 //   songwriter write <score> --midi <out.mid> --truth <out.json> [--delay <delay.json>] [--voices <voices.wav>]
 //     (prints the length to render, in seconds: the bars and the tail)
 //   songwriter voices <score> <out.mid>   (every voice of the song alone, to render to WAV)
+//   songwriter rules <score> <mastered.wav|mp3>   (the library's composition rules; prints
+//     the chorus's lead over the verse and what develops, or each broken rule)
 //   songwriter click <out.wav>
 //   songwriter calibrate <out.mid>   (the renderer's calibration, to render to WAV)
 //   songwriter delay <click.wav> <click.mp3> <calibration.wav> <out.json>
@@ -19,7 +21,9 @@
 #include "EncoderDelay.h"
 #include "MidiFile.h"
 #include "RenderDelay.h"
+#include "Rules.h"
 #include "Score.h"
+#include "engine/audio/ClipDecoding.h"
 #include "Truth.h"
 
 namespace {
@@ -27,6 +31,7 @@ namespace {
 constexpr const char* kUsage =
     "usage: songwriter write <score> --midi <out.mid> --truth <out.json> [--delay <delay.json>] [--voices <voices.wav>]\n"
     "       songwriter voices <score> <out.mid>\n"
+    "       songwriter rules <score> <mastered.wav|mp3>\n"
     "       songwriter click <out.wav>\n"
     "       songwriter calibrate <out.mid>\n"
     "       songwriter delay <click.wav> <click.mp3> <calibration.wav> <out.json>";
@@ -71,6 +76,19 @@ int Run(const std::vector<std::string>& args) {
     WriteFile(midi, songwriter::MidiBytes(score));
     WriteFile(truth, songwriter::TruthJson(score, offsets).dump(1) + "\n");
     std::printf("%.4f\n", score.DurationSeconds());
+    return 0;
+  }
+  if (args[0] == "rules" && args.size() == 3) {
+    const songwriter::Score score = songwriter::ReadScore(args[1]);
+    const songwriter::RulesReport report =
+        songwriter::CheckRules(score, *engine::DecodeAudioFile(args[2], args[2]));
+    const std::string song = "song " + std::to_string(score.id);
+    for (const std::string& broken : report.broken) std::fprintf(stderr, "%s breaks the rule of %s\n", song.c_str(), broken.c_str());
+    if (!report.broken.empty()) return 1;
+    std::string develops;
+    for (const std::string& what : report.develops) develops += (develops.empty() ? "" : ", ") + what;
+    std::printf("%s: chorus %.1f dB above the verse (%.1f LUFS); develops: %s\n", song.c_str(), report.chorusOverVerseDb,
+                report.verseLufs, develops.c_str());
     return 0;
   }
   if (args[0] == "click" && args.size() == 2) {

@@ -38,6 +38,7 @@ struct Use {
   int track = 0;
   std::vector<const Pattern*> layers;
   const Pattern* last = nullptr;  // replaces the layers in the section's last bar
+  std::vector<std::pair<int, const Pattern*>> every;  // replaces them every N bars (phrase-end fills)
 };
 
 class Parser {
@@ -192,7 +193,7 @@ private:
     track.kind = kind->second;
     const auto options = Options(words, 3);
     for (const auto& [key, value] : options) {
-      static const char* known[] = {"program", "channel", "volume", "pan", "reverb", "chorus", "octave", "gate"};
+      static const char* known[] = {"program", "channel", "volume", "pan", "reverb", "chorus", "octave", "gate", "role"};
       if (std::find_if(std::begin(known), std::end(known), [&](const char* k) { return key == k; }) ==
           std::end(known)) {
         Fail("unknown track option '" + key + "'");
@@ -215,6 +216,14 @@ private:
     if (const auto gate = options.find("gate"); gate != options.end()) {
       track.gate = ParseDouble(gate->second, "gate");
       if (track.gate <= 0.0 || track.gate > 1.0) Fail("gate must be above 0 and at most 1");
+    }
+    track.role = track.kind == Kind::Lead ? Role::Melody : Role::Accompaniment;
+    if (const auto role = options.find("role"); role != options.end()) {
+      static const std::map<std::string, Role, std::less<>> roles = {
+          {"melody", Role::Melody}, {"counter", Role::Counter}, {"accompaniment", Role::Accompaniment}};
+      const auto it = roles.find(role->second);
+      if (it == roles.end()) Fail("unknown track role '" + role->second + "' (melody, counter, accompaniment)");
+      track.role = it->second;
     }
     score_.tracks.push_back(track);
   }
@@ -414,14 +423,27 @@ private:
       } else if (key == "vel") {
         velocityScale = ParseDouble(value, "vel");
         if (velocityScale <= 0.0 || velocityScale > 1.5) Fail("vel must be above 0 and at most 1.5");
+      } else if (key == "role") {
+        section.form = FormByName(value);
+        if (section.form == Form::None) Fail("unknown section role '" + value + "' (intro verse build chorus break outro)");
+      } else if (key == "rise") {
+        section.riseFrom = ParseDouble(value, "rise");
+        if (section.riseFrom <= 0.0 || section.riseFrom >= 1.0) Fail("rise must be above 0 and below 1");
       } else {
-        const bool last = key.size() > 5 && key.ends_with("@last");
-        const std::string trackName = last ? key.substr(0, key.size() - 5) : key;
+        const auto at = key.find('@');
+        const std::string trackName = key.substr(0, at);
+        const std::string when = at == std::string::npos ? "" : key.substr(at + 1);
+        const bool last = when == "last";
+        int every = 0;
+        if (!when.empty() && !last) {
+          every = static_cast<int>(ParseDouble(when, "'@' (last or a number of bars)"));
+          if (every < 2 || every > 64 || std::to_string(every) != when) Fail("'@' takes last or a whole number of bars from 2 to 64");
+        }
         const int track = FindTrack(trackName);
         if (track < 0) Fail("unknown section option or track '" + key + "'");
         auto use = std::find_if(uses.begin(), uses.end(), [&](const Use& u) { return u.track == track; });
         if (use == uses.end()) {
-          uses.push_back(Use{track, {}, nullptr});
+          uses.push_back(Use{track, {}, nullptr, {}});
           use = uses.end() - 1;
         }
         std::string name;
@@ -433,6 +455,9 @@ private:
           }
           if (last) {
             use->last = &pattern;
+          } else if (every > 0) {
+            use->every.emplace_back(every, &pattern);
+            section.fillEvery = section.fillEvery == 0 ? every : std::min(section.fillEvery, every);
           } else {
             use->layers.push_back(&pattern);
           }
@@ -440,10 +465,16 @@ private:
       }
     }
     if (section.bars == 0) Fail("section '" + section.name + "' needs bars=N");
+    if (section.form == Form::None) section.form = FormByName(NameWithoutNumber(section.name));
+    riseFrom_ = section.riseFrom;
+    riseTicks_ = section.bars * score_.BarTicks();
     const int line = static_cast<int>(lineIndex_) + 1;
     for (const Use& use : uses) {
       for (int bar = 0; bar < section.bars; ++bar) {
         std::vector<const Pattern*> playing = use.layers;
+        for (const auto& [every, pattern] : use.every) {
+          if ((bar + 1) % every == 0) playing = {pattern};
+        }
         if (use.last != nullptr && bar == section.bars - 1) playing = {use.last};
         for (std::size_t layer = 0; layer < playing.size(); ++layer) {
           const ChordBar* chords = progression ? &(*progression)[bar % progression->size()] : nullptr;
@@ -461,10 +492,28 @@ private:
       }
     }
     cursor_ += section.bars * score_.BarTicks();
+    riseFrom_ = 0.0;
     score_.sections.push_back(section);
   }
 
+  static std::string NameWithoutNumber(const std::string& name) {
+    const std::size_t end = name.find_last_not_of("0123456789");
+    return end == std::string::npos ? name : name.substr(0, end + 1);
+  }
+
+  static Form FormByName(std::string_view name) {
+    for (Form form : {Form::Intro, Form::Verse, Form::Build, Form::Chorus, Form::Break, Form::Outro}) {
+      if (name == FormName(form)) return form;
+    }
+    return Form::None;
+  }
+
   int Velocity(int base, double scale, long tick, int pitch) const {
+    // A swelling section (rise=) grows linearly from its first note to its last bar's end.
+    if (riseFrom_ > 0.0) {
+      const double through = std::clamp(static_cast<double>(tick - cursor_) / static_cast<double>(riseTicks_), 0.0, 1.0);
+      scale *= riseFrom_ + (1.0 - riseFrom_) * through;
+    }
     // A small fixed variation so repeated hits do not sound machine-made;
     // it depends only on the note, so every build gives the same file.
     const unsigned hash = static_cast<unsigned>(tick * 2654435761u) ^ static_cast<unsigned>(pitch * 40503u);
@@ -530,6 +579,8 @@ private:
   std::size_t lineIndex_ = 0;
   Score score_;
   double swing_ = 0.0;
+  double riseFrom_ = 0.0;  // the section being read swells from this share (0: it does not)
+  long riseTicks_ = 1;
   long cursor_ = kTicksPerBeat;  // where the next section starts
   std::map<std::string, std::vector<ChordBar>, std::less<>> progressions_;
   std::map<std::string, Pattern, std::less<>> patterns_;
@@ -549,6 +600,19 @@ const char* KindName(Kind kind) {
     case Kind::Lead: return "lead";
   }
   return "lead";
+}
+
+const char* FormName(Form form) {
+  switch (form) {
+    case Form::None: return "";
+    case Form::Intro: return "intro";
+    case Form::Verse: return "verse";
+    case Form::Build: return "build";
+    case Form::Chorus: return "chorus";
+    case Form::Break: return "break";
+    case Form::Outro: return "outro";
+  }
+  return "";
 }
 
 Score ParseScore(std::string_view text, const std::string& fileName) {

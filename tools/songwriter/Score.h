@@ -18,6 +18,10 @@ inline constexpr int kTicksPerBeat = 480;
 /// attack; pads and strings swell in; a lead is a melody voice.
 enum class Kind { Drum, Pluck, Piano, Bass, Pad, Strings, Lead };
 
+/// What a track is to the song's form: its melody, a counter-melody against
+/// it, or accompaniment (everything else). A lead is the melody unless it says otherwise.
+enum class Role { Accompaniment, Melody, Counter };
+
 /// The kind's name as scores and truth files spell it ("drum", "pluck", ...).
 const char* KindName(Kind kind);
 
@@ -38,6 +42,7 @@ struct Track {
   int chorus = 0;    ///< controller 93
   int octave = 4;    ///< where chord-relative pitches sit (root in this octave; pads centre here)
   double gate = 0.92;  ///< sounding part of a held note's steps
+  Role role = Role::Accompaniment;
 };
 
 struct Note {
@@ -48,10 +53,20 @@ struct Note {
   int velocity = 96;  ///< 1-127
 };
 
+/// The part a section plays in the song's form. The chorus is the song's
+/// loudest recurring section (a drop in dance music).
+enum class Form { None, Intro, Verse, Build, Chorus, Break, Outro };
+
+/// The form's name as scores spell it ("intro", "verse", ...; "" for None).
+const char* FormName(Form form);
+
 struct Section {
   std::string name;
   long start = 0;  ///< ticks
   int bars = 0;
+  Form form = Form::None;
+  double riseFrom = 0.0;  ///< velocities swell from this share to full across the section; 0 when they do not
+  int fillEvery = 0;      ///< some track plays a fill every this many bars (0: none)
 };
 
 struct Score {
