@@ -12,10 +12,10 @@
 # `cmake -P` it builds one song (the variables below given with -D).
 set(PULSETRACK_LAME_FLAGS --quiet --noreplaygain -b 128)
 # Every song is mastered to this integrated loudness (LUFS, ITU-R BS.1770),
-# its true peak to this (dBTP) before encoding, so that it stays below -1
-# dBTP as the MP3 decodes.
+# its peaks limited to this sample value (10^(-3/20): -3 dBTP) before
+# encoding, so that it stays below -1 dBTP as the MP3 decodes.
 set(PULSETRACK_LOUDNESS -14)
-set(PULSETRACK_MASTER_PEAK -2.5)
+set(PULSETRACK_MASTER_LIMIT 0.7079)
 # A low gain leaves headroom in the 16-bit render of the densest songs; sox
 # normalises each song afterwards.
 set(PULSETRACK_FLUIDSYNTH_FLAGS -ni -q -g 0.25 -r 44100 -T wav -O s16)
@@ -65,30 +65,46 @@ if(CMAKE_SCRIPT_MODE_FILE)
     message(FATAL_ERROR "song ${SCORE}: the render clips; turn its track volumes down")
   endif()
   # DC removed (a 5 Hz high-pass: some patches render with an offset), then
-  # mastered to the library's loudness by ffmpeg's loudnorm in two passes:
-  # the song is measured, then brought to the target with one gain where its
-  # true peak allows, and with loudnorm's limiter where it does not.
+  # mastered to the library's loudness with one gain for the whole song and a
+  # look-ahead limiter on its peaks: the song is measured (BS.1770, through
+  # ffmpeg's loudnorm), raised by the difference to the target, its peaks held
+  # at the master peak by alimiter running at four times the rate (so that it
+  # sees the peaks between samples too, and with its look-ahead delay taken
+  # back out); what the limiter took off the loudness is measured and added
+  # in a second pass. One gain keeps the song's dynamics: a chorus stays as
+  # far above its verse as the score puts it (loudnorm's dynamic mode, which
+  # it falls back to when the peaks do not allow one gain, levels them).
   run("cutting" ${SOX} -D ${WAV}.raw.wav ${WAV}.cut.wav trim 0 ${duration} fade t 0 ${duration} 0.5 highpass 5)
   file(REMOVE ${WAV}.raw.wav)
-  set(target "I=${PULSETRACK_LOUDNESS}:TP=${PULSETRACK_MASTER_PEAK}:LRA=50")
-  execute_process(COMMAND ${FFMPEG} -hide_banner -nostats -i ${WAV}.cut.wav -af loudnorm=${target}:print_format=json
+  execute_process(COMMAND ${FFMPEG} -hide_banner -nostats -i ${WAV}.cut.wav -af loudnorm=print_format=json
                           -f null - RESULT_VARIABLE result ERROR_VARIABLE measured OUTPUT_QUIET)
   string(REGEX MATCH "\\{[^}]*\\}" measured "${measured}")
   if(NOT result EQUAL 0 OR measured STREQUAL "")
     file(REMOVE ${WAV}.cut.wav)
     message(FATAL_ERROR "song ${SCORE}: measuring the loudness failed")
   endif()
-  foreach(field input_i input_tp input_lra input_thresh target_offset)
-    string(JSON ${field} GET "${measured}" ${field})
-  endforeach()
+  string(JSON input_i GET "${measured}" input_i)
   if(input_i MATCHES "inf" OR input_i LESS -70)
     file(REMOVE ${WAV}.cut.wav)
     message(FATAL_ERROR "song ${SCORE}: ${input_i} LUFS, the song makes no sound; every song must be at "
                         "${PULSETRACK_LOUDNESS} ± 1 LUFS with a true peak of -1 dBTP at most")
   endif()
-  run("mastering" ${FFMPEG} -hide_banner -nostats -y -i ${WAV}.cut.wav -af
-      "loudnorm=${target}:measured_I=${input_i}:measured_TP=${input_tp}:measured_LRA=${input_lra}:measured_thresh=${input_thresh}:offset=${target_offset}:linear=true"
-      -ar 44100 -c:a pcm_s16le ${WAV})
+  set(correction 0)
+  foreach(pass first second third)
+    # ffmpeg works the gain out: the target less the measure, plus what the first pass fell short.
+    set(gain "pow(10\\,(${PULSETRACK_LOUDNESS}-(${input_i})+(${correction}))/20)")
+    run("mastering" ${FFMPEG} -hide_banner -nostats -y -i ${WAV}.cut.wav -af
+        "volume=volume=${gain}:eval=once,aresample=176400,alimiter=limit=${PULSETRACK_MASTER_LIMIT}:attack=2:release=80:level=false:latency=true,aresample=44100"
+        -ar 44100 -c:a pcm_s16le ${WAV})
+    execute_process(COMMAND ${FFMPEG} -hide_banner -nostats -i ${WAV} -af ebur128 -f null -
+                    RESULT_VARIABLE result ERROR_VARIABLE loudness OUTPUT_QUIET)
+    string(REGEX MATCH "Integrated loudness:[^I]*I: +(-?[0-9.]+) LUFS" unused "${loudness}")
+    if(NOT result EQUAL 0 OR CMAKE_MATCH_1 STREQUAL "")
+      file(REMOVE ${WAV}.cut.wav ${WAV})
+      message(FATAL_ERROR "song ${SCORE}: measuring the mastered song's loudness failed")
+    endif()
+    set(correction "${correction}+${PULSETRACK_LOUDNESS}-(${CMAKE_MATCH_1})")
+  endforeach()
   file(REMOVE ${WAV}.cut.wav)
   run("encoding" ${LAME} ${PULSETRACK_LAME_FLAGS} ${WAV} ${MP3}.part)
   file(REMOVE ${WAV})

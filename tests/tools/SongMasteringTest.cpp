@@ -30,7 +30,8 @@ std::map<std::string, std::string> BuildTools() {
 }
 
 // Builds one song from `score` as the content build does; the build's output.
-testing_support::ProgramResult BuildSong(const std::filesystem::path& dir, const std::string& score) {
+// With `rules` the library's composition rules are checked too, as for the library's songs.
+testing_support::ProgramResult BuildSong(const std::filesystem::path& dir, const std::string& score, bool rules = false) {
   std::ofstream(dir / "7.score") << score;
   std::map<std::string, std::string> tools = BuildTools();
   std::vector<std::string> args = {
@@ -39,7 +40,8 @@ testing_support::ProgramResult BuildSong(const std::filesystem::path& dir, const
       "-DSCORE=" + (dir / "7.score").string(), "-DWORK=" + (dir / "work").string(),
       "-DMIDI=" + (dir / "work/7.mid").string(), "-DWAV=" + (dir / "work/7.wav").string(),
       "-DMP3=" + (dir / "7.mp3").string(), "-DTRUTH=" + (dir / "7.json").string(),
-      "-DDELAY=" + (kBinary / "songs/encoder-delay.json").string(), "-P", (kSource / "content/rules/songs.cmake").string()};
+      "-DDELAY=" + (kBinary / "songs/encoder-delay.json").string(), "-DRULES=" + std::string(rules ? "ON" : "OFF"),
+      "-P", (kSource / "content/rules/songs.cmake").string()};
   return testing_support::RunProgram(tools["CMAKE_COMMAND"], args);
 }
 
@@ -102,6 +104,38 @@ TEST(SongMastering, ASongThatMakesNoSoundStopsTheBuildWithItsLoudness) {
   EXPECT_NE(out.find("every song must be at -14 ± 1 LUFS"), std::string::npos) << out;
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "7.mp3"));
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "7.mp3.part"));
+}
+
+// A verse and a chorus of the same pad and bell: the build measures the
+// shipped song's sections and stops on a chorus that is no louder, naming the
+// song and the rule; turned down 6 dB, the same verse passes and the build
+// prints the chorus's lead and what develops.
+TEST(SongMastering, ALibrarySongOutsideTheCompositionRulesStopsTheBuild) {
+  const std::string body = std::string(kHead) +
+                           "track pad pad program=89 volume=60\ntrack bell lead program=9 volume=90 octave=5\n"
+                           "chords a C Am F G\npattern hold\nc - - - - - - - - - - - - - - -\nend\n"
+                           "pattern ting\n5 . . . 3 . . . r - - - . . . .\nend\n";
+  const std::string chorus = "section chorus bars=8 chords=a pad=hold bell=ting rise=0.8\n";
+  {
+    testing_support::TempDir dir;
+    testing_support::ProgramResult built =
+        BuildSong(dir.Path(), body + "section verse bars=8 chords=a pad=hold bell=ting\n" + chorus, true);
+    EXPECT_NE(built.status, 0);
+    const std::string out = built.out + built.err;
+    EXPECT_NE(out.find("song 7 breaks the rule of dynamics: chorus 'chorus' is "), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "7.mp3"));
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "7.mp3.part"));
+  }
+  testing_support::TempDir dir;
+  testing_support::ProgramResult built =
+      BuildSong(dir.Path(), body + "section verse bars=8 chords=a pad=hold bell=ting level=-6\n" + chorus, true);
+  ASSERT_EQ(built.status, 0) << built.out << built.err;
+  const std::string out = built.out + built.err;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(out, m, std::regex("song 7: chorus (-?[0-9.]+) dB above the verse \\(-?[0-9.]+ LUFS\\); develops: a swell \\(chorus\\)")))
+      << out;
+  EXPECT_GE(std::stod(m[1]), 3.0);
+  EXPECT_TRUE(std::filesystem::exists(dir.Path() / "7.mp3"));
 }
 
 }  // namespace

@@ -110,6 +110,47 @@ TEST(Songwriter, ASectionsLastBarCanBeReplacedAndSwingDelaysOffSteps) {
   EXPECT_DOUBLE_EQ(score.Seconds(snare.start), 0.5 + 2.0 + 0.125 * 1.25);
 }
 
+TEST(Songwriter, FillsEveryNBarsSwellsAndTheRolesOfSectionsAndTracks) {
+  const Score score = ParseScore(std::string(kHeader) +
+                                     "track lead lead\n"
+                                     "track line pluck role=counter\n"
+                                     "pattern beat drums\n"
+                                     "kick x...............\n"
+                                     "end\n"
+                                     "pattern fill drums\n"
+                                     "snare x...............\n"
+                                     "end\n"
+                                     "pattern tick drums\n"
+                                     "hat x...............\n"
+                                     "end\n"
+                                     "section verse2 bars=8 drums=beat drums@4=fill drums@last=tick\n"
+                                     "section lift bars=4 role=chorus rise=0.5 drums=beat\n",
+                                 "t.score");
+  // Bars 4 and 8 take the fill, but the section's last bar is @last's.
+  std::vector<int> bars;
+  std::vector<int> liftVelocities;
+  for (const Note& note : NotesOf(score, 0)) {
+    const int bar = static_cast<int>((note.start - score.leadIn) / score.BarTicks());
+    if (note.pitch == 38) bars.push_back(bar);
+    if (note.pitch == 42) bars.push_back(100 + bar);
+    if (bar >= 8) liftVelocities.push_back(note.velocity);
+  }
+  EXPECT_EQ(bars, (std::vector<int>{3, 107}));
+  EXPECT_EQ(score.sections[0].fillEvery, 4);
+  // The swell starts at half the kick's velocity and reaches nearly all of it by the last bar.
+  ASSERT_EQ(liftVelocities.size(), 4u);
+  EXPECT_NEAR(liftVelocities[0], 49, 5);
+  EXPECT_NEAR(liftVelocities[3], 49 + 49 * 3 / 4, 5);
+  EXPECT_LT(liftVelocities[0], liftVelocities[2]);
+  EXPECT_DOUBLE_EQ(score.sections[1].riseFrom, 0.5);
+  // A section's role is its name without a number unless it says its own; a lead is the melody.
+  EXPECT_EQ(score.sections[0].form, songwriter::Form::Verse);
+  EXPECT_EQ(score.sections[1].form, songwriter::Form::Chorus);
+  EXPECT_EQ(score.tracks[3].role, songwriter::Role::Melody);
+  EXPECT_EQ(score.tracks[4].role, songwriter::Role::Counter);
+  EXPECT_EQ(score.tracks[1].role, songwriter::Role::Accompaniment);
+}
+
 TEST(Songwriter, ABrokenScoreNamesTheFileTheLineAndTheReason) {
   struct Case {
     const char* name;
@@ -129,6 +170,13 @@ TEST(Songwriter, ABrokenScoreNamesTheFileTheLineAndTheReason) {
       {"bad note", "pattern p\nh4 . . . . . . . . . . . . . . .\nend\n", "t.score:8: unknown note 'h4'"},
       {"no bars", "section a\n", "t.score:7: section 'a' needs bars=N"},
       {"tempo out of range", "tempo 900\n", "t.score:7: 'tempo' must be between 40 and 300, not 900"},
+      {"unknown section role", "section a bars=1 role=bridge\n",
+       "t.score:7: unknown section role 'bridge' (intro verse build chorus break outro)"},
+      {"a swell from nothing", "section a bars=1 rise=0\n", "t.score:7: rise must be above 0 and below 1"},
+      {"fills every bar", "pattern p drums\nkick x...............\nend\nsection a bars=4 drums@1=p\n",
+       "t.score:10: '@' takes last or a whole number of bars from 2 to 64"},
+      {"unknown track role", "track x lead role=solo\n",
+       "t.score:7: unknown track role 'solo' (melody, counter, accompaniment)"},
   };
   for (const Case& c : cases) {
     try {

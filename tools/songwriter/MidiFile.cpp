@@ -84,6 +84,15 @@ std::string MidiBytes(const Score& score) {
       events.push_back(Event{0, 0, {static_cast<std::uint8_t>(0xB0 | channel), static_cast<std::uint8_t>(number),
                                     static_cast<std::uint8_t>(value)}});
     }
+    // Each section sets the channel's expression (a section's level= turns it down).
+    int expression = -1;
+    for (const Section& section : score.sections) {
+      const int value = ExpressionValue(section.levelDb);
+      if (value == expression) continue;
+      expression = value;
+      events.push_back(Event{section.start, 0, {static_cast<std::uint8_t>(0xB0 | channel), 11,
+                                                static_cast<std::uint8_t>(value)}});
+    }
     for (const Note& note : score.notes) {
       if (note.track != static_cast<int>(t)) continue;
       const auto pitch = static_cast<std::uint8_t>(note.pitch);

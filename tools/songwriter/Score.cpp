@@ -426,6 +426,9 @@ private:
       } else if (key == "role") {
         section.form = FormByName(value);
         if (section.form == Form::None) Fail("unknown section role '" + value + "' (intro verse build chorus break outro)");
+      } else if (key == "level") {
+        section.levelDb = ParseDouble(value, "level");
+        if (section.levelDb > 0.0 || section.levelDb < -24.0) Fail("level must be from -24 to 0 dB");
       } else if (key == "rise") {
         section.riseFrom = ParseDouble(value, "rise");
         if (section.riseFrom <= 0.0 || section.riseFrom >= 1.0) Fail("rise must be above 0 and below 1");
@@ -600,6 +603,10 @@ const char* KindName(Kind kind) {
     case Kind::Lead: return "lead";
   }
   return "lead";
+}
+
+int ExpressionValue(double db) {
+  return std::clamp(static_cast<int>(std::lround(127.0 * std::pow(10.0, std::min(db, 0.0) / 40.0))), 1, 127);
 }
 
 const char* FormName(Form form) {

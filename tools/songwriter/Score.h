@@ -67,7 +67,12 @@ struct Section {
   Form form = Form::None;
   double riseFrom = 0.0;  ///< velocities swell from this share to full across the section; 0 when they do not
   int fillEvery = 0;      ///< some track plays a fill every this many bars (0: none)
+  double levelDb = 0.0;   ///< every track's expression in this section, dB from full (0 or less)
 };
+
+/// The expression controller value (CC11, 0-127) that turns a channel down by
+/// `db` (0 or less) in General MIDI's curve, where level falls as 40·log10(value/127).
+int ExpressionValue(double db);
 
 struct Score {
   int id = 0;
