@@ -12,10 +12,10 @@
 # `cmake -P` it builds one song (the variables below given with -D).
 set(PULSETRACK_LAME_FLAGS --quiet --noreplaygain -b 128)
 # Every song is mastered to this integrated loudness (LUFS, ITU-R BS.1770),
-# its peaks limited to this sample value (10^(-3/20): -3 dBTP) before
+# its peaks limited to this sample value (10^(-3.5/20): -3.5 dBFS) before
 # encoding, so that it stays below -1 dBTP as the MP3 decodes.
 set(PULSETRACK_LOUDNESS -14)
-set(PULSETRACK_MASTER_LIMIT 0.7079)
+set(PULSETRACK_MASTER_LIMIT 0.6683)
 # A low gain leaves headroom in the 16-bit render of the densest songs; sox
 # normalises each song afterwards.
 set(PULSETRACK_FLUIDSYNTH_FLAGS -ni -q -g 0.25 -r 44100 -T wav -O s16)
@@ -68,12 +68,15 @@ if(CMAKE_SCRIPT_MODE_FILE)
   # mastered to the library's loudness with one gain for the whole song and a
   # look-ahead limiter on its peaks: the song is measured (BS.1770, through
   # ffmpeg's loudnorm), raised by the difference to the target, its peaks held
-  # at the master peak by alimiter running at four times the rate (so that it
-  # sees the peaks between samples too, and with its look-ahead delay taken
-  # back out); what the limiter took off the loudness is measured and added
-  # in a second pass. One gain keeps the song's dynamics: a chorus stays as
-  # far above its verse as the score puts it (loudnorm's dynamic mode, which
-  # it falls back to when the peaks do not allow one gain, levels them).
+  # at the ceiling by alimiter running at four times the rate (so that it sees
+  # the peaks between samples too, and with its look-ahead delay taken back
+  # out); what the limiter took off the loudness is measured and added in two
+  # more passes. Before the gain, what lies below 25 Hz and above 16 kHz goes:
+  # MP3 encoding cuts the top and smears the bottom, and on a limited song
+  # either raised the decoded peaks by up to 2 dB. One gain keeps the song's
+  # dynamics: a chorus stays as far above its verse as the score puts it
+  # (loudnorm's dynamic mode, which it falls back to when the peaks do not
+  # allow one gain, levels the sections).
   run("cutting" ${SOX} -D ${WAV}.raw.wav ${WAV}.cut.wav trim 0 ${duration} fade t 0 ${duration} 0.5 highpass 5)
   file(REMOVE ${WAV}.raw.wav)
   execute_process(COMMAND ${FFMPEG} -hide_banner -nostats -i ${WAV}.cut.wav -af loudnorm=print_format=json
@@ -94,7 +97,7 @@ if(CMAKE_SCRIPT_MODE_FILE)
     # ffmpeg works the gain out: the target less the measure, plus what the first pass fell short.
     set(gain "pow(10\\,(${PULSETRACK_LOUDNESS}-(${input_i})+(${correction}))/20)")
     run("mastering" ${FFMPEG} -hide_banner -nostats -y -i ${WAV}.cut.wav -af
-        "volume=volume=${gain}:eval=once,aresample=176400,alimiter=limit=${PULSETRACK_MASTER_LIMIT}:attack=2:release=80:level=false:latency=true,aresample=44100"
+        "highpass=f=25,lowpass=f=16000,volume=volume=${gain}:eval=once,aresample=176400,alimiter=limit=${PULSETRACK_MASTER_LIMIT}:attack=2:release=80:level=false:latency=true,aresample=44100"
         -ar 44100 -c:a pcm_s16le ${WAV})
     execute_process(COMMAND ${FFMPEG} -hide_banner -nostats -i ${WAV} -af ebur128 -f null -
                     RESULT_VARIABLE result ERROR_VARIABLE loudness OUTPUT_QUIET)

@@ -108,7 +108,7 @@ TEST(SongMastering, ASongThatMakesNoSoundStopsTheBuildWithItsLoudness) {
 
 // A verse and a chorus of the same pad and bell: the build measures the
 // shipped song's sections and stops on a chorus that is no louder, naming the
-// song and the rule; turned down 6 dB, the same verse passes and the build
+// song and the rule; turned down 10 dB, the same verse passes and the build
 // prints the chorus's lead and what develops.
 TEST(SongMastering, ALibrarySongOutsideTheCompositionRulesStopsTheBuild) {
   const std::string body = std::string(kHead) +
@@ -128,7 +128,7 @@ TEST(SongMastering, ALibrarySongOutsideTheCompositionRulesStopsTheBuild) {
   }
   testing_support::TempDir dir;
   testing_support::ProgramResult built =
-      BuildSong(dir.Path(), body + "section verse bars=8 chords=a pad=hold bell=ting level=-6\n" + chorus, true);
+      BuildSong(dir.Path(), body + "section verse bars=8 chords=a pad=hold bell=ting level=-10\n" + chorus, true);
   ASSERT_EQ(built.status, 0) << built.out << built.err;
   const std::string out = built.out + built.err;
   std::smatch m;

@@ -97,7 +97,9 @@ TEST(SongRules, EachBrokenRuleIsNamedAndAKeptSongSaysWhatDevelops) {
     const songwriter::RulesReport report = CheckRules(score, *audio);
     EXPECT_EQ(report.broken, c.broken) << c.name;
     EXPECT_EQ(report.develops, c.develops) << c.name;
-    if (c.broken.empty()) EXPECT_NEAR(report.chorusOverVerseDb, c.chorusGainDb, 0.1) << c.name;
+    if (c.broken.empty()) {
+      EXPECT_NEAR(report.chorusOverVerseDb, c.chorusGainDb, 0.1) << c.name;
+    }
   }
 }
 

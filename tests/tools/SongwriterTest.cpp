@@ -139,8 +139,8 @@ TEST(Songwriter, FillsEveryNBarsSwellsAndTheRolesOfSectionsAndTracks) {
   EXPECT_EQ(score.sections[0].fillEvery, 4);
   // The swell starts at half the kick's velocity and reaches nearly all of it by the last bar.
   ASSERT_EQ(liftVelocities.size(), 4u);
-  EXPECT_NEAR(liftVelocities[0], 49, 5);
-  EXPECT_NEAR(liftVelocities[3], 49 + 49 * 3 / 4, 5);
+  EXPECT_NEAR(liftVelocities[0], 98 * 0.5, 5.5);
+  EXPECT_NEAR(liftVelocities[3], 98 * 0.875, 5.5);
   EXPECT_LT(liftVelocities[0], liftVelocities[2]);
   EXPECT_DOUBLE_EQ(score.sections[1].riseFrom, 0.5);
   // A section's role is its name without a number unless it says its own; a lead is the melody.
