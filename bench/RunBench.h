@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -62,6 +63,8 @@ struct Result {
   std::uint64_t startFrame = 0;
   /// Peak resident memory of the process (bytes).
   long peakRssBytes = 0;
+  /// Sample memory of the song's clip (bytes).
+  std::size_t clipBytes = 0;
 };
 
 /// A quiet stereo clip of `seconds` (16-bit, as decoded songs are), with a
@@ -121,7 +124,12 @@ inline Result Play(const Config& config) {
     engine::App app(options, RegisterGameComponents);
     if (!app.Boot()) return result;
     app.RunFrame(app.FrameSeconds());  // start-up: the managers exist from here
-    const engine::ClipPtr song = SyntheticSong(songSeconds);
+    // A run left unfinished plays only its first maxSeconds: the clip covers
+    // those, so that the peak memory is the run's and not that of half an
+    // hour of decoded silence it never reaches.
+    const double clipSeconds = config.maxSeconds > 0.0 ? std::min(songSeconds, config.maxSeconds + 2.0) : songSeconds;
+    const engine::ClipPtr song = SyntheticSong(clipSeconds);
+    result.clipBytes = song->MemoryBytes();
     AudioManager::Instance().SetSongLoader(
         [song](int, std::function<void(engine::ClipPtr)> done, std::function<void(float)>, std::function<void(const std::string&)>) {
           done(song);

@@ -9,7 +9,7 @@
 // and the peak memory of an ordinary whole 3-minute run (goal: 60 MB). Each
 // case runs in a process of its own. `run_frame N` runs the N-block case alone.
 // The 30,000-block chart lasts half an hour: its run is played for its first
-// kLongRunSeconds.
+// kLongRunSeconds, with a song clip of that length.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -57,7 +57,7 @@ int RunMemory() {
   return 0;
 }
 
-// Prints "figures <landings> <busiest landings> <mean ms> <max ms> <first-second longest ms> <peak MB>".
+// Prints "figures <landings> <busiest landings> <mean ms> <max ms> <first-second longest ms> <peak MB> <clip MB>".
 int RunOne(int blocks) {
   runbench::Config config;
   config.fps = kFps;
@@ -86,8 +86,8 @@ int RunOne(int blocks) {
     ++count;
   }
   if (count == 0) return 1;
-  std::printf("figures %zu %zu %.5f %.5f %.5f %.2f\n", run.landings.size(), best, sum / count, max, firstSecond,
-              static_cast<double>(run.peakRssBytes) / (1024.0 * 1024.0));
+  std::printf("figures %zu %zu %.5f %.5f %.5f %.2f %.2f\n", run.landings.size(), best, sum / count, max, firstSecond,
+              static_cast<double>(run.peakRssBytes) / (1024.0 * 1024.0), static_cast<double>(run.clipBytes) / (1024.0 * 1024.0));
   return 0;
 }
 
@@ -95,7 +95,7 @@ struct Figures {
   int blocks = 0;
   int landings = 0;
   int busiest = 0;
-  double mean = 0.0, max = 0.0, firstSecond = 0.0, rssMb = 0.0;
+  double mean = 0.0, max = 0.0, firstSecond = 0.0, rssMb = 0.0, clipMb = 0.0;
   bool Pass() const {
     return mean <= kMeanShare * kBudgetMs && max <= kMaxShare * kBudgetMs && firstSecond <= kFirstSecondBudgets * kBudgetMs &&
            (blocks < 30000 || rssMb <= kRssGoalMb);
@@ -119,16 +119,16 @@ int main(int argc, char** argv) {
     Figures f;
     f.blocks = blocks;
     const std::string out = runbench::RunChild(argv[0], "--one " + std::to_string(blocks));
-    if (std::sscanf(out.c_str(), "figures %d %d %lf %lf %lf %lf", &f.landings, &f.busiest, &f.mean, &f.max, &f.firstSecond,
-                    &f.rssMb) != 6) {
+    if (std::sscanf(out.c_str(), "figures %d %d %lf %lf %lf %lf %lf", &f.landings, &f.busiest, &f.mean, &f.max, &f.firstSecond,
+                    &f.rssMb, &f.clipMb) != 7) {
       std::printf("run_frame %d blocks: the run did not start or land\n", blocks);
       pass = false;
       continue;
     }
     std::printf("run_frame %5d blocks, %d landings, busiest second %d, %d fps: logic mean %.4f ms = %.2f%% max %.4f ms = "
-                "%.2f%% of %.2f ms; first second after the tap: longest frame %.2f ms; peak RSS %.1f MB\n",
+                "%.2f%% of %.2f ms; first second after the tap: longest frame %.2f ms; peak RSS %.1f MB (song clip %.1f MB)\n",
                 blocks, f.landings, f.busiest, kFps, f.mean, 100.0 * f.mean / kBudgetMs, f.max, 100.0 * f.max / kBudgetMs,
-                kBudgetMs, f.firstSecond, f.rssMb);
+                kBudgetMs, f.firstSecond, f.rssMb, f.clipMb);
     pass = pass && f.Pass();
     all.push_back(f);
   }

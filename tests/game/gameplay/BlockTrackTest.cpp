@@ -82,15 +82,19 @@ TEST_F(BlockTrackTest, MarksAndStarsRideOnTheBlocksThatReachTheirFractions) {
   Track().LoadConfig(1, Entries(times));
   std::vector<int> marked, starred;
   for (int i = 0; i < 100; ++i) {
-    if (Track().Block(i).PropState() == 1) marked.push_back(i);
-    if (Track().Block(i).PropState() == 2) starred.push_back(i);
+    if (Track().Record(i).PropState() == 1) marked.push_back(i);
+    if (Track().Record(i).PropState() == 2) starred.push_back(i);
   }
   EXPECT_EQ(marked, (std::vector<int>{20, 40, 60, 80}));
   EXPECT_EQ(starred, (std::vector<int>{33, 66, 99}));
-  // Each mark hangs 1.5 above its block and travels with it.
+  // A mark waits parked until its block is built, then hangs 1.5 above it and travels with it.
   engine::Node* mark = Track().ProgressMarks()[0].Get();
   ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->Position(), Common::HidePos);
+  Track().PlayMoveBlock(14);
   EXPECT_EQ(mark->Parent(), Track().Block(20).BlockTrans());
+  EXPECT_EQ(Track().Block(20).PropState(), 1);
+  EXPECT_FLOAT_EQ(mark->Position().y, 1.5f);
 }
 
 TEST_F(BlockTrackTest, ClearingTheTrackReleasesEveryMarkAndThePools) {
