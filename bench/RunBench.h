@@ -65,6 +65,10 @@ struct Result {
   long peakRssBytes = 0;
   /// Sample memory of the song's clip (bytes).
   std::size_t clipBytes = 0;
+  /// Wall time of the run's end (ms): the frame in which the run ended, or
+  /// for a run left unfinished, its end as a closed revive screen asks for it
+  /// and the next frame; negative when the run never started.
+  double endMs = -1.0;
 };
 
 /// A quiet stereo clip of `seconds` (16-bit, as decoded songs are), with a
@@ -116,8 +120,10 @@ inline Result Play(const Config& config) {
   device.jitterSeconds = config.jitterSeconds;
   engine::AudioSystem::Get().StartVirtual(device);
   GameCtrl::onLanding = [&](const LandingReport& landing) { result.landings.push_back(landing); };
+  std::uint64_t endFrame = 0;
   GameCtrl::onStateChanged = [&](GameState state) {
     if (state == GameState::GameStart && result.startFrame == 0) result.startFrame = engine::Clock::Main().FrameCount();
+    if (state == GameState::GameEnd && endFrame == 0) endFrame = engine::Clock::Main().FrameCount();
   };
   BlockManager::Instance().SetChartOverride(kSong, config.chart);
   {
@@ -142,6 +148,15 @@ inline Result Play(const Config& config) {
       result.frames.push_back({engine::Clock::Main().FrameCount(), 1000.0 * app.LastLogicSeconds(), wallMs});
     }
     result.finished = config.maxSeconds > 0.0 ? result.startFrame > 0 : RunRecord::Get().RunsFinished() == 1;
+    for (const FrameSample& sample : result.frames) {
+      if (endFrame != 0 && sample.frame == endFrame) result.endMs = sample.wallMs;
+    }
+    if (endFrame == 0 && result.startFrame > 0) {
+      const auto start = std::chrono::steady_clock::now();
+      GameCtrl::Instance().OnHandleGameState(GameState::GameEnd);
+      app.RunFrame(app.FrameSeconds());
+      result.endMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
   }
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
