@@ -89,15 +89,18 @@ void BlockManager::ReleasePassed(int landed) {
   }
 }
 
-BlockBase* BlockManager::Built(int index) const {
+BlockBase* BlockManager::Built(int index) {
   if (index < builtFrom || index > builtTo) return nullptr;
   return blockList[static_cast<std::size_t>(index)].get();
 }
 
-const BlockBase* BlockManager::BuiltBlock(int index) const { return Built(index); }
+const BlockBase* BlockManager::BuiltBlock(int index) const {
+  if (index < builtFrom || index > builtTo) return nullptr;
+  return blockList[static_cast<std::size_t>(index)].get();
+}
 
 const BlockBase& BlockManager::Block(int index) const {
-  const BlockBase* block = Built(index);
+  const BlockBase* block = BuiltBlock(index);
   if (block == nullptr) throw std::out_of_range("block " + std::to_string(index) + " is not built");
   return *block;
 }

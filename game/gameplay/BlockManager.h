@@ -63,7 +63,7 @@ private:
   void BuildUpTo(int index);
   // Gives back the blocks the ball has left behind `landed`.
   void ReleasePassed(int landed);
-  BlockBase* Built(int index) const;
+  BlockBase* Built(int index);
 
   std::vector<BlockRecord> records;
   // One slot per record; only [builtFrom, builtTo] hold a block.
