@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -62,6 +63,12 @@ struct Result {
   std::uint64_t startFrame = 0;
   /// Peak resident memory of the process (bytes).
   long peakRssBytes = 0;
+  /// Sample memory of the song's clip (bytes).
+  std::size_t clipBytes = 0;
+  /// Wall time of the run's end (ms): the frame in which the run ended, or
+  /// for a run left unfinished, its end as a closed revive screen asks for it
+  /// and the next frame; negative when the run never started.
+  double endMs = -1.0;
 };
 
 /// A quiet stereo clip of `seconds` (16-bit, as decoded songs are), with a
@@ -113,15 +120,22 @@ inline Result Play(const Config& config) {
   device.jitterSeconds = config.jitterSeconds;
   engine::AudioSystem::Get().StartVirtual(device);
   GameCtrl::onLanding = [&](const LandingReport& landing) { result.landings.push_back(landing); };
+  std::uint64_t endFrame = 0;
   GameCtrl::onStateChanged = [&](GameState state) {
     if (state == GameState::GameStart && result.startFrame == 0) result.startFrame = engine::Clock::Main().FrameCount();
+    if (state == GameState::GameEnd && endFrame == 0) endFrame = engine::Clock::Main().FrameCount();
   };
   BlockManager::Instance().SetChartOverride(kSong, config.chart);
   {
     engine::App app(options, RegisterGameComponents);
     if (!app.Boot()) return result;
     app.RunFrame(app.FrameSeconds());  // start-up: the managers exist from here
-    const engine::ClipPtr song = SyntheticSong(songSeconds);
+    // A run left unfinished plays only its first maxSeconds: the clip covers
+    // those, so that the peak memory is the run's and not that of half an
+    // hour of decoded silence it never reaches.
+    const double clipSeconds = config.maxSeconds > 0.0 ? std::min(songSeconds, config.maxSeconds + 2.0) : songSeconds;
+    const engine::ClipPtr song = SyntheticSong(clipSeconds);
+    result.clipBytes = song->MemoryBytes();
     AudioManager::Instance().SetSongLoader(
         [song](int, std::function<void(engine::ClipPtr)> done, std::function<void(float)>, std::function<void(const std::string&)>) {
           done(song);
@@ -134,6 +148,15 @@ inline Result Play(const Config& config) {
       result.frames.push_back({engine::Clock::Main().FrameCount(), 1000.0 * app.LastLogicSeconds(), wallMs});
     }
     result.finished = config.maxSeconds > 0.0 ? result.startFrame > 0 : RunRecord::Get().RunsFinished() == 1;
+    for (const FrameSample& sample : result.frames) {
+      if (endFrame != 0 && sample.frame == endFrame) result.endMs = sample.wallMs;
+    }
+    if (endFrame == 0 && result.startFrame > 0) {
+      const auto start = std::chrono::steady_clock::now();
+      GameCtrl::Instance().OnHandleGameState(GameState::GameEnd);
+      app.RunFrame(app.FrameSeconds());
+      result.endMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
   }
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);

@@ -1,7 +1,8 @@
 // The cost of one frame of the engine's frame loop, against the frame budget
 // of a 120 Hz display: 10,000 running tweens over 5,000 nodes, a scene of
 // 20,000 nodes of which 3,000 components have a per-frame hook, and the game's
-// frame that lays out a 3,000-block chart from its pools.
+// frame that lays out a chart of 300, 3,000 and 30,000 blocks (`frame_loop
+// --benchmark_filter=LayoutFrame/3000` runs one size).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -109,19 +110,19 @@ void FrameStep(benchmark::State& state) {
 }
 BENCHMARK(FrameStep)->Unit(benchmark::kMillisecond);
 
-constexpr int kLayoutBlocks = 3000;
+constexpr int kLayoutSizes[] = {300, 3000, 30000};
 constexpr int kChartSong = 1009;
 constexpr int kTableTimeoutFrames = 600;
 
-// A 3,000-entry chart made of the packaged chart of kChartSong repeated end
-// to end, so the mix of block kinds (obstacles, long and moving blocks) is a
-// real song's.
-std::vector<SongConfig> LongChart() {
+// A chart of `blocks` entries made of the packaged chart of kChartSong
+// repeated end to end, so the mix of block kinds (obstacles, long and moving
+// blocks) is a real song's.
+std::vector<SongConfig> LongChart(int blocks) {
   const std::vector<SongConfig>& song = SongConfigScriptObject::Instance().GetSongConfigArr(kChartSong);
   std::vector<SongConfig> chart;
   if (song.empty()) return chart;
   const float length = song.back().time + 0.5f;
-  for (int k = 0; static_cast<int>(chart.size()) < kLayoutBlocks; ++k) {
+  for (int k = 0; static_cast<int>(chart.size()) < blocks; ++k) {
     SongConfig entry = song[static_cast<std::size_t>(k) % song.size()];
     entry.id = k + 1;
     entry.time += length * static_cast<float>(k / static_cast<int>(song.size()));
@@ -130,12 +131,12 @@ std::vector<SongConfig> LongChart() {
   return chart;
 }
 
-// The game's frame that readies a run: the block track lays a 3,000-block
-// chart out, taking every block and obstacle from the game's pools (none is
-// free while a chart is laid out), and the frame loop then runs once,
-// starting the new nodes' components. Between iterations, out of the timing,
-// the run ends as GameEnd ends it (the pools destroyed, unused assets
-// unloaded) followed by one frame, whose cost is kept as "end_ms".
+// The game's frame that readies a run: the block track lays a chart out (its
+// records, and the blocks of the look-ahead built from the game's pools), and
+// the frame loop then runs once, starting the new nodes' components. Between
+// iterations, out of the timing, the run ends as GameEnd ends it (the pools
+// destroyed, unused assets unloaded) followed by one frame, whose cost is kept
+// as "end_ms" (the end of a run played through: bench/run_frame).
 void LayoutFrame(benchmark::State& state) {
   const std::filesystem::path data = std::filesystem::temp_directory_path() / ("pulsetrack-bench-layout-" + std::to_string(getpid()));
   std::filesystem::create_directories(data);
@@ -158,8 +159,9 @@ void LayoutFrame(benchmark::State& state) {
   for (int frame = 0; frame < kTableTimeoutFrames && ConfigData::Instance().SongDataArr.empty(); ++frame) {
     app.RunFrame(kFrameSeconds);
   }
-  const std::vector<SongConfig> chart = LongChart();
-  if (static_cast<int>(chart.size()) != kLayoutBlocks) {
+  const int blocks = static_cast<int>(state.range(0));
+  const std::vector<SongConfig> chart = LongChart(blocks);
+  if (static_cast<int>(chart.size()) != blocks) {
     state.SkipWithError("the packaged charts have no song 1009");
     return;
   }
@@ -175,18 +177,18 @@ void LayoutFrame(benchmark::State& state) {
     track.LoadConfig(kChartSong, chart);
     app.RunFrame(kFrameSeconds);
     state.PauseTiming();
-    if (track.BlockCount() != kLayoutBlocks) state.SkipWithError("the chart was not laid out");
+    if (track.BlockCount() != blocks) state.SkipWithError("the chart was not laid out");
     const auto endStart = std::chrono::steady_clock::now();
     track.GameEnd();
     app.RunFrame(kFrameSeconds);
     endMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - endStart).count();
     state.ResumeTiming();
   }
-  state.counters["blocks"] = kLayoutBlocks;
+  state.counters["blocks"] = blocks;
   state.counters["end_ms"] = endMs / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   engine::World::Get().Clear();
 }
-BENCHMARK(LayoutFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(LayoutFrame)->Unit(benchmark::kMillisecond)->Iterations(10)->Arg(kLayoutSizes[0])->Arg(kLayoutSizes[1])->Arg(kLayoutSizes[2]);
 
 // Keeps the console report and remembers each case's mean frame time and count.
 class Reporter : public benchmark::ConsoleReporter {
@@ -202,16 +204,24 @@ public:
     for (const Run& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
       const std::string& name = run.run_name.function_name;
-      Figure& figure = name == "HookFrame" ? hooks : (name == "LayoutFrame" ? layout : tweens);
+      Figure figure;
       figure.ms = run.GetAdjustedRealTime();  // in the benchmark's unit, milliseconds
       for (const char* counter : {"tweens", "hooks", "blocks"}) {
         if (auto it = run.counters.find(counter); it != run.counters.end()) figure.count = static_cast<int>(it->second.value);
       }
       if (auto it = run.counters.find("end_ms"); it != run.counters.end()) figure.endMs = it->second.value;
+      if (name == "HookFrame") {
+        hooks = figure;
+      } else if (name == "LayoutFrame") {
+        layouts.push_back(figure);
+      } else {
+        tweens = figure;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  Figure tweens, hooks, layout;
+  Figure tweens, hooks;
+  std::vector<Figure> layouts;
 };
 
 }  // namespace
@@ -230,28 +240,33 @@ int main(int argc, char** argv) {
     std::printf("frame_hooks: expected %d hook calls a frame, found %d\n", kUpdateHooks + kLateHooks, reporter.hooks.count);
     return 1;
   }
-  if (reporter.layout.count != kLayoutBlocks) {
-    std::printf("frame_layout: the %d-block chart was not laid out\n", kLayoutBlocks);
+  if (reporter.layouts.size() != std::size(kLayoutSizes)) {
+    std::printf("frame_layout: %zu of the %zu chart sizes were laid out\n", reporter.layouts.size(), std::size(kLayoutSizes));
     return 1;
   }
   std::printf("frame_hooks %d nodes %d hooks: %.3f ms = %.1f%% of %.2f ms\n", kHookNodes, reporter.hooks.count,
               reporter.hooks.ms, 100.0 * reporter.hooks.ms / kBudgetMs, kBudgetMs);
-  std::printf("frame_layout %d blocks from a pool: %.1f ms = %.1f%% of %.2f ms\n", reporter.layout.count, reporter.layout.ms,
-              100.0 * reporter.layout.ms / kBudgetMs, kBudgetMs);
-  std::printf("frame_run_end %d blocks back to the pools: %.1f ms = %.1f%% of %.2f ms\n", reporter.layout.count,
-              reporter.layout.endMs, 100.0 * reporter.layout.endMs / kBudgetMs, kBudgetMs);
+  for (const Reporter::Figure& layout : reporter.layouts) {
+    std::printf("frame_layout %5d blocks: %.2f ms = %.1f%% of %.2f ms; run end right after: %.2f ms\n", layout.count, layout.ms,
+                100.0 * layout.ms / kBudgetMs, kBudgetMs, layout.endMs);
+  }
   std::printf("frame_step %d tweens: %.2f ms = %.1f%% of %.2f ms\n", reporter.tweens.count, reporter.tweens.ms,
               100.0 * reporter.tweens.ms / kBudgetMs, kBudgetMs);
   // Goals: the hooks' frame and the tweens' step small beside the budget; the
-  // layout within one 60 fps frame (it happens behind the ready screen); the
-  // run's end within 8 ms.
+  // layout within one 60 fps frame (it happens behind the ready screen) and
+  // the run's end within 8 ms, at every size.
   constexpr double kHooksGoalMs = 0.01 * kBudgetMs, kStepGoalMs = 0.05 * kBudgetMs;
   constexpr double kLayoutGoalMs = 1000.0 / 60.0, kEndGoalMs = 8.0;
-  const bool pass = reporter.hooks.ms <= kHooksGoalMs && reporter.tweens.ms <= kStepGoalMs &&
-                    reporter.layout.ms <= kLayoutGoalMs && reporter.layout.endMs <= kEndGoalMs;
-  std::printf("frame_loop hooks=%.3fms(goal<=%.3f) step=%.2fms(goal<=%.2f) layout=%.1fms(goal<=%.1f) run_end=%.1fms(goal<=%.1f) "
-              "for %d blocks: %s\n",
-              reporter.hooks.ms, kHooksGoalMs, reporter.tweens.ms, kStepGoalMs, reporter.layout.ms, kLayoutGoalMs,
-              reporter.layout.endMs, kEndGoalMs, reporter.layout.count, pass ? "PASS" : "OVER");
+  bool pass = reporter.hooks.ms <= kHooksGoalMs && reporter.tweens.ms <= kStepGoalMs;
+  std::string sizes;
+  char part[160];
+  for (const Reporter::Figure& layout : reporter.layouts) {
+    pass = pass && layout.ms <= kLayoutGoalMs && layout.endMs <= kEndGoalMs;
+    std::snprintf(part, sizeof part, " %d: layout=%.2fms run_end=%.2fms;", layout.count, layout.ms, layout.endMs);
+    sizes += part;
+  }
+  std::printf("frame_loop hooks=%.3fms(goal<=%.3f) step=%.2fms(goal<=%.2f);%s (goals: layout<=%.1f run_end<=%.1f): %s\n",
+              reporter.hooks.ms, kHooksGoalMs, reporter.tweens.ms, kStepGoalMs, sizes.c_str(), kLayoutGoalMs, kEndGoalMs,
+              pass ? "PASS" : "OVER");
   return 0;
 }

@@ -5,11 +5,14 @@
 // visible: the mean and the longest frame of the busiest second against the
 // 8.33 ms budget of 120 Hz (goals: mean <= 2 %, longest <= 25 %); the longest
 // whole frame of the run's first second after the tap (goal: 1.5x the
-// budget); the peak resident memory (goal for the 30,000-block run: 150 MB);
+// budget); the wall time of the run's end (goal: 8 ms; a run left unfinished
+// is ended at its limit as the revive screen's close button ends it); the
+// peak resident memory (goal for the 30,000-block run: 150 MB);
 // and the peak memory of an ordinary whole 3-minute run (goal: 60 MB). Each
 // case runs in a process of its own. `run_frame N` runs the N-block case alone.
-// The 30,000-block chart lasts half an hour: its run is played for its first
-// kLongRunSeconds.
+// The 300- and 3,000-block runs are played to their results; the 30,000-block
+// chart lasts half an hour: its run is played for its first kLongRunSeconds,
+// with a song clip of that length.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -27,8 +30,11 @@ constexpr double kMeanShare = 0.02;
 constexpr double kMaxShare = 0.25;
 constexpr double kFirstSecondBudgets = 1.5;
 constexpr double kRssGoalMb = 150.0;
+constexpr double kEndGoalMs = 8.0;
 constexpr double kOrdinaryRssGoalMb = 60.0;
 constexpr double kLongRunSeconds = 40.0;
+// Charts longer than this (seconds) are played for kLongRunSeconds only.
+constexpr double kWholeRunSeconds = 600.0;
 constexpr int kSizes[] = {300, 3000, 30000};
 
 /// `blocks` blocks, kSecondsPerBlock apart on average: every fourth second is twice as dense as the rest.
@@ -57,12 +63,12 @@ int RunMemory() {
   return 0;
 }
 
-// Prints "figures <landings> <busiest landings> <mean ms> <max ms> <first-second longest ms> <peak MB>".
+// Prints "figures <landings> <busiest landings> <mean ms> <max ms> <first-second longest ms> <peak MB> <clip MB> <end ms>".
 int RunOne(int blocks) {
   runbench::Config config;
   config.fps = kFps;
   config.chart = Chart(blocks);
-  if (config.chart.back().time > kLongRunSeconds + 20.0) config.maxSeconds = kLongRunSeconds;
+  if (config.chart.back().time > kWholeRunSeconds) config.maxSeconds = kLongRunSeconds;
   runbench::Result run = runbench::Play(config);
   if (!run.finished || run.landings.empty()) return 1;
   // The busiest second: the one-second window of game time with the most landings.
@@ -86,8 +92,10 @@ int RunOne(int blocks) {
     ++count;
   }
   if (count == 0) return 1;
-  std::printf("figures %zu %zu %.5f %.5f %.5f %.2f\n", run.landings.size(), best, sum / count, max, firstSecond,
-              static_cast<double>(run.peakRssBytes) / (1024.0 * 1024.0));
+  if (run.endMs < 0.0) return 1;
+  std::printf("figures %zu %zu %.5f %.5f %.5f %.2f %.2f %.4f\n", run.landings.size(), best, sum / count, max, firstSecond,
+              static_cast<double>(run.peakRssBytes) / (1024.0 * 1024.0), static_cast<double>(run.clipBytes) / (1024.0 * 1024.0),
+              run.endMs);
   return 0;
 }
 
@@ -95,10 +103,10 @@ struct Figures {
   int blocks = 0;
   int landings = 0;
   int busiest = 0;
-  double mean = 0.0, max = 0.0, firstSecond = 0.0, rssMb = 0.0;
+  double mean = 0.0, max = 0.0, firstSecond = 0.0, rssMb = 0.0, clipMb = 0.0, endMs = 0.0;
   bool Pass() const {
     return mean <= kMeanShare * kBudgetMs && max <= kMaxShare * kBudgetMs && firstSecond <= kFirstSecondBudgets * kBudgetMs &&
-           (blocks < 30000 || rssMb <= kRssGoalMb);
+           endMs <= kEndGoalMs && (blocks < 30000 || rssMb <= kRssGoalMb);
   }
 };
 
@@ -119,16 +127,16 @@ int main(int argc, char** argv) {
     Figures f;
     f.blocks = blocks;
     const std::string out = runbench::RunChild(argv[0], "--one " + std::to_string(blocks));
-    if (std::sscanf(out.c_str(), "figures %d %d %lf %lf %lf %lf", &f.landings, &f.busiest, &f.mean, &f.max, &f.firstSecond,
-                    &f.rssMb) != 6) {
+    if (std::sscanf(out.c_str(), "figures %d %d %lf %lf %lf %lf %lf %lf", &f.landings, &f.busiest, &f.mean, &f.max,
+                    &f.firstSecond, &f.rssMb, &f.clipMb, &f.endMs) != 8) {
       std::printf("run_frame %d blocks: the run did not start or land\n", blocks);
       pass = false;
       continue;
     }
     std::printf("run_frame %5d blocks, %d landings, busiest second %d, %d fps: logic mean %.4f ms = %.2f%% max %.4f ms = "
-                "%.2f%% of %.2f ms; first second after the tap: longest frame %.2f ms; peak RSS %.1f MB\n",
+                "%.2f%% of %.2f ms; first second after the tap: longest frame %.2f ms; run end %.2f ms; peak RSS %.1f MB (song clip %.1f MB)\n",
                 blocks, f.landings, f.busiest, kFps, f.mean, 100.0 * f.mean / kBudgetMs, f.max, 100.0 * f.max / kBudgetMs,
-                kBudgetMs, f.firstSecond, f.rssMb);
+                kBudgetMs, f.firstSecond, f.endMs, f.rssMb, f.clipMb);
     pass = pass && f.Pass();
     all.push_back(f);
   }
@@ -144,14 +152,14 @@ int main(int argc, char** argv) {
   std::string line = "run_frame";
   char part[200];
   for (const Figures& f : all) {
-    std::snprintf(part, sizeof part, " %d: mean=%.2f%% max=%.1f%% first_second=%.1fms rss=%.0fMB;", f.blocks,
-                  100.0 * f.mean / kBudgetMs, 100.0 * f.max / kBudgetMs, f.firstSecond, f.rssMb);
+    std::snprintf(part, sizeof part, " %d: mean=%.2f%% max=%.1f%% first_second=%.1fms end=%.2fms rss=%.0fMB;", f.blocks,
+                  100.0 * f.mean / kBudgetMs, 100.0 * f.max / kBudgetMs, f.firstSecond, f.endMs, f.rssMb);
     line += part;
   }
   std::snprintf(part, sizeof part,
-                " ordinary_3min_rss=%.0fMB (goals: mean<=%.0f%% max<=%.0f%% of %.2f ms, first_second<=%.1fms, "
+                " ordinary_3min_rss=%.0fMB (goals: mean<=%.0f%% max<=%.0f%% of %.2f ms, first_second<=%.1fms, end<=%.0fms, "
                 "rss<=%.0fMB at 30000 blocks, ordinary<=%.0fMB): %s",
-                ordinaryMb, 100.0 * kMeanShare, 100.0 * kMaxShare, kBudgetMs, kFirstSecondBudgets * kBudgetMs, kRssGoalMb,
+                ordinaryMb, 100.0 * kMeanShare, 100.0 * kMaxShare, kBudgetMs, kFirstSecondBudgets * kBudgetMs, kEndGoalMs, kRssGoalMb,
                 kOrdinaryRssGoalMb, pass ? "PASS" : "OVER");
   std::printf("%s\n", (line + part).c_str());
   return 0;

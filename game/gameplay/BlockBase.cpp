@@ -53,7 +53,10 @@ BlockBase::BlockBase(const SongConfig& _songConfig, float _disZVal, int _index) 
   engine::Node* plane1 = FindChild(node, "D_BlockPlane_001");
   planeTrans2 = FindChild(node, "D_BlockPlane_002");
   if (plane1 != nullptr) plane1->SetActive(blockType == 11);
-  if (planeTrans2) planeTrans2->SetActive(blockType == 12 || blockType == 22);
+  if (planeTrans2) {
+    planeTrans2->SetActive(blockType == 12 || blockType == 22);
+    planeRest = planeTrans2->LocalRotation();
+  }
 
   node->SetLocalScale(glm::vec3(Common::BlockScale, 1.0f, Common::BlockScale));
   node->SetPosition(glm::vec3(_songConfig.posx, 0.0f, placeZ));
@@ -63,6 +66,8 @@ BlockBase::BlockBase(const SongConfig& _songConfig, float _disZVal, int _index) 
 
   blockRender = node->GetComponentInChildren<engine::MeshRenderer>(true);
   if (!blockMaterial && blockRender) blockMaterial = blockRender->SharedMaterial();
+  // A node lent again may still carry the dimmed colour of its last landing.
+  if (blockRender && blockRender->HasPropertyBlock()) blockRender->SetPropertyBlock(engine::MaterialPropertyBlock());
 
   switch (blockType) {
     case 11:
@@ -224,7 +229,38 @@ void BlockBase::PlayBreathColorTweener() {
 void BlockBase::HideBlock() {
   moveTweener.Kill();
   moveTweener = engine::Tween();
-  if (blockTrans) blockTrans->SetPosition(Common::HidePos);
+  // Parked, the node is free for the next block the pool lends it to: the
+  // bounce stops and this block lets go of it.
+  GiveBack();
+}
+
+void BlockBase::GiveBack() {
+  engine::Node* node = blockTrans.Get();
+  if (node != nullptr) {
+    blockSequence.Kill();
+    engine::TweenManager::Get().KillTweensOf(node);
+    for (auto& mark : marks) {
+      engine::Node* riding = mark.Get();
+      if (riding != nullptr && riding->Parent() == node) {
+        riding->SetParent(Common::BlockTrans(), true);
+        riding->SetPosition(Common::HidePos);
+      }
+      mark = nullptr;
+    }
+    if (planeTrans2) planeTrans2->SetLocalRotation(planeRest);
+    node->SetPosition(Common::HidePos);
+  }
+  for (auto* hinder : {&leftHinderObj, &rightHinderObj}) {
+    if (engine::Node* obstacle = hinder->Get()) {
+      obstacle->SetParent(Common::BlockTrans(), true);
+      obstacle->SetPosition(Common::HidePos);
+    }
+    *hinder = nullptr;
+  }
+  blockObj = nullptr;
+  blockTrans = nullptr;
+  planeTrans2 = nullptr;
+  blockRender = nullptr;
 }
 
 void BlockBase::SetBlockColor(int /*index*/) {
@@ -237,6 +273,7 @@ void BlockBase::SetProgressTrans(engine::Node* mark, int state) {
   engine::Node* node = blockTrans.Get();
   if (mark == nullptr || node == nullptr) return;
   propState = state;
+  marks[state == 2 ? 1 : 0] = mark;
   mark->SetPosition(node->Position() + glm::vec3(0.0f, 1.5f, 0.0f));
   mark->SetLocalScale(glm::vec3(2.0f));
   mark->SetParent(node, true);
@@ -261,8 +298,5 @@ void BlockBase::Reset() {
 
 void BlockBase::Dispose() {
   Reset();
-  blockSequence.Kill();
-  if (engine::Node* node = blockTrans.Get()) engine::TweenManager::Get().KillTweensOf(node);
-  blockObj = nullptr;
-  blockTrans = nullptr;
+  GiveBack();
 }

@@ -4,6 +4,7 @@
 // landing reaction (streak, score, star, bounce, bursts).
 #include <memory>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "data/record/SongConfig.h"
@@ -50,10 +51,18 @@ public:
   static inline std::shared_ptr<engine::Material> hinderMat;
   /// Largest sideways offset from the block centre that still counts as centred.
   static constexpr float kCentredLimit = 0.2f;
+  // Seconds between a block's chart time and its landing. The song clock is
+  // already the position the player hears, so a landing is due on the chart
+  // time itself; the player's own delay is the audioOffsetMs setting.
+  static constexpr float kDelayTime = 0.0f;
 
 private:
   void HideBlock();
   void PlayBreathColorTweener();
+  // Parks the node and whatever of the block still hangs on it (obstacles,
+  // uncollected marks) at the hide position, undoing what the block changed
+  // on it, so that the pools lend them out again as new; then forgets them.
+  void GiveBack();
 
   engine::Handle<engine::Node> blockTrans;
   engine::Handle<engine::Node> blockObj;
@@ -61,10 +70,7 @@ private:
   float zValue = 0.0f;
   int blockType = 0;
   int propState = 0;
-  // Seconds between a block's chart time and its landing. The song clock is
-  // already the position the player hears, so a landing is due on the chart
-  // time itself; the player's own delay is the audioOffsetMs setting.
-  float delayTime = 0.0f;
+  float delayTime = kDelayTime;
   float disValue = 1.0f;
   float colorScale = 0.5f;
   float moveScale = 0.0f;
@@ -73,6 +79,10 @@ private:
   engine::Handle<engine::Node> leftHinderObj;
   engine::Handle<engine::Node> rightHinderObj;
   engine::Handle<engine::Node> planeTrans2;
+  // The spinning plane's rotation as the block found it.
+  glm::quat planeRest{1.0f, 0.0f, 0.0f, 0.0f};
+  // The marks attached to the block, in order.
+  engine::Handle<engine::Node> marks[2];
   engine::Handle<engine::MeshRenderer> blockRender;
   engine::Tween moveTweener;
   engine::Tween colorTweener;

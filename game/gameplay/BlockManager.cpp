@@ -1,6 +1,7 @@
 #include "gameplay/BlockManager.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include "core/Common.h"
@@ -48,20 +49,63 @@ void BlockManager::LoadConfig(int SongID, const std::vector<SongConfig>& entries
   disList.assign(1, 0.0f);
   blockColorIndex = entries.front().other;
   totalTime = entries.back().time;
-  blockList.reserve(entries.size());
+  records.reserve(entries.size());
   for (std::size_t k = 0; k < entries.size(); ++k) {
-    float z = k == 0 ? 0.0f : blockList.back()->ZValue() + (entries[k].time - entries[k - 1].time) * Common::Speed;
-    blockList.push_back(std::make_unique<BlockBase>(entries[k], z, static_cast<int>(k)));
-    GenerateProgress(*blockList.back(), entries[k].time / totalTime);
+    float z = k == 0 ? 0.0f : records.back().zValue + (entries[k].time - entries[k - 1].time) * Common::Speed;
+    records.push_back({entries[k], z});
+    GenerateProgress(records.back(), entries[k].time / totalTime);
     if (k + 1 < entries.size()) disList.push_back(entries[k + 1].time - entries[k].time);
   }
-  if (starIndex == 2) blockList.back()->SetProgressTrans(starTransArr[2].Get(), 2);
-  liveFrom = 0;
+  if (starIndex == 2) records.back().star = 2;
+  blockList.resize(records.size());
+  // The blocks in place and the first one waiting ahead of them.
+  BuildUpTo(Common::MaxBlockLength + 1);
   liveTo = std::min(Common::MaxBlockLength, BlockCount() - 1);
   BlockBase::SetBlockColor(blockColorIndex);
 }
 
-void BlockManager::GenerateProgress(BlockBase& block, float p) {
+void BlockManager::BuildUpTo(int index) {
+  index = std::min(index, BlockCount() - 1);
+  while (builtTo < index) {
+    const int k = ++builtTo;
+    const BlockRecord& record = records[static_cast<std::size_t>(k)];
+    auto block = std::make_unique<BlockBase>(record.entry, record.zValue, k);
+    // A block carrying both takes the mark first: the star is its last child,
+    // the one its landing collects.
+    if (record.progressMark >= 0) block->SetProgressTrans(progressTransArr[static_cast<std::size_t>(record.progressMark)].Get(), 1);
+    if (record.star >= 0) block->SetProgressTrans(starTransArr[static_cast<std::size_t>(record.star)].Get(), 2);
+    blockList[static_cast<std::size_t>(k)] = std::move(block);
+  }
+}
+
+void BlockManager::ReleasePassed(int landed) {
+  const float behind = records[static_cast<std::size_t>(landed)].zValue - kPassedDistance;
+  while (builtFrom < landed - Common::MaxBlockLength && builtFrom <= builtTo &&
+         records[static_cast<std::size_t>(builtFrom)].zValue < behind) {
+    auto& block = blockList[static_cast<std::size_t>(builtFrom)];
+    block->Dispose();
+    block.reset();
+    ++builtFrom;
+  }
+}
+
+BlockBase* BlockManager::Built(int index) {
+  if (index < builtFrom || index > builtTo) return nullptr;
+  return blockList[static_cast<std::size_t>(index)].get();
+}
+
+const BlockBase* BlockManager::BuiltBlock(int index) const {
+  if (index < builtFrom || index > builtTo) return nullptr;
+  return blockList[static_cast<std::size_t>(index)].get();
+}
+
+const BlockBase& BlockManager::Block(int index) const {
+  const BlockBase* block = BuiltBlock(index);
+  if (block == nullptr) throw std::out_of_range("block " + std::to_string(index) + " is not built");
+  return *block;
+}
+
+void BlockManager::GenerateProgress(BlockRecord& record, float p) {
   // NaN (a chart whose last time is 0) fails every comparison: no marks.
   struct Row {
     float from, to;
@@ -70,7 +114,7 @@ void BlockManager::GenerateProgress(BlockBase& block, float p) {
   if (progressIndex < 4) {
     const Row& row = kProgress[progressIndex];
     if (p >= row.from && p < row.to) {
-      block.SetProgressTrans(progressTransArr[static_cast<std::size_t>(progressIndex)].Get(), 1);
+      record.progressMark = progressIndex;
       progressIndex += 1;
     }
   }
@@ -78,40 +122,44 @@ void BlockManager::GenerateProgress(BlockBase& block, float p) {
   if (starIndex < 2) {
     const Row& row = kStars[starIndex];
     if (p >= row.from && p < row.to) {
-      block.SetProgressTrans(starTransArr[static_cast<std::size_t>(starIndex)].Get(), 2);
+      record.star = starIndex;
       starIndex += 1;
     }
   }
 }
 
 void BlockManager::OnUpdaten() {
-  for (int i = liveFrom; i <= liveTo && i < BlockCount(); ++i) blockList[static_cast<std::size_t>(i)]->OnUpdaten();
+  for (int i = builtFrom; i <= liveTo && i <= builtTo; ++i) blockList[static_cast<std::size_t>(i)]->OnUpdaten();
 }
 
 void BlockManager::PlayBlockEffect(int index) {
   if (index < 0 || index >= BlockCount()) return;
-  blockList[static_cast<std::size_t>(index)]->PlayEffect();
-  // The blocks a few landings back have left the view.
-  liveFrom = std::max(liveFrom, index - Common::MaxBlockLength);
+  BlockBase* block = Built(index);
+  if (block == nullptr) return;
+  block->PlayEffect();
+  ReleasePassed(index);
 }
 
 void BlockManager::PlayMoveBlock(int index) {
   int ahead = index + Common::MaxBlockLength;
   if (index < 0 || ahead >= BlockCount()) return;
-  blockList[static_cast<std::size_t>(ahead)]->PlayTweener();
+  // The next block is built now, waiting out of sight, so that one built
+  // block always stands ahead of the flown-in ones.
+  BuildUpTo(ahead + 1);
+  if (BlockBase* block = Built(ahead)) block->PlayTweener();
   liveTo = std::max(liveTo, ahead);
 }
 
 void BlockManager::ResetBlockPos(int index) {
   if (index < 0 || index >= BlockCount()) return;
   for (int i = index; i < index + Common::MaxBlockLength && i < BlockCount() - 1; ++i) {
-    blockList[static_cast<std::size_t>(i)]->ResetMiddlePos();
+    if (BlockBase* block = Built(i)) block->ResetMiddlePos();
   }
 }
 
 float BlockManager::GetBlcokTime(int index) const {
-  if (blockList.empty()) return -1.0f;
-  return blockList.at(static_cast<std::size_t>(index))->BlockTime();
+  if (records.empty()) return -1.0f;
+  return records.at(static_cast<std::size_t>(index)).entry.time + BlockBase::kDelayTime;
 }
 
 float BlockManager::GetDisTime(int index) const {
@@ -119,7 +167,7 @@ float BlockManager::GetDisTime(int index) const {
   return disList.at(static_cast<std::size_t>(index));
 }
 
-float BlockManager::GetBlockZValue(int index) const { return blockList.at(static_cast<std::size_t>(index))->ZValue(); }
+float BlockManager::GetBlockZValue(int index) const { return records.at(static_cast<std::size_t>(index)).zValue; }
 
 void BlockManager::ReleaseMarks() {
   // The seven marks of a layout are destroyed with the track, whether they
@@ -137,10 +185,12 @@ void BlockManager::ReleaseMarks() {
 void BlockManager::GameEnd() {
   starIndex = 0;
   progressIndex = 0;
-  for (const auto& block : blockList) block->Dispose();
+  for (int i = builtFrom; i <= builtTo; ++i) blockList[static_cast<std::size_t>(i)]->Dispose();
   blockList.clear();
+  records.clear();
   disList.clear();
-  liveFrom = 0;
+  builtFrom = 0;
+  builtTo = -1;
   liveTo = -1;
   ReleaseMarks();
   GamePoolManager& pools = GamePoolManager::Instance();
@@ -152,5 +202,9 @@ void BlockManager::GameEnd() {
 
 void BlockManager::Dispose() {
   blockList.clear();
+  records.clear();
   disList.clear();
+  builtFrom = 0;
+  builtTo = -1;
+  liveTo = -1;
 }

@@ -202,9 +202,9 @@ LandingReport GameCtrl::LandingPlace(bool grounded) const {
   report.frame = engine::Clock::Main().FrameCount();
   report.ballX = PlayerManager::Instance().PlayerPos().x;
   if (blockIndex >= 0 && blockIndex < blocks.BlockCount()) {
-    const BlockBase& block = blocks.Block(blockIndex);
-    report.chartTime = block.ChartTime();
-    report.blockX = block.TransPos().x;
+    report.chartTime = blocks.Record(blockIndex).entry.time;
+    const BlockBase* block = blocks.BuiltBlock(blockIndex);
+    report.blockX = block != nullptr ? block->TransPos().x : blocks.Record(blockIndex).entry.posx;
   }
   return report;
 }

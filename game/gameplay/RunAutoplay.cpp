@@ -147,7 +147,8 @@ void RunAutoplay::Steer() {
     held = true;
     return;
   }
-  float target = track.Block(index).TransPos().x;
+  const BlockBase* block = track.BuiltBlock(index);
+  float target = block != nullptr ? block->TransPos().x : track.Record(index).entry.posx;
   if (index == missIndex) target += target > 0.0f ? -2.5f : 2.5f;
   if (index > missIndex && missIndex >= 0 && ctrl.GameState == GameState::GameRunning) missIndex = -1;
   float x = anchorPointerX + (target - anchorBallX) * PixelsPerUnit();

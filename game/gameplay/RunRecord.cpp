@@ -19,18 +19,10 @@ double Seconds(double value) { return std::round(value * 1e6) / 1e6; }
 double Units(double value) { return std::round(value * 1e4) / 1e4; }
 
 /// What rides on a block: its progress mark ("mark20" … "mark80") and/or "star".
-nlohmann::json Rides(const BlockManager& track, const BlockBase& block) {
+nlohmann::json Rides(const BlockRecord& record) {
   nlohmann::json rides = nlohmann::json::array();
-  const engine::Node* node = block.BlockTrans();
-  if (node == nullptr) return rides;
-  for (std::size_t k = 0; k < track.ProgressMarks().size(); ++k) {
-    const engine::Node* mark = track.ProgressMarks()[k].Get();
-    if (mark != nullptr && mark->Parent() == node) rides.push_back("mark" + std::to_string(20 * (k + 1)));
-  }
-  for (const auto& star : track.StarMarks()) {
-    const engine::Node* mark = star.Get();
-    if (mark != nullptr && mark->Parent() == node) rides.push_back("star");
-  }
+  if (record.progressMark >= 0) rides.push_back("mark" + std::to_string(20 * (record.progressMark + 1)));
+  if (record.star >= 0) rides.push_back("star");
   return rides;
 }
 
@@ -82,15 +74,15 @@ void RunRecord::OnLayout() {
                            {"frame", engine::Clock::Main().FrameCount()}}
                 .dump());
   for (int i = 0; i < track.BlockCount(); ++i) {
-    const BlockBase& block = track.Block(i);
+    const BlockRecord& block = track.Record(i);
     WriteLine(nlohmann::json{{"event", "block"},
                              {"song", songId},
                              {"index", i},
-                             {"time", Seconds(block.ChartTime())},
-                             {"type", block.BlockType()},
-                             {"posx", Units(block.TransPos().x)},
-                             {"z", Units(block.ZValue())},
-                             {"rides", Rides(track, block)}}
+                             {"time", Seconds(block.entry.time)},
+                             {"type", block.entry.type},
+                             {"posx", Units(block.entry.posx)},
+                             {"z", Units(block.zValue)},
+                             {"rides", Rides(block)}}
                   .dump());
   }
 }

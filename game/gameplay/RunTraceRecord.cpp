@@ -29,9 +29,9 @@ void RunTraceRecord::OnLayout() {
   const BlockManager& track = BlockManager::Instance();
   const int count = track.BlockCount();
   if (count == 0) return;
-  trace.songSeconds = track.Block(count - 1).ChartTime();
+  trace.songSeconds = track.Record(count - 1).entry.time;
   for (int i = 1; i < count; ++i) {
-    if (track.Block(i).BlockType() == kSectionStartBlock) trace.sections.push_back(track.Block(i).ChartTime());
+    if (track.Record(i).entry.type == kSectionStartBlock) trace.sections.push_back(track.Record(i).entry.time);
   }
   trace.landings.reserve(static_cast<std::size_t>(count));
 }
@@ -45,6 +45,6 @@ void RunTraceRecord::OnState(GameState state) {
   if (state == GameState::GameRevive) {
     const BlockManager& track = BlockManager::Instance();
     const int index = GameCtrl::Instance().BlockIndex();
-    if (index >= 0 && index < track.BlockCount()) trace.revives.push_back(track.Block(index).ChartTime());
+    if (index >= 0 && index < track.BlockCount()) trace.revives.push_back(track.Record(index).entry.time);
   }
 }

@@ -2,8 +2,16 @@
 // obstacles, moving blocks and the landing reaction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/render/Renderer.h"
 
 #include "core/Common.h"
 #include "core/MessageManager.h"
@@ -82,15 +90,19 @@ TEST_F(BlockTrackTest, MarksAndStarsRideOnTheBlocksThatReachTheirFractions) {
   Track().LoadConfig(1, Entries(times));
   std::vector<int> marked, starred;
   for (int i = 0; i < 100; ++i) {
-    if (Track().Block(i).PropState() == 1) marked.push_back(i);
-    if (Track().Block(i).PropState() == 2) starred.push_back(i);
+    if (Track().Record(i).PropState() == 1) marked.push_back(i);
+    if (Track().Record(i).PropState() == 2) starred.push_back(i);
   }
   EXPECT_EQ(marked, (std::vector<int>{20, 40, 60, 80}));
   EXPECT_EQ(starred, (std::vector<int>{33, 66, 99}));
-  // Each mark hangs 1.5 above its block and travels with it.
+  // A mark waits parked until its block is built, then hangs 1.5 above it and travels with it.
   engine::Node* mark = Track().ProgressMarks()[0].Get();
   ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->Position(), Common::HidePos);
+  Track().PlayMoveBlock(14);
   EXPECT_EQ(mark->Parent(), Track().Block(20).BlockTrans());
+  EXPECT_EQ(Track().Block(20).PropState(), 1);
+  EXPECT_FLOAT_EQ(mark->Position().y, 1.5f);
 }
 
 TEST_F(BlockTrackTest, ClearingTheTrackReleasesEveryMarkAndThePools) {
@@ -215,6 +227,169 @@ TEST_F(BlockTrackTest, BreakingBlocksDisappearAndALongBlockRecoloursAfterItsBurs
   engine::Color after = SceneManager::Instance().SceneColor();
   EXPECT_NE(after, before);
   EXPECT_EQ(BlockBase::blockMaterial->GetColor("_EmisColor"), after);
+}
+
+
+// What a block is, seen from the scene, just before the ball lands on it:
+// everything but its name and forward place, which follow its chart entry.
+struct BlockLook {
+  int type = 0, propState = 0, layer = 0;
+  glm::vec3 place{0.0f};  // world position, z taken from the track's place
+  glm::vec3 scale{0.0f};
+  bool flash = false, spin = false, dimmed = false;
+  glm::quat spinTurn{1.0f, 0.0f, 0.0f, 0.0f};  // the spinning plane's local rotation
+  std::size_t children = 0;
+  std::vector<glm::vec3> obstacles;  // world offsets from the block
+  std::vector<int> obstacleLayers;
+  // Places to a thousandth: a block far down the track is placed through
+  // larger coordinates, with their rounding.
+  bool operator==(const BlockLook& o) const {
+    auto near = [](const glm::vec3& a, const glm::vec3& b) { return glm::all(glm::lessThan(glm::abs(a - b), glm::vec3(1e-3f))); };
+    if (obstacles.size() != o.obstacles.size()) return false;
+    for (std::size_t k = 0; k < obstacles.size(); ++k) {
+      if (!near(obstacles[k], o.obstacles[k])) return false;
+    }
+    return type == o.type && propState == o.propState && layer == o.layer && near(place, o.place) && scale == o.scale &&
+           flash == o.flash && spin == o.spin && std::abs(glm::dot(spinTurn, o.spinTurn)) > 1.0f - 1e-6f &&
+           dimmed == o.dimmed && children == o.children &&
+           obstacleLayers == o.obstacleLayers;
+  }
+};
+
+engine::Node* FindNamed(engine::Node* root, const std::string& name) {
+  if (root == nullptr || root->Name() == name) return root;
+  for (engine::Node* child : root->Children()) {
+    if (engine::Node* found = FindNamed(child, name)) return found;
+  }
+  return nullptr;
+}
+
+std::ostream& operator<<(std::ostream& out, const BlockLook& look) {
+  out << "type " << look.type << " prop " << look.propState << " at " << look.place.x << "," << look.place.y << ","
+      << look.place.z << " children " << look.children << " obstacles";
+  for (const glm::vec3& o : look.obstacles) out << " (" << o.x << "," << o.y << "," << o.z << ")";
+  return out;
+}
+
+}  // namespace
+
+namespace {
+
+class BlockTrackReuseTest : public BlockTrackTest {
+protected:
+  BlockLook Look(int i) {
+    const BlockBase& block = Track().Block(i);
+    engine::Node* node = block.BlockTrans();
+    BlockLook look;
+    look.type = block.BlockType();
+    look.propState = block.PropState();
+    look.layer = node->Layer();
+    look.place = block.TransPos() - glm::vec3(0.0f, 0.0f, block.ZValue());
+    look.scale = block.LocalScale();
+    look.flash = FindNamed(node, "D_BlockPlane_001")->ActiveSelf();
+    look.spin = FindNamed(node, "D_BlockPlane_002")->ActiveSelf();
+    look.spinTurn = FindNamed(node, "D_BlockPlane_002")->LocalRotation();
+    look.dimmed = node->GetComponent<engine::MeshRenderer>()->HasPropertyBlock();
+    look.children = node->ChildCount();
+    for (engine::Node* hinder : {block.LeftHinder(), block.RightHinder()}) {
+      if (hinder == nullptr) continue;
+      look.obstacles.push_back(hinder->Position() - block.TransPos());
+      look.obstacleLayers.push_back(hinder->Layer());
+    }
+    return look;
+  }
+};
+
+// Blocks of a long track are built from the pools on the way and given back
+// behind the ball: a block built late, on a node another block used, stands,
+// looks and moves as the block of the same entry built at the start. The
+// chart repeats a cycle of every kind (moving blocks included) every 0.5 s.
+TEST_F(BlockTrackReuseTest, BlocksBuiltLateStandLookAndMoveAsThoseBuiltEarly) {
+  struct Kind {
+    int type;
+    float x;
+    int other;
+  };
+  const Kind cycle[] = {{11, 0.0f, 0}, {12, 1.0f, 0}, {22, -1.0f, 0}, {31, 0.5f, 2}, {41, -1.5f, 0},
+                        {42, 1.5f, 0}, {43, 1.5f, 0}, {43, -1.5f, 0}, {43, 1.0f, 0}, {1, -0.5f, 0}};
+  constexpr int kCycle = static_cast<int>(std::size(cycle));
+  constexpr int kBlocks = 12 * kCycle;
+  std::vector<SongConfig> entries;
+  for (int i = 0; i < kBlocks; ++i) {
+    const Kind& kind = cycle[i % kCycle];
+    entries.push_back({i + 1, 0.5f * static_cast<float>(i), kind.type, kind.x, kind.other});
+  }
+  Track().LoadConfig(1, entries);
+  std::vector<BlockLook> looks;
+  std::vector<float> movingX;  // the moving blocks' x over the frames before their landing
+  int mostBuilt = 0;
+  for (int i = 0; i < kBlocks; ++i) {
+    Track().PlayMoveBlock(i);
+    for (int frame = 0; frame < 15; ++frame) {
+      harness.Step();
+      if (Track().Block(i).BlockType() == 31) movingX.push_back(Track().Block(i).TransPos().x);
+    }
+    looks.push_back(Look(i));
+    LandBeside(i, 0.0f);
+    mostBuilt = std::max(mostBuilt, Track().BuiltCount());
+  }
+  // Twelve cycles went through a window of a few: the nodes were lent again.
+  EXPECT_LE(mostBuilt, 2 * kCycle);
+  EXPECT_LT(GamePoolManager::Instance().PoolSize(PoolType::Block), static_cast<std::size_t>(kBlocks / 2));
+  EXPECT_LT(GamePoolManager::Instance().PoolSize(PoolType::Hinder), static_cast<std::size_t>(kBlocks / 2));
+  // Past the first cycle (blocks 0-5 are built in place, the rest fly in),
+  // every block matches the one of its kind in the second cycle.
+  // (Blocks carrying a mark or a star have one child more.)
+  for (int i = 2 * kCycle; i < kBlocks; ++i) {
+    if (Track().Record(i).PropState() == 0) {
+      EXPECT_EQ(looks[i], looks[kCycle + i % kCycle]) << "block " << i;
+    }
+  }
+  const std::size_t perCycle = movingX.size() / 12;
+  ASSERT_GT(perCycle, 0u);
+  for (std::size_t i = 2 * perCycle; i < movingX.size(); ++i) EXPECT_NEAR(movingX[i], movingX[perCycle + i % perCycle], 1e-4f) << i;
+  // The first cycle's blocks stand where their entries say, obstacles facing the centre.
+  BlockLook facing = looks[6];
+  facing.obstacles = {{-1.5f, 0.0f, 0.0f}, {-3.0f, 0.0f, 0.0f}};
+  EXPECT_EQ(looks[6], facing);
+  EXPECT_EQ(looks[4].obstacleLayers, std::vector<int>{9});
+}
+
+// A revive deep into a long track re-centres the missed block and the next
+// ones, which are built; a star left on a block the ball went past (stood on
+// after a revive, never landed on) goes back with its block instead of riding
+// on the next block lent that node; and the run's end gives every block,
+// obstacle and mark back whatever was built when it came.
+TEST_F(BlockTrackReuseTest, ReviveAndTheEndAfterManyBlocksWorkOnTheBuiltOnes) {
+  std::vector<float> times;
+  for (int i = 0; i < 400; ++i) times.push_back(0.5f * static_cast<float>(i));
+  std::vector<SongConfig> entries = Entries(times, 41, 1.0f);
+  Track().LoadConfig(1, entries);
+  ASSERT_EQ(Track().Record(264).star, 1);
+  for (int i = 0; i < 300; ++i) {
+    Track().PlayMoveBlock(i);
+    if (i % 20 == 0) harness.Step(30);
+    if (i != 264) LandBeside(i, 0.0f);
+  }
+  engine::Node* star = Track().StarMarks()[1].Get();
+  ASSERT_NE(star, nullptr);
+  EXPECT_EQ(star->Parent(), Common::BlockTrans());
+  EXPECT_EQ(star->Position(), Common::HidePos);
+  // The ball misses block 300: revive puts it and the next four on the centre line.
+  Track().PlayMoveBlock(300);
+  harness.Step(30);
+  Track().ResetBlockPos(300);
+  for (int i = 300; i < 305; ++i) {
+    EXPECT_FLOAT_EQ(Track().Block(i).TransPos().x, 0.0f) << i;
+    EXPECT_FLOAT_EQ(Track().Block(i).LeftHinder()->Position().x, -1.5f) << i;
+  }
+  EXPECT_FLOAT_EQ(Track().Block(305).TransPos().x, 1.0f);
+  EXPECT_FLOAT_EQ(Track().GetBlockZValue(300), 8.0f * 150.0f);
+  EXPECT_EQ(Track().BuiltBlock(100), nullptr);
+  Track().GameEnd();
+  harness.Step();
+  EXPECT_EQ(Common::BlockTrans()->ChildCount(), 0u);
+  EXPECT_EQ(GamePoolManager::Instance().PoolSize(PoolType::Hinder), 0u);
 }
 
 }  // namespace

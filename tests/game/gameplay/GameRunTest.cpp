@@ -3,10 +3,13 @@
 // pause and the end of the run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
+
+#include <glm/geometric.hpp>
 
 #include "core/Common.h"
 #include "core/MessageManager.h"
@@ -142,6 +145,52 @@ TEST_F(GameRunTest, AMissFreezesTheRunAndARevivePicksUpFromTheMissedBlock) {
   for (const LandingReport& l : landings)
     if (l.grounded && l.blockIndex == 7) ExpectOnTime(l, chart);
   EXPECT_EQ(GameCtrl::Instance().Score(), scoreAtMiss + 2 * 7);  // blocks 7 to 13
+}
+
+// A long chart, played with a miss deep into it: at every landing only the
+// blocks near the ball stand on the track (counted in the scene), their
+// number does not grow with the blocks landed, the revive picks up from the
+// missed block and the run ends with the track given back.
+TEST_F(GameRunTest, ALongRunKeepsOnlyTheBlocksNearTheBallOnTheTrackAndRevivesAndEndsDeepIntoIt) {
+  constexpr int kBlocks = 240;
+  constexpr int kMiss = 180;
+  std::vector<SongConfig> chart;
+  const int types[] = {11, 1, 41, 11, 42, 1, 43, 12, 1, 31};
+  const float xs[] = {0.0f, 1.0f, 0.0f, -1.0f, 0.0f, 0.5f, 1.0f, 0.0f, -0.5f, 0.0f};
+  for (int i = 0; i < kBlocks; ++i) {
+    const int type = i == 0 ? 1 : types[i % 10];
+    chart.push_back({i + 1, 1.0f + 0.15f * static_cast<float>(i), type, xs[i % 10], type == 31 ? 1 : 0});
+  }
+  std::vector<int> standing;  // block nodes on the track (not parked) at each landing
+  GameCtrl::onLanding = [&](const LandingReport& landing) {
+    landings.push_back(landing);
+    int count = 0;
+    for (engine::Node* node : Common::BlockTrans()->Children()) {
+      const glm::vec3 offset = node->Position() - Common::HidePos;
+      if (node->Layer() == 7 && glm::dot(offset, offset) > 4.0f) count += 1;
+    }
+    standing.push_back(count);
+  };
+  ASSERT_TRUE(testing_support::ReadyRun(harness, kSong, chart));
+  RunAutoplay::Instance().MissOnce(kMiss);
+  RunAutoplay::Instance().Enable();
+  ASSERT_TRUE(harness.RunUntil([] { return GameCtrl::Instance().GameState == GameState::GameEnd; }, 60.0));
+  EXPECT_EQ(Misses(), 1);
+  ASSERT_EQ(landings.size(), static_cast<std::size_t>(kBlocks));  // the missed block is stood on, never landed
+  for (std::size_t i = 0; i < landings.size(); ++i) {
+    EXPECT_EQ(landings[i].grounded, landings[i].blockIndex != kMiss) << i;
+  }
+  for (const LandingReport& l : landings)
+    if (l.grounded && l.blockIndex == kMiss + 1) ExpectOnTime(l, chart);
+  // 1.2 units between blocks: the 16 units behind the ball and the six ahead
+  // hold about 20; the first landings see the blocks built at the start.
+  ASSERT_EQ(standing.size(), landings.size());
+  const int most = *std::max_element(standing.begin(), standing.end());
+  EXPECT_LE(most, 24);
+  for (std::size_t i = 0; i + 6 < standing.size(); ++i) EXPECT_GE(standing[i], 6) << "landing " << i;
+  EXPECT_EQ(standing[200], standing[100]) << "the same stretch of track later in the run";
+  EXPECT_EQ(BlockManager::Instance().BlockCount(), 0);
+  EXPECT_EQ(Common::BlockTrans()->ChildCount(), 0u);
 }
 
 }  // namespace
