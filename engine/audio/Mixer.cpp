@@ -62,10 +62,13 @@ void AddFrame(const Frames& source, double position, float gain, float* out, int
   }
 }
 
-// The reader a streamed clip plays through; made off the device's thread.
+// The reader a streamed clip plays through; made and opened off the device's
+// thread (a failure to open shows at its first block).
 std::unique_ptr<Mp3StreamReader> StreamFor(const ClipPtr& clip) {
   if (!clip || !clip->Streamed()) return nullptr;
-  return std::make_unique<Mp3StreamReader>(clip->Encoded(), clip->Name());
+  auto stream = std::make_unique<Mp3StreamReader>(clip->Encoded(), clip->Name());
+  stream->Open();
+  return stream;
 }
 
 // Decodes the frames a block of `frames` output frames from `position` at

@@ -78,6 +78,7 @@ bool Mp3StreamReader::Fail(const std::string& detail) {
 }
 
 bool Mp3StreamReader::Open() {
+  if (Failed()) return false;
   if (handle_ != nullptr) return true;
   InitMp3Library();
   int error = MPG123_OK;

@@ -31,6 +31,10 @@ public:
 
   const EncodedAudio& Audio() const { return *audio_; }
 
+  /// Opens the decoder over the bytes (done by the first Fill otherwise):
+  /// called where the player is made, so that the device's thread only decodes.
+  bool Open();
+
   /// Makes frames `first` … `last` (inclusive, clamped into the song)
   /// readable through Frame(). Decodes on from where the stream stands and
   /// seeks only when `first` is not next to what it holds. Returns false when
@@ -60,7 +64,6 @@ public:
   };
 
 private:
-  bool Open();
   bool Seek(std::int64_t frame);
   bool Fail(const std::string& detail);
 
