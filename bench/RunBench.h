@@ -24,6 +24,7 @@
 #include "engine/app/App.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/ClipDecoding.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "gameplay/BlockManager.h"
@@ -71,13 +72,55 @@ struct Result {
   double endMs = -1.0;
 };
 
-/// A quiet stereo clip of `seconds` (16-bit, as decoded songs are), with a
-/// click every half second so that the mixer has something to add.
+/// A quiet stereo clip of `seconds` with a click every half second, held as
+/// the game holds a song: as MP3 bytes (lame at 192 kbit/s), decoded as it
+/// plays. The encoding is kept in the temporary folder for the next run.
+/// Without lame the clip stays as 16-bit samples, and says so.
 inline engine::ClipPtr SyntheticSong(double seconds) {
   const auto frames = static_cast<std::size_t>(seconds * kRate);
-  std::vector<std::int16_t> samples(frames * 2, 0);
-  for (std::size_t i = 0; i < frames; i += kRate / 2)
-    for (std::size_t k = 0; k < 200 && i + k < frames; ++k) samples[2 * (i + k)] = samples[2 * (i + k) + 1] = 3000;
+  // Frame i's value on both channels.
+  const auto value = [](std::size_t i) -> std::int16_t { return i % (kRate / 2) < 200 ? 3000 : 0; };
+  const auto folder = std::filesystem::temp_directory_path();
+  const auto mp3 = folder / ("pulsetrack-bench-song-" + std::to_string(frames) + ".mp3");
+  if (!std::filesystem::exists(mp3)) {
+    // Written a piece at a time: the run's peak memory must not include the song's samples.
+    const auto wav = folder / ("pulsetrack-bench-song-" + std::to_string(::getpid()) + ".wav");
+    const auto part = folder / ("pulsetrack-bench-song-" + std::to_string(::getpid()) + ".mp3");
+    if (std::FILE* out = std::fopen(wav.c_str(), "wb")) {
+      const auto data = static_cast<std::uint32_t>(frames * 4);
+      const auto put32 = [&](std::uint32_t v) { std::fwrite(&v, 4, 1, out); };
+      const auto put16 = [&](std::uint16_t v) { std::fwrite(&v, 2, 1, out); };
+      std::fwrite("RIFF", 1, 4, out), put32(36 + data), std::fwrite("WAVEfmt ", 1, 8, out);
+      put32(16), put16(1), put16(2), put32(kRate), put32(kRate * 4), put16(4), put16(16);
+      std::fwrite("data", 1, 4, out), put32(data);
+      std::vector<std::int16_t> piece;
+      for (std::size_t i = 0; i < frames; ++i) {
+        piece.push_back(value(i)), piece.push_back(value(i));
+        if (piece.size() >= 8192 || i + 1 == frames) {
+          std::fwrite(piece.data(), sizeof(std::int16_t), piece.size(), out);
+          piece.clear();
+        }
+      }
+      std::fclose(out);
+      const std::string command = "lame --quiet -b 192 '" + wav.string() + "' '" + part.string() + "' >/dev/null 2>&1";
+      if (std::system(command.c_str()) == 0) std::filesystem::rename(part, mp3);
+      std::filesystem::remove(wav);
+    }
+  }
+  if (std::FILE* in = std::fopen(mp3.c_str(), "rb")) {
+    std::string bytes;
+    char chunk[1 << 16];
+    for (std::size_t got = 0; (got = std::fread(chunk, 1, sizeof chunk, in)) > 0;) bytes.append(chunk, got);
+    std::fclose(in);
+    try {
+      return engine::OpenMp3Stream(std::move(bytes), "synthetic");
+    } catch (const engine::AudioDecodeError& e) {
+      std::fprintf(stderr, "bench song: %s\n", e.what());
+    }
+  }
+  std::fprintf(stderr, "bench song: no MP3 (is lame installed?), playing 16-bit samples\n");
+  std::vector<std::int16_t> samples(frames * 2);
+  for (std::size_t i = 0; i < frames; ++i) samples[2 * i] = samples[2 * i + 1] = value(i);
   return engine::AudioClip::FromInt16("synthetic", 2, kRate, std::move(samples));
 }
 

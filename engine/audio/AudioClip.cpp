@@ -1,5 +1,10 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
+
+#include "engine/audio/ClipDecoding.h"
+#include "engine/core/Log.h"
+
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -111,7 +116,39 @@ std::shared_ptr<const AudioClip> AudioClip::FromFloat(std::string name, int chan
   return clip;
 }
 
+std::shared_ptr<const AudioClip> AudioClip::FromEncoded(std::string name, std::shared_ptr<const EncodedAudio> audio) {
+  if (!audio) throw std::invalid_argument("a streamed clip needs its encoded song");
+  CheckShape(audio->channels, audio->rate, 0);
+  std::shared_ptr<AudioClip> clip(new AudioClip(), DeleteClip);
+  clip->name_ = std::move(name);
+  clip->format_ = SampleFormat::Int16;
+  clip->channels_ = audio->channels;
+  clip->rate_ = audio->rate;
+  clip->frames_ = static_cast<std::size_t>(std::max<std::int64_t>(0, audio->frames));
+  clip->encoded_ = std::move(audio);
+  return clip;
+}
+
+void AudioClip::DecodeWhole() const {
+  std::call_once(decodeOnce_, [this] {
+    const std::size_t values = frames_ * static_cast<std::size_t>(channels_);
+    try {
+      std::vector<std::int16_t> whole = DecodeMp3Samples(encoded_->bytes, name_, nullptr, nullptr);
+      if (whole.size() == values) {
+        int16_ = std::move(whole);
+        return;
+      }
+      Log::Error(std::string(kAudioDecodeFailed) + name_ + ": " + kAudioTruncated);
+    } catch (const AudioDecodeError& e) {
+      Log::Error(e.what());
+    }
+    // Unreadable after all: silence of the stated length, so that readers stay in bounds.
+    int16_.assign(values, 0);
+  });
+}
+
 void AudioClip::GetData(float* out, std::size_t count, std::size_t offsetFrames) const {
+  if (encoded_) DecodeWhole();
   const std::size_t total = frames_ * static_cast<std::size_t>(channels_);
   const std::size_t start = offsetFrames * static_cast<std::size_t>(channels_);
   for (std::size_t i = 0; i < count; ++i) {
@@ -119,7 +156,7 @@ void AudioClip::GetData(float* out, std::size_t count, std::size_t offsetFrames)
     if (index >= total) {
       out[i] = 0.0f;
     } else {
-      out[i] = format_ == SampleFormat::Int16 ? static_cast<float>(int16_[index]) * (1.0f / 32768.0f) : float_[index];
+      out[i] = format_ == SampleFormat::Int16 || encoded_ ? static_cast<float>(int16_[index]) * (1.0f / 32768.0f) : float_[index];
     }
   }
 }

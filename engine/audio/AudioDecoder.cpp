@@ -33,9 +33,27 @@ std::string ReadWholeFile(const std::filesystem::path& file, const std::string& 
   return bytes;
 }
 
-ClipPtr DecodeJob(const std::variant<std::string, std::vector<std::uint8_t>>& bytes,
+ClipPtr StreamJob(std::variant<std::string, std::vector<std::uint8_t>>& bytes,
                   const std::optional<std::filesystem::path>& file, AudioDecoder::FileFormat format,
                   const std::string& name) {
+  if (file) {
+    std::string whole = ReadWholeFile(*file, name);
+    if (format == AudioDecoder::FileFormat::ByExtension) {
+      const std::string extension = file->extension().string();
+      if (extension == ".wav") return DecodeWav(whole, name);
+      if (extension == ".mp3") return OpenMp3Stream(std::move(whole), name);
+    }
+    return OpenAudioStream(std::move(whole), name);
+  }
+  if (auto* text = std::get_if<std::string>(&bytes)) return OpenAudioStream(std::move(*text), name);
+  const auto& raw = std::get<std::vector<std::uint8_t>>(bytes);
+  return OpenAudioStream(std::string(raw.begin(), raw.end()), name);
+}
+
+ClipPtr DecodeJob(std::variant<std::string, std::vector<std::uint8_t>>& bytes,
+                  const std::optional<std::filesystem::path>& file, AudioDecoder::FileFormat format,
+                  AudioDecoder::Holding holding, const std::string& name) {
+  if (holding == AudioDecoder::Holding::Streamed) return StreamJob(bytes, file, format, name);
   if (file) {
     if (format == AudioDecoder::FileFormat::ByExtension) return DecodeAudioFile(*file, name);
     return DecodeAudio(ReadWholeFile(*file, name), name);
@@ -55,8 +73,10 @@ AudioDecoder::~AudioDecoder() {
   if (worker_.joinable()) worker_.join();
 }
 
-std::uint64_t AudioDecoder::DecodeBytes(std::string bytes, std::string name, DoneHandler done, FailHandler fail) {
+std::uint64_t AudioDecoder::DecodeBytes(std::string bytes, std::string name, DoneHandler done, FailHandler fail,
+                                        Holding holding) {
   Job job;
+  job.holding = holding;
   job.name = std::move(name);
   job.bytes = std::move(bytes);
   job.done = std::move(done);
@@ -65,8 +85,9 @@ std::uint64_t AudioDecoder::DecodeBytes(std::string bytes, std::string name, Don
 }
 
 std::uint64_t AudioDecoder::DecodeBytes(std::vector<std::uint8_t> bytes, std::string name, DoneHandler done,
-                                        FailHandler fail) {
+                                        FailHandler fail, Holding holding) {
   Job job;
+  job.holding = holding;
   job.name = std::move(name);
   job.bytes = std::move(bytes);
   job.done = std::move(done);
@@ -75,8 +96,9 @@ std::uint64_t AudioDecoder::DecodeBytes(std::vector<std::uint8_t> bytes, std::st
 }
 
 std::uint64_t AudioDecoder::DecodeFile(std::filesystem::path file, std::string name, DoneHandler done, FailHandler fail,
-                                       FileFormat format) {
+                                       FileFormat format, Holding holding) {
   Job job;
+  job.holding = holding;
   job.name = std::move(name);
   job.file = std::move(file);
   job.format = format;
@@ -135,12 +157,13 @@ void AudioDecoder::Work() {
     next->bytes = std::string();
     std::optional<std::filesystem::path> file = next->file;
     const FileFormat format = next->format;
+    const Holding holding = next->holding;
     lock.unlock();
 
     ClipPtr clip;
     std::string error;
     try {
-      clip = DecodeJob(bytes, file, format, name);
+      clip = DecodeJob(bytes, file, format, holding, name);
     } catch (const std::exception& e) {
       error = e.what();
     }

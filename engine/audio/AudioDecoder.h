@@ -37,6 +37,10 @@ public:
     ByContent,    ///< a RIFF/WAVE header means WAV, anything else MP3, whatever the name
   };
 
+  /// What a finished MP3 job holds: its samples, or its bytes to be decoded
+  /// as it plays (songs: a tenth of the memory). WAV is always decoded.
+  enum class Holding { Decoded, Streamed };
+
   AudioDecoder() = default;
   /// Stops the worker; jobs not yet delivered are dropped unanswered.
   ~AudioDecoder();
@@ -45,12 +49,14 @@ public:
 
   /// Queues the decoding of encoded `bytes` (MP3 or WAV) named `name`.
   /// Returns a ticket for Cancel.
-  std::uint64_t DecodeBytes(std::string bytes, std::string name, DoneHandler done, FailHandler fail);
+  std::uint64_t DecodeBytes(std::string bytes, std::string name, DoneHandler done, FailHandler fail,
+                            Holding holding = Holding::Decoded);
   /// The same for bytes as a web body holds them (taken without a copy).
-  std::uint64_t DecodeBytes(std::vector<std::uint8_t> bytes, std::string name, DoneHandler done, FailHandler fail);
+  std::uint64_t DecodeBytes(std::vector<std::uint8_t> bytes, std::string name, DoneHandler done, FailHandler fail,
+                            Holding holding = Holding::Decoded);
   /// Queues reading and decoding the file at `file`; the worker reads it.
   std::uint64_t DecodeFile(std::filesystem::path file, std::string name, DoneHandler done, FailHandler fail,
-                           FileFormat format = FileFormat::ByExtension);
+                           FileFormat format = FileFormat::ByExtension, Holding holding = Holding::Decoded);
   /// Drops the job: neither of its handlers will run.
   void Cancel(std::uint64_t ticket);
 
@@ -71,6 +77,7 @@ private:
     std::variant<std::string, std::vector<std::uint8_t>> bytes;
     std::optional<std::filesystem::path> file;
     FileFormat format = FileFormat::ByExtension;
+    Holding holding = Holding::Decoded;
     DoneHandler done;
     FailHandler fail;
     ClipPtr clip;

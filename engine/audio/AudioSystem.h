@@ -35,8 +35,9 @@ public:
   bool StartDevice(const SdlAudioConfig& config = {});
   /// Replaces the output with a virtual device (headless runs, tests).
   VirtualAudioDevice& StartVirtual(const VirtualAudioConfig& config = {});
-  /// Once per frame, main thread: delivers decoded clips and advances a virtual
-  /// device by `realSeconds` (unscaled: music does not follow the time scale).
+  /// Once per frame, main thread: delivers decoded clips, advances a virtual
+  /// device by `realSeconds` (unscaled: music does not follow the time scale)
+  /// and logs the songs that stopped because they would not decode.
   void Update(double realSeconds);
   /// Closes the output (no more callbacks).
   void Shutdown();

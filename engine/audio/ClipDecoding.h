@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
+#include <cstdint>
 
 #include "engine/audio/AudioClip.h"
 
@@ -31,12 +33,27 @@ inline constexpr const char* kAudioUnreadable = "the file cannot be read";
 /// or non-MP3 input; never returns a clip without samples.
 ClipPtr DecodeMp3(std::string_view bytes, const std::string& name);
 
+/// DecodeMp3's samples alone (interleaved), with the channel count and rate.
+std::vector<std::int16_t> DecodeMp3Samples(std::string_view bytes, const std::string& name, int* channels, int* rate);
+
+/// Frames decoded ahead of a streamed song's start, kept with it (0.19 s at 44.1 kHz).
+inline constexpr int kStreamHeadFrames = 8192;
+
+/// Keeps a whole MP3 file as it is, to be decoded as it plays: the file is
+/// decoded once here to check it (the same failures as DecodeMp3) and to find
+/// its exact length, its seek index and its first frames, but its samples
+/// are not kept.
+ClipPtr OpenMp3Stream(std::string bytes, const std::string& name);
+
 /// Decodes a WAV file held in memory (16-bit or 32-bit float PCM).
 /// Throws AudioDecodeError for anything else.
 ClipPtr DecodeWav(std::string_view bytes, const std::string& name);
 
 /// Decodes by content: a RIFF/WAVE header means WAV, anything else is tried as MP3.
 ClipPtr DecodeAudio(std::string_view bytes, const std::string& name);
+
+/// By content as DecodeAudio, but an MP3 is kept encoded (OpenMp3Stream).
+ClipPtr OpenAudioStream(std::string bytes, const std::string& name);
 
 /// Reads and decodes the file at `file` (".wav" as WAV, ".mp3" as MP3, any
 /// other name by content); throws AudioDecodeError when it cannot be read or decoded.

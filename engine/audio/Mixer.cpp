@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <utility>
+
+#include "engine/audio/Mp3Stream.h"
 
 namespace engine {
 namespace {
@@ -13,9 +16,23 @@ double SteadySeconds() {
   return duration<double>(steady_clock::now() - epoch).count();
 }
 
+// Where a voice reads its clip's frames: the clip's own samples, or the
+// frames its stream has decoded for the block being mixed.
+struct Frames {
+  const AudioClip& clip;
+  const Mp3StreamReader* stream = nullptr;
+
+  float Sample(std::size_t frame, int channel) const {
+    if (stream == nullptr) return clip.Sample(frame, channel);
+    const std::int16_t* values = stream->Frame(static_cast<std::int64_t>(frame));
+    return values != nullptr ? static_cast<float>(values[channel]) * (1.0f / 32768.0f) : 0.0f;
+  }
+};
+
 // One output channel's value of clip frame `frame`: mono clips feed every
 // output, stereo clips fold down to a mono device, otherwise channel for channel.
-float Fetch(const AudioClip& clip, std::int64_t frame, int outChannel, int outChannels, bool loop) {
+float Fetch(const Frames& source, std::int64_t frame, int outChannel, int outChannels, bool loop) {
+  const AudioClip& clip = source.clip;
   const auto length = static_cast<std::int64_t>(clip.Samples());
   if (frame >= length) {
     if (!loop) return 0.0f;
@@ -23,31 +40,54 @@ float Fetch(const AudioClip& clip, std::int64_t frame, int outChannel, int outCh
   }
   const auto index = static_cast<std::size_t>(frame);
   const int clipChannels = clip.Channels();
-  if (clipChannels == outChannels) return clip.Sample(index, outChannel);
-  if (clipChannels == 1) return clip.Sample(index, 0);
+  if (clipChannels == outChannels) return source.Sample(index, outChannel);
+  if (clipChannels == 1) return source.Sample(index, 0);
   if (outChannels == 1) {
     float sum = 0.0f;
-    for (int c = 0; c < clipChannels; ++c) sum += clip.Sample(index, c);
+    for (int c = 0; c < clipChannels; ++c) sum += source.Sample(index, c);
     return sum / static_cast<float>(clipChannels);
   }
-  return clip.Sample(index, std::min(outChannel, clipChannels - 1));
+  return source.Sample(index, std::min(outChannel, clipChannels - 1));
 }
 
 // Linear interpolation between neighbouring frames; a whole-number position
 // reads the frame itself, so unpitched playback at the clip's rate is bit-exact.
-void AddFrame(const AudioClip& clip, double position, float gain, float* out, int outChannels, bool loop) {
+void AddFrame(const Frames& source, double position, float gain, float* out, int outChannels, bool loop) {
   const auto whole = static_cast<std::int64_t>(position);
   const float frac = static_cast<float>(position - static_cast<double>(whole));
   for (int c = 0; c < outChannels; ++c) {
-    const float a = Fetch(clip, whole, c, outChannels, loop);
-    const float value = frac > 0.0f ? a + (Fetch(clip, whole + 1, c, outChannels, loop) - a) * frac : a;
+    const float a = Fetch(source, whole, c, outChannels, loop);
+    const float value = frac > 0.0f ? a + (Fetch(source, whole + 1, c, outChannels, loop) - a) * frac : a;
     out[c] += value * gain;
   }
 }
 
+// The reader a streamed clip plays through; made and opened off the device's
+// thread (a failure to open shows at its first block).
+std::unique_ptr<Mp3StreamReader> StreamFor(const ClipPtr& clip) {
+  if (!clip || !clip->Streamed()) return nullptr;
+  auto stream = std::make_unique<Mp3StreamReader>(clip->Encoded(), clip->Name());
+  stream->Open();
+  return stream;
+}
+
+// Decodes the frames a block of `frames` output frames from `position` at
+// `step` reads (and the one after, for interpolation).
+bool FillBlock(Mp3StreamReader& stream, double position, double step, int frames) {
+  const auto first = static_cast<std::int64_t>(position);
+  const auto last = static_cast<std::int64_t>(position + step * frames) + 1;
+  return stream.Fill(first, last);
+}
+
 }  // namespace
 
+Mixer::Channel::Channel() = default;
+Mixer::Channel::~Channel() = default;
+Mixer::Channel::Channel(Channel&&) noexcept = default;
+Mixer::Channel& Mixer::Channel::operator=(Channel&&) noexcept = default;
+
 Mixer::Mixer() { clock_.Reset(rate_, 0.0); }
+Mixer::~Mixer() = default;
 
 void Mixer::Attach(int rate, int channels, double outputLatency, std::function<double()> now) {
   std::lock_guard lock(mutex_);
@@ -111,8 +151,12 @@ int Mixer::CreateChannel() {
 }
 
 void Mixer::DestroyChannel(int channel) {
+  Channel gone;  // freed after the lock is let go
   std::lock_guard lock(mutex_);
-  channels_.erase(channel);
+  if (auto it = channels_.find(channel); it != channels_.end()) {
+    gone = std::move(it->second);
+    channels_.erase(it);
+  }
 }
 
 Mixer::Channel* Mixer::Find(int channel) {
@@ -147,10 +191,13 @@ double Mixer::Wrap(const Channel& channel, double unwrapped) const {
 }
 
 void Mixer::SetClip(int channel, ClipPtr clip) {
+  std::unique_ptr<Mp3StreamReader> stream = StreamFor(clip);
   std::lock_guard lock(mutex_);
   Channel* ch = Find(channel);
   if (ch == nullptr) return;
-  ch->clip = std::move(clip);
+  // The old clip and stream go when these locals do, after the lock.
+  std::swap(ch->clip, clip);
+  std::swap(ch->stream, stream);
   ch->state = VoiceState::Stopped;
   ch->position = 0.0;
   ch->loops = 0;
@@ -183,10 +230,16 @@ void Mixer::Stop(int channel) {
   std::lock_guard lock(mutex_);
   Channel* ch = Find(channel);
   if (ch == nullptr) return;
-  ch->state = VoiceState::Stopped;
-  ch->position = 0.0;
-  ch->loops = 0;
-  Jump(*ch);
+  Rewind(*ch);
+}
+
+void Mixer::Rewind(Channel& ch) {
+  ch.state = VoiceState::Stopped;
+  ch.position = 0.0;
+  ch.loops = 0;
+  // A stopped song holds no decoded frames; playing again starts from its head.
+  if (ch.stream) ch.stream->Release();
+  Jump(ch);
 }
 
 void Mixer::SetLoop(int channel, bool loop) {
@@ -231,8 +284,16 @@ void Mixer::Seek(int channel, double frame) {
 
 void Mixer::PlayOneShot(int channel, ClipPtr clip, float volumeScale) {
   if (!clip || clip->Samples() == 0) return;
+  std::unique_ptr<Mp3StreamReader> stream = StreamFor(clip);
   std::lock_guard lock(mutex_);
-  if (Channel* ch = Find(channel)) ch->oneShots.push_back({std::move(clip), 0.0, std::max(0.0f, volumeScale)});
+  if (Channel* ch = Find(channel)) {
+    ch->oneShots.push_back({std::move(clip), std::move(stream), 0.0, std::max(0.0f, volumeScale)});
+  }
+}
+
+std::vector<std::string> Mixer::TakeErrors() {
+  std::lock_guard lock(mutex_);
+  return std::exchange(errors_, {});
 }
 
 VoiceState Mixer::State(int channel) const {
@@ -300,10 +361,17 @@ void Mixer::MixMain(Channel& ch, float* out, int frames) {
   if (ch.state != VoiceState::Playing || !ch.clip || ch.clip->Samples() == 0) return;
   const AudioClip& clip = *ch.clip;
   const double step = Step(ch, clip);
+  if (ch.stream && !FillBlock(*ch.stream, ch.position, step, frames)) {
+    // The bytes stop making sound: the song ends here, as if it had run out.
+    errors_.push_back(ch.stream->Error());
+    Rewind(ch);
+    return;
+  }
+  const Frames source{clip, ch.stream.get()};
   ch.anchors.Push({framesRendered_, frames, Unwrapped(ch), step, ch.generation});
   const auto length = static_cast<double>(clip.Samples());
   for (int i = 0; i < frames; ++i) {
-    AddFrame(clip, ch.position, ch.volume, out + static_cast<std::ptrdiff_t>(i) * outputChannels_, outputChannels_, ch.loop);
+    AddFrame(source, ch.position, ch.volume, out + static_cast<std::ptrdiff_t>(i) * outputChannels_, outputChannels_, ch.loop);
     ch.position += step;
     if (ch.position < length) continue;
     if (ch.loop) {
@@ -314,10 +382,7 @@ void Mixer::MixMain(Channel& ch, float* out, int frames) {
       continue;
     }
     // The clip ran out: the voice stops and rewinds.
-    ch.state = VoiceState::Stopped;
-    ch.position = 0.0;
-    ch.loops = 0;
-    Jump(ch);
+    Rewind(ch);
     return;
   }
 }
@@ -328,8 +393,14 @@ void Mixer::MixOneShots(Channel& ch, float* out, int frames) {
     const double step = Step(ch, clip);
     const auto length = static_cast<double>(clip.Samples());
     const float gain = ch.volume * shot.volume;
+    if (shot.stream && !FillBlock(*shot.stream, shot.position, step, frames)) {
+      errors_.push_back(shot.stream->Error());
+      shot.position = length;  // dropped below
+      continue;
+    }
+    const Frames source{clip, shot.stream.get()};
     for (int i = 0; i < frames && shot.position < length; ++i) {
-      AddFrame(clip, shot.position, gain, out + static_cast<std::ptrdiff_t>(i) * outputChannels_, outputChannels_, false);
+      AddFrame(source, shot.position, gain, out + static_cast<std::ptrdiff_t>(i) * outputChannels_, outputChannels_, false);
       shot.position += step;
     }
   }

@@ -8,10 +8,16 @@
 // A channel's generation counts the jumps of its main voice (play, pause,
 // stop, seek, new clip, reaching the end): the song clock never compares
 // positions across a jump, and never goes backwards within one.
+//
+// A streamed clip (a song kept as its MP3 bytes) is decoded by the voice
+// that plays it, a block at a time on the device's thread, from memory; a
+// stopped voice gives its decoded frames back.
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
@@ -19,11 +25,16 @@
 
 namespace engine {
 
+class Mp3StreamReader;
+
 enum class VoiceState { Stopped, Playing, Paused };
 
 class Mixer {
 public:
   Mixer();
+  ~Mixer();
+  Mixer(const Mixer&) = delete;
+  Mixer& operator=(const Mixer&) = delete;
 
   /// A device was attached: `rate` frames per second, `channels` output
   /// channels, the output latency it reports (seconds from handing a frame
@@ -89,6 +100,10 @@ public:
   /// Where the mixer itself is in the clip (frames), ahead of what is heard.
   double MixPosition(int channel) const;
 
+  /// Failure texts of streamed clips that stopped playing because their
+  /// bytes would not decode, oldest first; taken once (the frame loop logs them).
+  std::vector<std::string> TakeErrors();
+
   /// Device side: fills `out` (frames × OutputChannels() floats, interleaved)
   /// for a callback that ran at `callbackTime` (seconds, device clock).
   void Render(float* out, int frames, double callbackTime);
@@ -96,11 +111,17 @@ public:
 private:
   struct OneShot {
     ClipPtr clip;
+    std::unique_ptr<Mp3StreamReader> stream;  // for a streamed clip
     double position = 0.0;
     float volume = 1.0f;
   };
   struct Channel {
+    Channel();
+    ~Channel();
+    Channel(Channel&&) noexcept;
+    Channel& operator=(Channel&&) noexcept;
     ClipPtr clip;
+    std::unique_ptr<Mp3StreamReader> stream;  // for a streamed clip
     VoiceState state = VoiceState::Stopped;
     double position = 0.0;  // clip frames, within the clip
     std::int64_t loops = 0;  // wraps since the last jump
@@ -120,6 +141,7 @@ private:
   double Step(const Channel& channel, const AudioClip& clip) const;
   double Unwrapped(const Channel& channel) const;
   double Wrap(const Channel& channel, double unwrapped) const;
+  void Rewind(Channel& channel);
   void MixMain(Channel& channel, float* out, int frames);
   void MixOneShots(Channel& channel, float* out, int frames);
 
@@ -131,6 +153,7 @@ private:
   std::function<double()> now_;
   std::int64_t framesRendered_ = 0;
   PlaybackClock clock_;
+  std::vector<std::string> errors_;
 };
 
 }  // namespace engine

@@ -15,7 +15,7 @@ void InstallNetClipDecoder() {
         AudioSystem::Get().Decoder().DecodeBytes(
             std::move(bytes), std::move(name),
             [done = std::move(done)](ClipPtr clip) { done(std::any(std::move(clip))); },
-            [fail = std::move(fail)](const std::string& text) { fail(text); });
+            [fail = std::move(fail)](const std::string& text) { fail(text); }, AudioDecoder::Holding::Streamed);
       },
       // By content, as for a body: a cached song's name says nothing of its format.
       [](std::filesystem::path file, std::string name, std::function<void(std::any)> done,
@@ -23,7 +23,8 @@ void InstallNetClipDecoder() {
         AudioSystem::Get().Decoder().DecodeFile(
             std::move(file), std::move(name),
             [done = std::move(done)](ClipPtr clip) { done(std::any(std::move(clip))); },
-            [fail = std::move(fail)](const std::string& text) { fail(text); }, AudioDecoder::FileFormat::ByContent);
+            [fail = std::move(fail)](const std::string& text) { fail(text); }, AudioDecoder::FileFormat::ByContent,
+            AudioDecoder::Holding::Streamed);
       });
 }
 

@@ -168,6 +168,7 @@ TEST_F(ClickFixture, AudioClipRequestsDecodeThroughTheBackgroundDecoder) {
   ASSERT_TRUE(engine::AudioSystem::Get().Decoder().DeliverAll(10.0));
   auto clip = std::any_cast<engine::ClipPtr>(content);
   EXPECT_EQ(clip->Samples(), 88244u);
+  EXPECT_TRUE(clip->Streamed()) << "a song is kept as its MP3 bytes";
   EXPECT_EQ(failure, std::string(engine::kAudioDecodeFailed) + "https://host/empty.mp3: " + engine::kAudioEmpty);
 }
 
@@ -191,6 +192,7 @@ TEST_F(ClickFixture, LocalAudioClipFilesDecodeOnTheWorkerByContentWhateverTheirN
   ASSERT_TRUE(engine::AudioSystem::Get().Decoder().DeliverAll(10.0));
   auto clip = std::any_cast<engine::ClipPtr>(content);
   EXPECT_EQ(clip->Samples(), engine::DecodeAudioFile(wav_, "click.wav")->Samples());
+  EXPECT_FALSE(clip->Streamed()) << "WAV stays decoded";
   EXPECT_EQ(failure, std::string(engine::kAudioDecodeFailed) + "file:///cache/gone.mp3: " + engine::kAudioUnreadable);
 }
 
