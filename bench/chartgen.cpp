@@ -182,7 +182,7 @@ std::vector<double> Analyse(const Song& song, const engine::OnsetSettings& setti
 }
 
 // Best of a few runs: the machine may be busy with other work.
-constexpr int kSpeedRuns = 3;
+int speedRuns = 3;  // --speed-runs; 0 leaves the speed out
 
 // Accuracy song by song, then speed, then the set's summary lines, each
 // starting with the set's name.
@@ -211,7 +211,7 @@ void RunSet(const std::string& name, std::vector<Song>& songs, const engine::Ons
 
   // One song at a time (decoding included, as the command line decodes too).
   double ourWall = 1e9, theirWall = 1e9;
-  for (int run = 0; run < kSpeedRuns; ++run) {
+  for (int run = 0; run < speedRuns; ++run) {
     double start = Now();
     for (const Song& song : songs) Analyse(song, settings, engine::DefaultAnalysisThreads());
     ourWall = std::min(ourWall, Now() - start);
@@ -223,7 +223,7 @@ void RunSet(const std::string& name, std::vector<Song>& songs, const engine::Ons
   // The whole set at once, one song per core.
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   double setWall = 1e9;
-  for (int run = 0; run < kSpeedRuns; ++run) {
+  for (int run = 0; run < speedRuns; ++run) {
     std::atomic<std::size_t> next{0};
     double start = Now();
     std::vector<std::thread> workers;
@@ -286,6 +286,7 @@ int main(int argc, char** argv) {
     else if (flag == "--buffer") settings.bufferSize = std::stoi(value);
     else if (flag == "--correction") settings.timingCorrectionSeconds = std::stod(value);
     else if (flag == "--dump") dump = value;
+    else if (flag == "--speed-runs") speedRuns = std::stoi(value);
 
     else {
       std::fprintf(stderr, "chartgen: unknown flag %s\n", flag.c_str());

@@ -39,10 +39,24 @@ TEST(OnsetDetector, FindsEveryClickWithinOneAnalysisStep) {
   for (std::size_t i = 0; i < clicks.size(); ++i) EXPECT_NEAR(found[i], clicks[i], tolerance) << i;
 }
 
-TEST(OnsetDetector, RejectsAnUnknownMethod) {
+TEST(OnsetDetector, RejectsAnUnknownMethodAndABandThatIsNone) {
+  for (const char* method :
+       {"nonsense", "complex@3000-300", "complex@300", "complex@-5-300", "complex@x-300:0.2", "complex@30000-40000"}) {
+    engine::OnsetSettings settings;
+    settings.method = method;
+    EXPECT_THROW(engine::OnsetDetector(settings, 44100), std::invalid_argument) << method;
+  }
+}
+
+TEST(OnsetDetector, AFunctionOfOneBandHearsOnlyThatBand) {
+  // The clicks are bursts of a 1500 Hz tone: a band around it hears every
+  // one, a band far above it none.
+  engine::ClipPtr clip = testing_support::ClickClip(kClicks, 8.0);
   engine::OnsetSettings settings;
-  settings.method = "nonsense";
-  EXPECT_THROW(engine::OnsetDetector(settings, 44100), std::invalid_argument);
+  settings.method = "complex@300-3000:0.2";
+  EXPECT_EQ(engine::DetectOnsets(*clip, settings).size(), kClicks.size());
+  settings.method = "specflux@8000-16000:0.8";
+  EXPECT_TRUE(engine::DetectOnsets(*clip, settings).empty());
 }
 
 TEST(RhythmAnalyzer, FirstSecondsAtOnceTheRestInTheBackgroundDoneOnTheMainThread) {
