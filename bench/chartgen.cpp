@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,10 @@
 
 #include "engine/analysis/OnsetDetector.h"
 #include "engine/audio/ClipDecoding.h"
+#include "tools/chart/ChartAudio.h"
+#include "tools/chart/ChartMeasures.h"
+#include "tools/chart/ChartStyler.h"
+#include "tools/chart/ChartTruth.h"
 
 namespace fs = std::filesystem;
 
@@ -170,6 +175,7 @@ struct Song {
   fs::path mp3;
   Truth truth;
   double seconds = 0;
+  fs::path truthFile;
 };
 
 // Decode and analyse one song as the generator does (its analysis cut into
@@ -251,6 +257,106 @@ void RunSet(const std::string& name, std::vector<Song>& songs, const engine::Ons
               theirs.BiasMs(), theirs.MedianBiasMs(), theirs.P95Ms());
 }
 
+// The charts of the library's songs styled twice, from the score (the truth
+// file) and from the MP3 alone, on the generator's onsets as the raw chart
+// holds them (the first onset is the chart's fixed block): how many of the
+// MP3 chart's blocks sit within 20 ms of the score chart's, and how many on
+// the score's beat grid (its beats and their quarters and thirds, as the
+// styler places blocks), each against its goal.
+constexpr double kSamePlace = 0.020;
+constexpr double kSharedGoal = 0.90;
+constexpr double kOnGridGoal = 0.90;
+
+// The level of each song of the song table, by id.
+std::map<std::string, ChartLevel> TableLevels() {
+  std::map<std::string, ChartLevel> levels;
+  std::ifstream in(fs::path(PULSETRACK_SOURCE_DIR) / "content/tables/song.csv");
+  std::string line;
+  std::getline(in, line);  // header: id,songName,songInfo,songAtals,icon,level,...
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    for (std::size_t from = 0;;) {
+      const std::size_t comma = line.find(',', from);
+      fields.push_back(line.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    if (fields.size() > 5) {
+      if (std::optional<ChartLevel> level = ParseChartLevel(fields[5])) levels[fields[0]] = *level;
+    }
+  }
+  return levels;
+}
+
+double OnGrid(const std::vector<SongConfig>& chart, const std::vector<double>& beats) {
+  std::vector<double> grid;
+  for (std::size_t i = 0; i + 1 < beats.size(); ++i) {
+    const double step = beats[i + 1] - beats[i];
+    for (double part : {0.0, 0.25, 1.0 / 3.0, 0.5, 2.0 / 3.0, 0.75}) grid.push_back(beats[i] + part * step);
+  }
+  if (!beats.empty()) grid.push_back(beats.back());
+  std::sort(grid.begin(), grid.end());
+  int on = 0, all = 0;
+  for (std::size_t i = 1; i < chart.size(); ++i) {
+    const double t = chart[i].time;
+    auto it = std::lower_bound(grid.begin(), grid.end(), t - kSamePlace);
+    on += it != grid.end() && *it <= t + kSamePlace;
+    ++all;
+  }
+  return all > 0 ? static_cast<double>(on) / all : 0.0;
+}
+
+void RunCharts(const std::vector<Song>& songs, const engine::OnsetSettings& settings) {
+  const std::map<std::string, ChartLevel> levels = TableLevels();
+  double sumShared = 0, minShared = 1, sumGrid = 0, minGrid = 1;
+  int counted = 0;
+  for (const Song& song : songs) {
+    engine::ClipPtr clip = engine::DecodeAudioFile(song.mp3, song.id);
+    const std::vector<double> found = engine::DetectOnsetsIn(*clip, settings, 0, clip->Samples(),
+                                                             engine::DefaultAnalysisThreads());
+    std::vector<double> raw;
+    for (std::size_t i = 1; i < found.size(); ++i) raw.push_back(static_cast<float>(found[i]));
+    auto level = levels.find(song.id);
+    const ChartLevel chartLevel = level != levels.end() ? level->second : ChartLevel::Normal;
+    const auto seed = static_cast<std::uint32_t>(std::stoul(song.id));
+
+    ChartMusic score;
+    std::ifstream in(song.truthFile);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ReadTruthText(text, song.truthFile, score);
+    score.onsets = raw;
+    score.level = chartLevel;
+    score.seed = seed;
+    if (!score.onsets.empty()) score.duration = std::max(score.duration, score.onsets.back());
+
+    ChartMusic mp3 = MusicOfAudio(*clip, raw);
+    mp3.level = chartLevel;
+    mp3.seed = seed;
+
+    const std::vector<SongConfig> fromScore = StyleChart(score), fromMp3 = StyleChart(mp3);
+    const double shared = SharedPlaces(fromMp3, fromScore), onGrid = OnGrid(fromMp3, score.beats);
+    const double bpm = mp3.beats.size() > 1 ? 60.0 * static_cast<double>(mp3.beats.size() - 1) /
+                                                  (mp3.beats.back() - mp3.beats.front())
+                                            : 0.0;
+    std::printf("charts %-6s %-6s | MP3 chart %3zu blocks (score chart %3zu), %6.2f BPM, %2zu section starts (score "
+                "%2zu) | at the score chart's places %5.1f %% | on the score's beat grid %5.1f %%\n",
+                song.id.c_str(), ChartLevelName(chartLevel), fromMp3.size() - 1, fromScore.size() - 1, bpm,
+                mp3.sections.size(), score.sections.size(), 100.0 * shared, 100.0 * onGrid);
+    sumShared += shared;
+    sumGrid += onGrid;
+    minShared = std::min(minShared, shared);
+    minGrid = std::min(minGrid, onGrid);
+    ++counted;
+  }
+  if (counted == 0) return;
+  std::printf("charts: MP3 chart's blocks at the score chart's places (20 ms): mean %.1f %%, least %.1f %% (goal >= %.0f %% "
+              "on every song) %s\n",
+              100.0 * sumShared / counted, 100.0 * minShared, 100.0 * kSharedGoal, minShared >= kSharedGoal ? "PASS" : "OVER");
+  std::printf("charts: MP3 chart's blocks on the score's beat grid (20 ms): mean %.1f %%, least %.1f %% (goal >= %.0f %% "
+              "on every song) %s\n",
+              100.0 * sumGrid / counted, 100.0 * minGrid, 100.0 * kOnGridGoal, minGrid >= kOnGridGoal ? "PASS" : "OVER");
+}
+
 std::vector<Song> FindSongs(const std::vector<fs::path>& songFolders, const fs::path& truthFolder) {
   std::vector<Song> songs;
   for (const fs::path& folder : songFolders) {
@@ -259,7 +365,7 @@ std::vector<Song> FindSongs(const std::vector<fs::path>& songFolders, const fs::
       if (entry.path().extension() != ".mp3") continue;
       fs::path truth = truthFolder / (entry.path().stem().string() + ".json");
       if (!fs::exists(truth)) continue;
-      songs.push_back({entry.path().stem().string(), entry.path(), ReadTruth(truth)});
+      songs.push_back({entry.path().stem().string(), entry.path(), ReadTruth(truth), 0.0, truth});
     }
   }
   std::sort(songs.begin(), songs.end(), [](const Song& a, const Song& b) { return a.id < b.id; });
@@ -274,6 +380,8 @@ int main(int argc, char** argv) {
   fs::path truthFolder = build / "content/truth";
   engine::OnsetSettings settings;
   fs::path dump;  // writes <id>.txt with the generator's onsets, one a line
+  bool charts = false;  // --charts 1: the chart figures for a folder of songs too
+  bool onsets = true;   // --onsets 0: the chart figures alone
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i], value = argv[i + 1];
     if (flag == "--songs") songFolders.push_back(value);
@@ -287,6 +395,8 @@ int main(int argc, char** argv) {
     else if (flag == "--correction") settings.timingCorrectionSeconds = std::stod(value);
     else if (flag == "--dump") dump = value;
     else if (flag == "--speed-runs") speedRuns = std::stoi(value);
+    else if (flag == "--charts") charts = value != "0";
+    else if (flag == "--onsets") onsets = value != "0";
 
     else {
       std::fprintf(stderr, "chartgen: unknown flag %s\n", flag.c_str());
@@ -311,6 +421,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  for (Set& set : sets) RunSet(set.name, set.songs, settings, dump);
+  if (onsets) {
+    for (Set& set : sets) RunSet(set.name, set.songs, settings, dump);
+  }
+  if (songFolders.empty() || charts) RunCharts(sets.front().songs, settings);
   return 0;
 }
