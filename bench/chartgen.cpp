@@ -14,13 +14,19 @@
 // (pads, strings) is reported on its own. Bias is the mean signed error of
 // the matches (positive: detected late), p95 the 95th percentile of |error|.
 // Each set ends with its pooled F, the mean of its songs' F and the median
-// error of its matches.
+// error of its matches, then its goals: F at least 0.95 on the library and
+// 0.90 on the unseen set, the median error within 3 ms, and no slower than
+// aubioonset. Last come the library's charts styled from the MP3 alone
+// beside those styled from the score (RunCharts).
 //
 //   chartgen [--songs DIR]... [--truth DIR] [--method M] [--threshold T]
 //            [--silence DB] [--minioi S] [--hop N] [--buffer N] [--correction S] [--dump DIR]
+//            [--speed-runs N] [--onsets 0] [--charts 1]
 // Without folders it takes the library (the build's packaged songs, the song
 // server's songs and the build's truth files), then the unseen set
-// (bench-songs/ and bench-songs/truth/ of the build).
+// (bench-songs/ and bench-songs/truth/ of the build). --speed-runs 0 leaves
+// the speed out, --onsets 0 the onset figures; --charts 1 styles the charts
+// of a folder of songs too.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -193,7 +199,7 @@ int speedRuns = 3;  // --speed-runs; 0 leaves the speed out
 // Accuracy song by song, then speed, then the set's summary lines, each
 // starting with the set's name.
 void RunSet(const std::string& name, std::vector<Song>& songs, const engine::OnsetSettings& settings,
-            const fs::path& dump) {
+            const fs::path& dump, double goalF) {
   Score ours, theirs;
   double audio = 0, meanOurs = 0, meanTheirs = 0;
   std::printf("%-6s %7s | %-44s | %s\n", "song", "length", "generator", "aubioonset (defaults)");
@@ -255,15 +261,25 @@ void RunSet(const std::string& name, std::vector<Song>& songs, const engine::Ons
               "(mean %.3f) bias %+.1f ms median %+.1f ms p95 %.0f ms\n",
               n, ours.F(), meanOurs, ours.BiasMs(), ours.MedianBiasMs(), ours.P95Ms(), theirs.F(), meanTheirs,
               theirs.BiasMs(), theirs.MedianBiasMs(), theirs.P95Ms());
+  if (goalF > 0.0) {
+    auto verdict = [](bool pass) { return pass ? "PASS" : "OVER"; };
+    std::printf("%s: goals: F %.3f (>= %.2f) %s; median error %+.1f ms (within 3 ms) %s", n, ours.F(), goalF,
+                verdict(ours.F() >= goalF), ours.MedianBiasMs(), verdict(std::abs(ours.MedianBiasMs()) <= 3.0));
+    if (speedRuns > 0) {
+      std::printf("; speed %.0fx (aubioonset %.0fx) %s", audio / ourWall, audio / theirWall, verdict(ourWall <= theirWall));
+    }
+    std::printf("\n");
+  }
 }
 
 // The charts of the library's songs styled twice, from the score (the truth
 // file) and from the MP3 alone, on the generator's onsets as the raw chart
 // holds them (the first onset is the chart's fixed block): how many of the
-// MP3 chart's blocks sit within 20 ms of the score chart's, and how many on
-// the score's beat grid (its beats and their quarters and thirds, as the
-// styler places blocks), each against its goal.
+// MP3 chart's blocks sit within 20 ms of the score chart's, and how many
+// within 15 ms of the score's beat grid (its beats and their quarters and
+// thirds, as the styler places blocks), each against its goal.
 constexpr double kSamePlace = 0.020;
+constexpr double kOnGrid = 0.015;
 constexpr double kSharedGoal = 0.90;
 constexpr double kOnGridGoal = 0.90;
 
@@ -299,8 +315,8 @@ double OnGrid(const std::vector<SongConfig>& chart, const std::vector<double>& b
   int on = 0, all = 0;
   for (std::size_t i = 1; i < chart.size(); ++i) {
     const double t = chart[i].time;
-    auto it = std::lower_bound(grid.begin(), grid.end(), t - kSamePlace);
-    on += it != grid.end() && *it <= t + kSamePlace;
+    auto it = std::lower_bound(grid.begin(), grid.end(), t - kOnGrid);
+    on += it != grid.end() && *it <= t + kOnGrid;
     ++all;
   }
   return all > 0 ? static_cast<double>(on) / all : 0.0;
@@ -352,7 +368,7 @@ void RunCharts(const std::vector<Song>& songs, const engine::OnsetSettings& sett
   std::printf("charts: MP3 chart's blocks at the score chart's places (20 ms): mean %.1f %%, least %.1f %% (goal >= %.0f %% "
               "on every song) %s\n",
               100.0 * sumShared / counted, 100.0 * minShared, 100.0 * kSharedGoal, minShared >= kSharedGoal ? "PASS" : "OVER");
-  std::printf("charts: MP3 chart's blocks on the score's beat grid (20 ms): mean %.1f %%, least %.1f %% (goal >= %.0f %% "
+  std::printf("charts: MP3 chart's blocks on the score's beat grid (15 ms): mean %.1f %%, least %.1f %% (goal >= %.0f %% "
               "on every song) %s\n",
               100.0 * sumGrid / counted, 100.0 * minGrid, 100.0 * kOnGridGoal, minGrid >= kOnGridGoal ? "PASS" : "OVER");
 }
@@ -406,11 +422,13 @@ int main(int argc, char** argv) {
   struct Set {
     std::string name;
     std::vector<Song> songs;
+    double goalF = 0.0;  // 0: no goal
   };
   std::vector<Set> sets;
   if (songFolders.empty()) {
-    sets.push_back({"library", FindSongs({build / "content/packaged/Song", build / "song-server/quavira"}, truthFolder)});
-    sets.push_back({"unseen", FindSongs({build / "bench-songs"}, build / "bench-songs/truth")});
+    sets.push_back(
+        {"library", FindSongs({build / "content/packaged/Song", build / "song-server/quavira"}, truthFolder), 0.95});
+    sets.push_back({"unseen", FindSongs({build / "bench-songs"}, build / "bench-songs/truth"), 0.90});
   } else {
     sets.push_back({"songs", FindSongs(songFolders, truthFolder)});
   }
@@ -422,7 +440,7 @@ int main(int argc, char** argv) {
     }
   }
   if (onsets) {
-    for (Set& set : sets) RunSet(set.name, set.songs, settings, dump);
+    for (Set& set : sets) RunSet(set.name, set.songs, settings, dump, set.goalF);
   }
   if (songFolders.empty() || charts) RunCharts(sets.front().songs, settings);
   return 0;

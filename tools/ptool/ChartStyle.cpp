@@ -103,8 +103,8 @@ void ChartStyle(const Args& args) {
     music = MusicOfAudio(*clip, std::move(music.onsets));
     if (music.beats.size() > 1) {
       const double period = (music.beats.back() - music.beats.front()) / static_cast<double>(music.beats.size() - 1);
-      std::printf("%s: %.2f BPM, first beat at %.4f s, %zu sections\n", song.c_str(), 60.0 / period, music.beats.front(),
-                  music.sections.size() + 1);
+      std::printf("%s: %.2f BPM, first beat at %.4f s, %zu section starts heard\n", song.c_str(), 60.0 / period,
+                  music.beats.front(), music.sections.size());
     }
   }
   if (!music.onsets.empty()) music.duration = std::max(music.duration, music.onsets.back());
