@@ -14,13 +14,19 @@
 // (pads, strings) is reported on its own. Bias is the mean signed error of
 // the matches (positive: detected late), p95 the 95th percentile of |error|.
 // Each set ends with its pooled F, the mean of its songs' F and the median
-// error of its matches.
+// error of its matches, then its goals: F at least 0.95 on the library and
+// 0.90 on the unseen set, the median error within 3 ms, and no slower than
+// aubioonset. Last come the library's charts styled from the MP3 alone
+// beside those styled from the score (RunCharts).
 //
 //   chartgen [--songs DIR]... [--truth DIR] [--method M] [--threshold T]
 //            [--silence DB] [--minioi S] [--hop N] [--buffer N] [--correction S] [--dump DIR]
+//            [--speed-runs N] [--onsets 0] [--charts 1]
 // Without folders it takes the library (the build's packaged songs, the song
 // server's songs and the build's truth files), then the unseen set
-// (bench-songs/ and bench-songs/truth/ of the build).
+// (bench-songs/ and bench-songs/truth/ of the build). --speed-runs 0 leaves
+// the speed out, --onsets 0 the onset figures; --charts 1 styles the charts
+// of a folder of songs too.
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -29,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +44,10 @@
 
 #include "engine/analysis/OnsetDetector.h"
 #include "engine/audio/ClipDecoding.h"
+#include "tools/chart/ChartAudio.h"
+#include "tools/chart/ChartMeasures.h"
+#include "tools/chart/ChartStyler.h"
+#include "tools/chart/ChartTruth.h"
 
 namespace fs = std::filesystem;
 
@@ -170,6 +181,7 @@ struct Song {
   fs::path mp3;
   Truth truth;
   double seconds = 0;
+  fs::path truthFile;
 };
 
 // Decode and analyse one song as the generator does (its analysis cut into
@@ -182,12 +194,12 @@ std::vector<double> Analyse(const Song& song, const engine::OnsetSettings& setti
 }
 
 // Best of a few runs: the machine may be busy with other work.
-constexpr int kSpeedRuns = 3;
+int speedRuns = 3;  // --speed-runs; 0 leaves the speed out
 
 // Accuracy song by song, then speed, then the set's summary lines, each
 // starting with the set's name.
 void RunSet(const std::string& name, std::vector<Song>& songs, const engine::OnsetSettings& settings,
-            const fs::path& dump) {
+            const fs::path& dump, double goalF) {
   Score ours, theirs;
   double audio = 0, meanOurs = 0, meanTheirs = 0;
   std::printf("%-6s %7s | %-44s | %s\n", "song", "length", "generator", "aubioonset (defaults)");
@@ -211,7 +223,7 @@ void RunSet(const std::string& name, std::vector<Song>& songs, const engine::Ons
 
   // One song at a time (decoding included, as the command line decodes too).
   double ourWall = 1e9, theirWall = 1e9;
-  for (int run = 0; run < kSpeedRuns; ++run) {
+  for (int run = 0; run < speedRuns; ++run) {
     double start = Now();
     for (const Song& song : songs) Analyse(song, settings, engine::DefaultAnalysisThreads());
     ourWall = std::min(ourWall, Now() - start);
@@ -223,7 +235,7 @@ void RunSet(const std::string& name, std::vector<Song>& songs, const engine::Ons
   // The whole set at once, one song per core.
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   double setWall = 1e9;
-  for (int run = 0; run < kSpeedRuns; ++run) {
+  for (int run = 0; run < speedRuns; ++run) {
     std::atomic<std::size_t> next{0};
     double start = Now();
     std::vector<std::thread> workers;
@@ -249,6 +261,116 @@ void RunSet(const std::string& name, std::vector<Song>& songs, const engine::Ons
               "(mean %.3f) bias %+.1f ms median %+.1f ms p95 %.0f ms\n",
               n, ours.F(), meanOurs, ours.BiasMs(), ours.MedianBiasMs(), ours.P95Ms(), theirs.F(), meanTheirs,
               theirs.BiasMs(), theirs.MedianBiasMs(), theirs.P95Ms());
+  if (goalF > 0.0) {
+    auto verdict = [](bool pass) { return pass ? "PASS" : "OVER"; };
+    std::printf("%s: goals: F %.3f (>= %.2f) %s; median error %+.1f ms (within 3 ms) %s", n, ours.F(), goalF,
+                verdict(ours.F() >= goalF), ours.MedianBiasMs(), verdict(std::abs(ours.MedianBiasMs()) <= 3.0));
+    if (speedRuns > 0) {
+      std::printf("; speed %.0fx (aubioonset %.0fx) %s", audio / ourWall, audio / theirWall, verdict(ourWall <= theirWall));
+    }
+    std::printf("\n");
+  }
+}
+
+// The charts of the library's songs styled twice, from the score (the truth
+// file) and from the MP3 alone, on the generator's onsets as the raw chart
+// holds them (the first onset is the chart's fixed block): how many of the
+// MP3 chart's blocks sit within 20 ms of the score chart's, and how many
+// within 15 ms of the score's beat grid (its beats and their quarters and
+// thirds, as the styler places blocks), each against its goal.
+constexpr double kSamePlace = 0.020;
+constexpr double kOnGrid = 0.015;
+constexpr double kSharedGoal = 0.90;
+constexpr double kOnGridGoal = 0.90;
+
+// The level of each song of the song table, by id.
+std::map<std::string, ChartLevel> TableLevels() {
+  std::map<std::string, ChartLevel> levels;
+  std::ifstream in(fs::path(PULSETRACK_SOURCE_DIR) / "content/tables/song.csv");
+  std::string line;
+  std::getline(in, line);  // header: id,songName,songInfo,songAtals,icon,level,...
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    for (std::size_t from = 0;;) {
+      const std::size_t comma = line.find(',', from);
+      fields.push_back(line.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+      if (comma == std::string::npos) break;
+      from = comma + 1;
+    }
+    if (fields.size() > 5) {
+      if (std::optional<ChartLevel> level = ParseChartLevel(fields[5])) levels[fields[0]] = *level;
+    }
+  }
+  return levels;
+}
+
+double OnGrid(const std::vector<SongConfig>& chart, const std::vector<double>& beats) {
+  std::vector<double> grid;
+  for (std::size_t i = 0; i + 1 < beats.size(); ++i) {
+    const double step = beats[i + 1] - beats[i];
+    for (double part : {0.0, 0.25, 1.0 / 3.0, 0.5, 2.0 / 3.0, 0.75}) grid.push_back(beats[i] + part * step);
+  }
+  if (!beats.empty()) grid.push_back(beats.back());
+  std::sort(grid.begin(), grid.end());
+  int on = 0, all = 0;
+  for (std::size_t i = 1; i < chart.size(); ++i) {
+    const double t = chart[i].time;
+    auto it = std::lower_bound(grid.begin(), grid.end(), t - kOnGrid);
+    on += it != grid.end() && *it <= t + kOnGrid;
+    ++all;
+  }
+  return all > 0 ? static_cast<double>(on) / all : 0.0;
+}
+
+void RunCharts(const std::vector<Song>& songs, const engine::OnsetSettings& settings) {
+  const std::map<std::string, ChartLevel> levels = TableLevels();
+  double sumShared = 0, minShared = 1, sumGrid = 0, minGrid = 1;
+  int counted = 0;
+  for (const Song& song : songs) {
+    engine::ClipPtr clip = engine::DecodeAudioFile(song.mp3, song.id);
+    const std::vector<double> found = engine::DetectOnsetsIn(*clip, settings, 0, clip->Samples(),
+                                                             engine::DefaultAnalysisThreads());
+    std::vector<double> raw;
+    for (std::size_t i = 1; i < found.size(); ++i) raw.push_back(static_cast<float>(found[i]));
+    auto level = levels.find(song.id);
+    const ChartLevel chartLevel = level != levels.end() ? level->second : ChartLevel::Normal;
+    const auto seed = static_cast<std::uint32_t>(std::stoul(song.id));
+
+    ChartMusic score;
+    std::ifstream in(song.truthFile);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ReadTruthText(text, song.truthFile, score);
+    score.onsets = raw;
+    score.level = chartLevel;
+    score.seed = seed;
+    if (!score.onsets.empty()) score.duration = std::max(score.duration, score.onsets.back());
+
+    ChartMusic mp3 = MusicOfAudio(*clip, raw);
+    mp3.level = chartLevel;
+    mp3.seed = seed;
+
+    const std::vector<SongConfig> fromScore = StyleChart(score), fromMp3 = StyleChart(mp3);
+    const double shared = SharedPlaces(fromMp3, fromScore), onGrid = OnGrid(fromMp3, score.beats);
+    const double bpm = mp3.beats.size() > 1 ? 60.0 * static_cast<double>(mp3.beats.size() - 1) /
+                                                  (mp3.beats.back() - mp3.beats.front())
+                                            : 0.0;
+    std::printf("charts %-6s %-6s | MP3 chart %3zu blocks (score chart %3zu), %6.2f BPM, %2zu section starts (score "
+                "%2zu) | at the score chart's places %5.1f %% | on the score's beat grid %5.1f %%\n",
+                song.id.c_str(), ChartLevelName(chartLevel), fromMp3.size() - 1, fromScore.size() - 1, bpm,
+                mp3.sections.size(), score.sections.size(), 100.0 * shared, 100.0 * onGrid);
+    sumShared += shared;
+    sumGrid += onGrid;
+    minShared = std::min(minShared, shared);
+    minGrid = std::min(minGrid, onGrid);
+    ++counted;
+  }
+  if (counted == 0) return;
+  std::printf("charts: MP3 chart's blocks at the score chart's places (20 ms): mean %.1f %%, least %.1f %% (goal >= %.0f %% "
+              "on every song) %s\n",
+              100.0 * sumShared / counted, 100.0 * minShared, 100.0 * kSharedGoal, minShared >= kSharedGoal ? "PASS" : "OVER");
+  std::printf("charts: MP3 chart's blocks on the score's beat grid (15 ms): mean %.1f %%, least %.1f %% (goal >= %.0f %% "
+              "on every song) %s\n",
+              100.0 * sumGrid / counted, 100.0 * minGrid, 100.0 * kOnGridGoal, minGrid >= kOnGridGoal ? "PASS" : "OVER");
 }
 
 std::vector<Song> FindSongs(const std::vector<fs::path>& songFolders, const fs::path& truthFolder) {
@@ -259,7 +381,7 @@ std::vector<Song> FindSongs(const std::vector<fs::path>& songFolders, const fs::
       if (entry.path().extension() != ".mp3") continue;
       fs::path truth = truthFolder / (entry.path().stem().string() + ".json");
       if (!fs::exists(truth)) continue;
-      songs.push_back({entry.path().stem().string(), entry.path(), ReadTruth(truth)});
+      songs.push_back({entry.path().stem().string(), entry.path(), ReadTruth(truth), 0.0, truth});
     }
   }
   std::sort(songs.begin(), songs.end(), [](const Song& a, const Song& b) { return a.id < b.id; });
@@ -274,6 +396,8 @@ int main(int argc, char** argv) {
   fs::path truthFolder = build / "content/truth";
   engine::OnsetSettings settings;
   fs::path dump;  // writes <id>.txt with the generator's onsets, one a line
+  bool charts = false;  // --charts 1: the chart figures for a folder of songs too
+  bool onsets = true;   // --onsets 0: the chart figures alone
   for (int i = 1; i + 1 < argc; i += 2) {
     std::string flag = argv[i], value = argv[i + 1];
     if (flag == "--songs") songFolders.push_back(value);
@@ -286,6 +410,9 @@ int main(int argc, char** argv) {
     else if (flag == "--buffer") settings.bufferSize = std::stoi(value);
     else if (flag == "--correction") settings.timingCorrectionSeconds = std::stod(value);
     else if (flag == "--dump") dump = value;
+    else if (flag == "--speed-runs") speedRuns = std::stoi(value);
+    else if (flag == "--charts") charts = value != "0";
+    else if (flag == "--onsets") onsets = value != "0";
 
     else {
       std::fprintf(stderr, "chartgen: unknown flag %s\n", flag.c_str());
@@ -295,11 +422,13 @@ int main(int argc, char** argv) {
   struct Set {
     std::string name;
     std::vector<Song> songs;
+    double goalF = 0.0;  // 0: no goal
   };
   std::vector<Set> sets;
   if (songFolders.empty()) {
-    sets.push_back({"library", FindSongs({build / "content/packaged/Song", build / "song-server/quavira"}, truthFolder)});
-    sets.push_back({"unseen", FindSongs({build / "bench-songs"}, build / "bench-songs/truth")});
+    sets.push_back(
+        {"library", FindSongs({build / "content/packaged/Song", build / "song-server/quavira"}, truthFolder), 0.95});
+    sets.push_back({"unseen", FindSongs({build / "bench-songs"}, build / "bench-songs/truth"), 0.90});
   } else {
     sets.push_back({"songs", FindSongs(songFolders, truthFolder)});
   }
@@ -310,6 +439,9 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  for (Set& set : sets) RunSet(set.name, set.songs, settings, dump);
+  if (onsets) {
+    for (Set& set : sets) RunSet(set.name, set.songs, settings, dump, set.goalF);
+  }
+  if (songFolders.empty() || charts) RunCharts(sets.front().songs, settings);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "engine/analysis/BeatTracker.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <aubio/aubio.h>
@@ -34,6 +35,15 @@ std::vector<double> TrackBeats(const AudioClip& clip) {
 }
 
 namespace {
+
+// Two one-pole low-passes at `hz` over `signal`, in place.
+void LowPass(std::vector<float>& signal, double hz, double rate) {
+  const float keep = static_cast<float>(std::exp(-2.0 * 3.141592653589793 * hz / rate));
+  for (int pass = 0; pass < 2; ++pass) {
+    float y = 0.0f;
+    for (float& x : signal) x = y = keep * y + (1.0f - keep) * x;
+  }
+}
 
 // How many onsets sit on a grid of spacing `step` at its best phase, and
 // that phase: each onset's phase goes into 1 ms bins, and the bins are summed
@@ -190,11 +200,7 @@ std::vector<double> OnsetStrengths(const AudioClip& clip, const std::vector<doub
   const std::vector<float> mono = MonoSamples(clip, 0, clip.Samples());
   // The low end alone (two one-pole low-passes at 150 Hz), where kicks and bass are.
   std::vector<float> low = mono;
-  const float keep = static_cast<float>(std::exp(-2.0 * 3.141592653589793 * 150.0 / rate));
-  for (int pass = 0; pass < 2; ++pass) {
-    float y = 0.0f;
-    for (float& x : low) x = y = keep * y + (1.0f - keep) * x;
-  }
+  LowPass(low, 150.0, rate);
   auto rises = [&](const std::vector<float>& signal) {
     auto rms = [&](double from, double to) {
       const auto a = static_cast<std::size_t>(std::clamp(from * rate, 0.0, static_cast<double>(signal.size())));
@@ -218,6 +224,79 @@ std::vector<double> OnsetStrengths(const AudioClip& clip, const std::vector<doub
   const std::vector<double> lows = rises(low);
   for (std::size_t i = 0; i < strengths.size(); ++i) strengths[i] += lows[i];
   return strengths;
+}
+
+std::vector<double> FindSections(const AudioClip& clip, const std::vector<double>& beats,
+                                 const std::vector<double>& onsets, int beatsPerBar) {
+  const double rate = clip.Frequency();
+  const int perBar = std::max(1, beatsPerBar);
+  const int window = 2 * perBar;  // beats each side of a start
+  std::vector<double> starts;
+  if (rate <= 0 || beats.size() < static_cast<std::size_t>(8 * perBar) + 1) return starts;
+  const std::vector<float> mono = MonoSamples(clip, 0, clip.Samples());
+  std::vector<float> low = mono, belowHigh = mono;
+  LowPass(low, 150.0, rate);
+  LowPass(belowHigh, 3000.0, rate);
+
+  // One row of features a beat: loudness (dB) of the whole band, the low end
+  // and the high end, and the onsets in the beat.
+  constexpr std::size_t kFeatures = 4;
+  const std::size_t n = beats.size() - 1;
+  std::vector<std::array<double, kFeatures>> rows(n);
+  std::size_t next = 0;
+  for (std::size_t b = 0; b < n; ++b) {
+    const auto from = static_cast<std::size_t>(std::clamp(beats[b] * rate, 0.0, static_cast<double>(mono.size())));
+    const auto to = static_cast<std::size_t>(std::clamp(beats[b + 1] * rate, 0.0, static_cast<double>(mono.size())));
+    double whole = 0.0, lows = 0.0, highs = 0.0;
+    for (std::size_t i = from; i < to; ++i) {
+      const double high = static_cast<double>(mono[i]) - belowHigh[i];
+      whole += static_cast<double>(mono[i]) * mono[i];
+      lows += static_cast<double>(low[i]) * low[i];
+      highs += high * high;
+    }
+    const double count = std::max<std::size_t>(1, to - from);
+    auto db = [&](double sum) { return 10.0 * std::log10(sum / count + 1e-10); };
+    while (next < onsets.size() && onsets[next] < beats[b]) ++next;
+    std::size_t hits = 0;
+    for (std::size_t o = next; o < onsets.size() && onsets[o] < beats[b + 1]; ++o) ++hits;
+    rows[b] = {db(whole), db(lows), db(highs), static_cast<double>(hits)};
+  }
+  // Each feature against its spread over the song; one that never changes is left out.
+  for (std::size_t f = 0; f < kFeatures; ++f) {
+    double mean = 0.0, square = 0.0;
+    for (const auto& row : rows) mean += row[f];
+    mean /= static_cast<double>(n);
+    for (const auto& row : rows) square += (row[f] - mean) * (row[f] - mean);
+    const double spread = std::sqrt(square / static_cast<double>(n));
+    for (auto& row : rows) row[f] = spread > 1e-9 ? (row[f] - mean) / spread : 0.0;
+  }
+  // How much the two bars after each beat differ from the two bars before it.
+  std::vector<double> change(n + 1, 0.0);
+  for (std::size_t b = static_cast<std::size_t>(window); b + static_cast<std::size_t>(window) <= n; ++b) {
+    double distance = 0.0;
+    for (std::size_t f = 0; f < kFeatures; ++f) {
+      double before = 0.0, after = 0.0;
+      for (int k = 0; k < window; ++k) {
+        before += rows[b - 1 - static_cast<std::size_t>(k)][f];
+        after += rows[b + static_cast<std::size_t>(k)][f];
+      }
+      const double d = (after - before) / window;
+      distance += d * d;
+    }
+    change[b] = std::sqrt(distance);
+  }
+  // Starts where the change is the largest within less than two bars either
+  // side (a part two bars long keeps both its ends), the earlier of equal ones.
+  const std::size_t reach = static_cast<std::size_t>(window) - 1;
+  for (std::size_t b = static_cast<std::size_t>(window); b + static_cast<std::size_t>(window) <= n; ++b) {
+    if (change[b] < kSectionChange) continue;
+    bool largest = true;
+    for (std::size_t c = b - reach; c <= std::min(n, b + reach) && largest; ++c) {
+      if (c != b && (change[c] > change[b] || (change[c] == change[b] && c < b))) largest = false;
+    }
+    if (largest) starts.push_back(beats[b]);
+  }
+  return starts;
 }
 
 }  // namespace engine

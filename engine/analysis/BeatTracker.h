@@ -29,4 +29,18 @@ std::vector<double> FitBeatGrid(const std::vector<double>& estimate, const std::
 /// the beat, each against the song's loud rises (its 90th percentile).
 std::vector<double> OnsetStrengths(const AudioClip& clip, const std::vector<double>& onsets);
 
+/// Where the music's sections start, found in the audio: for each beat, the
+/// loudness of the whole band, of the low end (below about 150 Hz) and of
+/// the high end (above about 3 kHz) and the onsets in the beat, each against
+/// its spread over the song; a section starts at the beat where the two bars
+/// after it differ most from the two bars before it, by more than
+/// kSectionChange of those spreads, and is at least two bars long. Ascending;
+/// the song's start is not among them. Empty with fewer than eight bars of beats.
+std::vector<double> FindSections(const AudioClip& clip, const std::vector<double>& beats,
+                                 const std::vector<double>& onsets, int beatsPerBar);
+
+/// How much the bars after a section start differ from the bars before it at
+/// least, in spreads of the features over the song.
+inline constexpr double kSectionChange = 1.0;
+
 }  // namespace engine

@@ -22,6 +22,12 @@ struct OnsetDetector::Aubio {
     fvec_t* value = nullptr;
     fvec_t* peak = nullptr;
     double correction = 0.0;  // seconds added to this function's onsets
+    // Spectrum bins [fromBin, fromBin + band->length) this function hears,
+    // copied into `band`; the whole spectrum when `band` is null. A band of
+    // its own has its own peak picker, so a quiet instrument in it is judged
+    // against that band alone, not against the drums over the whole spectrum.
+    std::size_t fromBin = 0;
+    cvec_t* band = nullptr;
     std::size_t lastOnset = 0;  // frames, before the delay is taken off
     bool any = false;
   };
@@ -36,6 +42,7 @@ struct OnsetDetector::Aubio {
       if (f.picker) del_aubio_peakpicker(f.picker);
       if (f.value) del_fvec(f.value);
       if (f.peak) del_fvec(f.peak);
+      if (f.band) del_cvec(f.band);
     }
     if (phaseVocoder) del_aubio_pvoc(phaseVocoder);
     if (spectrum) del_cvec(spectrum);
@@ -45,11 +52,13 @@ struct OnsetDetector::Aubio {
 
 namespace {
 
-// "hfc" or "hfc:0.3" or "hfc:0.3:0.002", joined by "+".
+// "hfc" or "hfc:0.3" or "hfc:0.3:0.002", joined by "+"; a name may take a
+// band in Hz, "specflux@200-4000".
 struct OnsetMethod {
   std::string name;
   float threshold;
   double correction;
+  double fromHz = 0.0, toHz = 0.0;
 };
 
 std::vector<OnsetMethod> ParseMethods(const OnsetSettings& settings) {
@@ -65,6 +74,15 @@ std::vector<OnsetMethod> ParseMethods(const OnsetSettings& settings) {
       std::size_t second = rest.find(':');
       method.threshold = std::stof(rest.substr(0, second));
       if (second != std::string::npos) method.correction = std::stod(rest.substr(second + 1));
+    }
+    if (std::size_t at = method.name.find('@'); at != std::string::npos) {
+      const std::string band = method.name.substr(at + 1);
+      const std::size_t dash = band.find('-');
+      if (dash == std::string::npos) throw std::invalid_argument("band without a dash");
+      method.fromHz = std::stod(band.substr(0, dash));
+      method.toHz = std::stod(band.substr(dash + 1));
+      if (!(method.fromHz >= 0.0 && method.toHz > method.fromHz)) throw std::invalid_argument("empty band");
+      method.name = method.name.substr(0, at);
     }
     methods.push_back(method);
     if (plus == std::string::npos) break;
@@ -84,7 +102,7 @@ OnsetDetector::OnsetDetector(const OnsetSettings& settings, int sampleRate)
   try {
     methods = ParseMethods(settings);
   } catch (const std::exception&) {
-    throw std::invalid_argument("onset methods \"" + settings.method + "\" do not read as name[:threshold[:correction]]+...");
+    throw std::invalid_argument("onset methods \"" + settings.method + "\" do not read as name[@fromHz-toHz][:threshold[:correction]]+...");
   }
   const uint_t window = static_cast<uint_t>(settings.bufferSize);
   const uint_t hop = static_cast<uint_t>(settings.hopSize);
@@ -94,8 +112,26 @@ OnsetDetector::OnsetDetector(const OnsetSettings& settings, int sampleRate)
   aubio_->in = new_fvec(hop);
   for (const OnsetMethod& method : methods) {
     Aubio::Function f;
-    f.descriptor = new_aubio_specdesc(method.name.c_str(), window);
-    if (f.descriptor == nullptr) throw std::invalid_argument("aubio has no onset method \"" + method.name + "\"");
+    uint_t size = window;
+    if (method.toHz > 0.0) {
+      // The band's bins alone, as the spectrum of a window that has just so many.
+      const double binHz = static_cast<double>(sampleRate) / window;
+      const std::size_t bins = window / 2 + 1;
+      f.fromBin = static_cast<std::size_t>(std::lround(method.fromHz / binHz));
+      if (f.fromBin + 2 > bins) {
+        throw std::invalid_argument("onset band " + method.name + "@" + std::to_string(std::lround(method.fromHz)) +
+                                    "-... starts above the clip's highest frequency");
+      }
+      const std::size_t toBin =
+          std::clamp<std::size_t>(static_cast<std::size_t>(std::lround(method.toHz / binHz)), f.fromBin + 2, bins);
+      size = static_cast<uint_t>(2 * (toBin - f.fromBin - 1));
+      f.band = new_cvec(size);
+    }
+    f.descriptor = new_aubio_specdesc(method.name.c_str(), size);
+    if (f.descriptor == nullptr) {
+      if (f.band) del_cvec(f.band);
+      throw std::invalid_argument("aubio has no onset method \"" + method.name + "\"");
+    }
     f.picker = new_aubio_peakpicker();
     aubio_peakpicker_set_threshold(f.picker, method.threshold);
     f.value = new_fvec(1);
@@ -123,7 +159,13 @@ void OnsetDetector::Process(const float* samples, std::size_t count, std::vector
     // one closer than the shortest gap to the last onset is the same sound.
     double earliest = -1.0;
     for (Aubio::Function& f : aubio_->functions) {
-      aubio_specdesc_do(f.descriptor, aubio_->spectrum, f.value);
+      if (f.band != nullptr) {
+        std::copy_n(aubio_->spectrum->norm + f.fromBin, f.band->length, f.band->norm);
+        std::copy_n(aubio_->spectrum->phas + f.fromBin, f.band->length, f.band->phas);
+        aubio_specdesc_do(f.descriptor, f.band, f.value);
+      } else {
+        aubio_specdesc_do(f.descriptor, aubio_->spectrum, f.value);
+      }
       aubio_peakpicker_do(f.picker, f.value, f.peak);
       const double position = f.peak->data[0];
       if (position <= 0.0 || silent) continue;

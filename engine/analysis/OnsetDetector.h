@@ -21,7 +21,10 @@ struct OnsetSettings {
   /// "specdiff", "kl", "mkl", "specflux"); a function's onsets in the same
   /// step stand for one sound. Percussive hits show best in "hfc", notes of
   /// plucked and struck instruments in "complex", soft ones in "specflux".
-  std::string method = "hfc:0.08+complex:0.12+specflux:0.8";
+  /// A name may take a band, "complex@300-3000": the function hears only
+  /// those frequencies and picks its peaks against them alone, so a quiet
+  /// arpeggio under loud drums still stands out in its own band.
+  std::string method = "hfc:0.08+complex:0.14+specflux:0.8+complex@300-3000:0.2";
   /// Analysis window and step, in samples at the clip's rate.
   int bufferSize = 1024;
   int hopSize = 256;
@@ -30,8 +33,10 @@ struct OnsetSettings {
   float threshold = 0.05f;
   /// Frames quieter than this, in dB full scale, never start an onset.
   float silenceDb = -70.0f;
-  /// Shortest time between two onsets, seconds.
-  float minIoiSeconds = 0.04f;
+  /// Shortest time between two onsets, seconds: a sound's attack often
+  /// shows again in another function a step or ten later, and a second
+  /// detection within this of the first is the same sound.
+  float minIoiSeconds = 0.065f;
   /// Added to every onset time, seconds: what is left of the detector's lag
   /// once aubio's own estimate (4.3 steps) is taken off, measured as the mean
   /// error over the song library (positive moves onsets later).

@@ -11,9 +11,9 @@
 #include "data/record/SongConfig.h"
 #include "data/record/SongConfigure.h"
 #include "data/record/TableFile.h"
-#include "engine/analysis/BeatTracker.h"
 #include "engine/audio/ClipDecoding.h"
 #include "engine/core/AppFolders.h"
+#include "tools/chart/ChartAudio.h"
 #include "tools/chart/ChartFiles.h"
 #include "tools/chart/ChartMeasures.h"
 #include "tools/chart/ChartStyler.h"
@@ -100,12 +100,11 @@ void ChartStyle(const Args& args) {
     ReadTruth(truth, music);
   } else {
     engine::ClipPtr clip = engine::DecodeAudioFile(song, song);
-    music.duration = clip->Length();
-    music.onsetStrengths = engine::OnsetStrengths(*clip, music.onsets);
-    music.beats = engine::FitBeatGrid(engine::TrackBeats(*clip), music.onsets, music.onsetStrengths, music.duration);
+    music = MusicOfAudio(*clip, std::move(music.onsets));
     if (music.beats.size() > 1) {
       const double period = (music.beats.back() - music.beats.front()) / static_cast<double>(music.beats.size() - 1);
-      std::printf("%s: %.2f BPM, first beat at %.4f s\n", song.c_str(), 60.0 / period, music.beats.front());
+      std::printf("%s: %.2f BPM, first beat at %.4f s, %zu section starts heard\n", song.c_str(), 60.0 / period,
+                  music.beats.front(), music.sections.size());
     }
   }
   if (!music.onsets.empty()) music.duration = std::max(music.duration, music.onsets.back());

@@ -54,6 +54,8 @@ struct Candidate {
   int level = -1;  // 3 first beat of a bar, 2 other beats, 1 half-way points, 0 quarter points, -1 off the grid
   int bar = 0;
   bool accent = false;
+  // Without a score: how much the onset stands out by its strength alone, before the grid and accents add.
+  double heard = 0.0;
 };
 
 struct Entry {
@@ -243,6 +245,7 @@ std::vector<Candidate> BuildCandidates(const ChartMusic& music, const std::vecto
       for (; j < music.onsets.size() && music.onsets[j] - music.onsets[i] < kTogether; ++j) {
         c.weight += 0.5 + kStrengthWeight * strength(j);
       }
+      c.heard = c.weight;
       place(c, true);
       i = j;
     }
@@ -318,6 +321,15 @@ std::vector<ChartSection> SectionsOf(const ChartMusic& music, const std::vector<
     for (const Candidate& c : candidates) n += c.time >= s.start && c.time < s.end;
     s.onsetRate = s.end > s.start ? n / (s.end - s.start) : 0.0;
     s.energy = s.onsetRate;
+  }
+  if (music.notes.empty() && !music.onsetStrengths.empty()) {
+    // Without a score, the onsets weighted by how hard they strike, as the
+    // score's notes are weighted by what plays them.
+    for (ChartSection& s : sections) {
+      double heard = 0.0;
+      for (const Candidate& c : candidates) heard += c.time >= s.start && c.time < s.end ? c.heard : 0.0;
+      s.energy = s.end > s.start ? heard / (s.end - s.start) : 0.0;
+    }
   }
   if (!music.notes.empty()) {
     for (ChartSection& s : sections) s.energy = 0.0;

@@ -101,7 +101,8 @@ struct ChartSection {
   /// How much the music does in the section, per second: its notes weighted
   /// by how much each stands out (a kick or the lead's note more than a hat
   /// or a held chord, a loud track more than a quiet one), a chord of one
-  /// track counted once; without a score, the detected onsets per second.
+  /// track counted once; without a score, the detected onsets per second,
+  /// each weighted by how hard it strikes when `onsetStrengths` says.
   double energy = 0.0;
   /// The earlier section this one repeats (same length, the same onsets at
   /// the same places), or -1.

@@ -2,9 +2,11 @@
 // the whole song's onsets, gives the tempo within 0.1 BPM and the beats
 // within 10 ms, also when the estimate is fast or half a beat off, when
 // the off-beats are busier than the beats and when the kicks fall off the beat.
+// The sections of such a song start where its audio changes, on its beats.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/analysis/BeatTracker.h"
 #include "support/ClickTrack.h"
@@ -104,6 +106,78 @@ TEST(BeatTracker, OnsetStrengthsRiseWithTheClicksAndNotInSilence) {
   EXPECT_GT(strengths[0], 0.01);
   EXPECT_EQ(strengths[1], 0.0);
   EXPECT_GT(strengths[2], 0.01);
+}
+
+// A song at 120 BPM (a bar every 2 s) made of sections of `bars` bars each:
+// a quiet one has a soft 1500 Hz burst on every beat; a loud one adds a
+// 60 Hz kick on every beat and a bright burst on every eighth. Its onsets
+// are returned in `onsets`.
+struct Part {
+  int bars;
+  bool loud;
+};
+
+engine::ClipPtr SectionSong(const std::vector<Part>& parts, std::vector<double>& onsets) {
+  constexpr int kRate = 44100;
+  constexpr double kBeat = 0.5;
+  int bars = 0;
+  for (const Part& p : parts) bars += p.bars;
+  const double seconds = bars * 4 * kBeat + 1.0;
+  std::vector<float> samples(static_cast<std::size_t>(seconds * kRate), 0.0f);
+  auto burst = [&](double at, double hz, double gain, double decay) {
+    const auto start = static_cast<std::size_t>(at * kRate);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(0.12 * kRate) && start + i < samples.size(); ++i) {
+      const double t = static_cast<double>(i) / kRate;
+      samples[start + i] += static_cast<float>(gain * std::exp(-t * decay) * std::sin(2.0 * M_PI * hz * t));
+    }
+  };
+  double at = 0.5;
+  for (const Part& p : parts) {
+    for (int eighth = 0; eighth < p.bars * 8; ++eighth, at += kBeat / 2) {
+      const bool onBeat = eighth % 2 == 0;
+      if (onBeat) burst(at, 1500.0, 0.08, 60.0);
+      if (p.loud && onBeat) burst(at, 60.0, 0.6, 25.0);
+      if (p.loud) burst(at, 7000.0, 0.15, 90.0);
+      if (onBeat || p.loud) onsets.push_back(at);
+    }
+  }
+  return engine::AudioClip::FromFloat("sections", 1, kRate, std::move(samples));
+}
+
+std::vector<double> Beats(double from, int count, double beat) {
+  std::vector<double> beats;
+  for (int k = 0; k < count; ++k) beats.push_back(from + k * beat);
+  return beats;
+}
+
+TEST(BeatTracker, SectionsStartWhereTheMusicChangesOnItsBeats) {
+  struct Case {
+    const char* name;
+    std::vector<Part> parts;
+    std::vector<double> starts;  // seconds
+  };
+  // The song starts at 0.5 s with a bar every 2 s.
+  const Case cases[] = {
+      {"quiet, loud, quiet", {{8, false}, {8, true}, {8, false}}, {16.5, 32.5}},
+      {"a short loud part of two bars", {{6, false}, {2, true}, {8, false}}, {12.5, 16.5}},
+      {"one part throughout", {{16, true}}, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> onsets;
+    engine::ClipPtr clip = SectionSong(c.parts, onsets);
+    int bars = 0;
+    for (const Part& p : c.parts) bars += p.bars;
+    const std::vector<double> starts = engine::FindSections(*clip, Beats(0.5, bars * 4 + 1, 0.5), onsets, 4);
+    ASSERT_EQ(starts.size(), c.starts.size()) << c.name;
+    for (std::size_t i = 0; i < starts.size(); ++i) EXPECT_NEAR(starts[i], c.starts[i], 1e-9) << c.name << " " << i;
+  }
+}
+
+TEST(BeatTracker, TooFewBarsForSections) {
+  std::vector<double> onsets;
+  engine::ClipPtr clip = SectionSong({{4, false}, {3, true}}, onsets);
+  EXPECT_TRUE(engine::FindSections(*clip, Beats(0.5, 29, 0.5), onsets, 4).empty());
+  EXPECT_TRUE(engine::FindSections(*clip, {}, onsets, 4).empty());
 }
 
 TEST(BeatTracker, TooLittleToFitLeavesTheEstimate) {

@@ -4,6 +4,7 @@
 // through the main thread's update.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -39,10 +40,47 @@ TEST(OnsetDetector, FindsEveryClickWithinOneAnalysisStep) {
   for (std::size_t i = 0; i < clicks.size(); ++i) EXPECT_NEAR(found[i], clicks[i], tolerance) << i;
 }
 
-TEST(OnsetDetector, RejectsAnUnknownMethod) {
+TEST(OnsetDetector, RejectsAnUnknownMethodAndABandThatIsNone) {
+  for (const char* method :
+       {"nonsense", "complex@3000-300", "complex@300", "complex@-5-300", "complex@x-300:0.2", "complex@30000-40000"}) {
+    engine::OnsetSettings settings;
+    settings.method = method;
+    EXPECT_THROW(engine::OnsetDetector(settings, 44100), std::invalid_argument) << method;
+  }
+}
+
+// Tone bursts with a 5 ms rise: a loud 200 Hz one every second from 0.5 s
+// and a quiet 1500 Hz one every second from 1 s.
+engine::ClipPtr TwoBandClip(std::vector<double>& low, std::vector<double>& high) {
+  constexpr int kRate = 44100;
+  std::vector<float> samples(static_cast<std::size_t>(9.0 * kRate), 0.0f);
+  auto burst = [&](double at, double hz, double gain) {
+    const auto start = static_cast<std::size_t>(at * kRate);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(0.45 * kRate); ++i) {
+      const double t = static_cast<double>(i) / kRate;
+      const double rise = t < 0.005 ? 0.5 - 0.5 * std::cos(M_PI * t / 0.005) : 1.0;
+      samples[start + i] += static_cast<float>(gain * rise * std::exp(-t * 20.0) * std::sin(2.0 * M_PI * hz * t));
+    }
+  };
+  for (double t = 0.5; t < 8.0; t += 1.0) {
+    burst(t, 200.0, 0.7);
+    low.push_back(t);
+    burst(t + 0.5, 1500.0, 0.05);
+    high.push_back(t + 0.5);
+  }
+  return engine::AudioClip::FromFloat("two bands", 1, kRate, std::move(samples));
+}
+
+TEST(OnsetDetector, AFunctionOfOneBandHearsEveryQuietSoundInIt) {
+  std::vector<double> low, high;
+  engine::ClipPtr clip = TwoBandClip(low, high);
   engine::OnsetSettings settings;
-  settings.method = "nonsense";
-  EXPECT_THROW(engine::OnsetDetector(settings, 44100), std::invalid_argument);
+  settings.method = "specflux@1000-3000:0.8";
+  const std::vector<double> found = engine::DetectOnsets(*clip, settings);
+  for (double t : high) {
+    auto near = std::find_if(found.begin(), found.end(), [&](double f) { return std::abs(f - t) < 0.02; });
+    EXPECT_NE(near, found.end()) << "the quiet burst at " << t << " in " << testing::PrintToString(found);
+  }
 }
 
 TEST(RhythmAnalyzer, FirstSecondsAtOnceTheRestInTheBackgroundDoneOnTheMainThread) {

@@ -221,6 +221,23 @@ TEST(ChartStyler, DetectedOnsetsAloneLandOnTheBeatGridWithEveryKindOfBlock) {
   EXPECT_GT(*positions.rbegin(), 0.9f);
 }
 
+TEST(ChartStyler, WithoutAScoreASectionThatStrikesHarderIsDenser) {
+  // As many onsets in every section; those of 16.5-32.5 s strike hard, the rest softly.
+  ChartMusic music = EighthsAt120();
+  music.accents.clear();
+  for (double t : music.onsets) music.onsetStrengths.push_back(t >= 16.5 && t < 32.5 ? 1.0 : 0.15);
+  for (ChartLevel level : {ChartLevel::Easy, ChartLevel::Hard}) {
+    music.level = level;
+    const std::vector<SongConfig> chart = StyleChart(music);
+    EXPECT_EQ(ChartProblems(chart), std::vector<std::string>{});
+    const int hard = BlocksIn(chart, 16.5, 32.5);
+    for (double from : {0.5, 32.5, 48.5}) {
+      EXPECT_GT(hard, 1.3 * BlocksIn(chart, from + 0.5, from + 16.0) * 16.0 / 15.5)
+          << ChartLevelName(level) << " against the section from " << from;
+    }
+  }
+}
+
 TEST(ChartStyler, TheSameSongStylesTheSameAndAnotherSeedStylesOtherwise) {
   ChartMusic music = EighthsAt120();
   std::vector<SongConfig> a = StyleChart(music), b = StyleChart(music);
