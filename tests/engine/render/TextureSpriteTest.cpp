@@ -22,13 +22,21 @@ std::shared_ptr<Sprite> SpriteOf(std::shared_ptr<Texture> texture, glm::vec4 rec
   return sprite;
 }
 
-TEST(TextureFromSprite, ASpriteAsWideAsItsTextureGivesTheSharedTextureItself) {
+TEST(TextureFromSprite, OnlyASpriteCoveringItsWholeTextureGivesTheSharedTextureItself) {
   auto texture = std::make_shared<Texture>(8, 8);
-  auto sprite = SpriteOf(texture, {0, 2, 8, 4});
-  auto result = TextureFromSprite(sprite);
+  auto result = TextureFromSprite(SpriteOf(texture, {0, 0, 8, 8}));
   EXPECT_EQ(result, texture);
   result->SetPixel(0, 0, {1, 0, 0, 1});
   EXPECT_EQ(texture->GetPixel(0, 0), glm::vec4(1, 0, 0, 1));
+  // As wide as the sheet, or as tall, is still only a part of it: a copy of that part.
+  texture->SetPixel(0, 2, {0, 1, 0, 1});
+  for (const glm::vec4& rect : {glm::vec4(0, 2, 8, 4), glm::vec4(0, 0, 8, 4), glm::vec4(2, 0, 6, 8)}) {
+    auto part = TextureFromSprite(SpriteOf(texture, rect));
+    ASSERT_NE(part, texture);
+    EXPECT_EQ(part->Width(), static_cast<int>(rect.z));
+    EXPECT_EQ(part->Height(), static_cast<int>(rect.w));
+    EXPECT_EQ(part->GetPixel(0, 0), texture->GetPixel(static_cast<int>(rect.x), static_cast<int>(rect.y)));
+  }
 }
 
 TEST(TextureFromSprite, ANarrowerSpriteGivesACopyOfItsAreaTruncatedToWholePixels) {
