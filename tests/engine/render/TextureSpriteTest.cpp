@@ -121,5 +121,28 @@ TEST(Font, RejectsBytesThatAreNotAFont) {
   EXPECT_EQ(Font::FromBytes(""), nullptr);
 }
 
+TEST(Font, GlyphsOfEverySizeShareOneTextureThatGrowsWhileDrawnTextHoldsTheOldOne) {
+  std::ifstream in(std::filesystem::path(PULSETRACK_BINARY_DIR) / "content/resources/Fonts/DejaVuSans.ttf", std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::shared_ptr<Font> font = Font::FromBytes(bytes);
+  ASSERT_NE(font, nullptr) << "the build copies the UI font into the content";
+  const Glyph small = font->GetGlyph(U'A', 20);
+  font->GetGlyph(U'A', 64);
+  const std::shared_ptr<Texture> held = font->GlyphTexture(20);  // as a prepared text batch holds it
+  EXPECT_EQ(font->GlyphTexture(64), held) << "one texture for every size";
+  const int x = static_cast<int>(small.uv.x * static_cast<float>(held->Width()) + 0.5f);
+  const int y = static_cast<int>(small.uv.y * static_cast<float>(held->Height()) + 0.5f);
+  const int w = static_cast<int>(small.size.x), h = static_cast<int>(small.size.y);
+  const std::vector<std::uint8_t> before = held->GetPixels(x, y, w, h);
+  // Big glyphs fill the 512 x 256 texture several times over.
+  for (char32_t c = U'A'; c <= U'Z'; ++c) font->GetGlyph(c, 200);
+  const std::shared_ptr<Texture>& grown = font->GlyphTexture(200);
+  EXPECT_GE(grown->Height(), 4 * held->Height());
+  const Glyph& moved = font->GetGlyph(U'A', 20);
+  EXPECT_FLOAT_EQ(moved.uv.y * static_cast<float>(grown->Height()), small.uv.y * static_cast<float>(held->Height()))
+      << "the glyph keeps its pixels; its coordinates follow the taller texture";
+  EXPECT_EQ(grown->GetPixels(x, y, w, h), before);
+}
+
 }  // namespace
 }  // namespace engine::testing
