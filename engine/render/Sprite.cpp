@@ -40,9 +40,7 @@ std::shared_ptr<Texture> Sprite::TextureFromSprite() const {
   }
   // The region is copied when it is first drawn or read, so a run with no
   // renderer never reads the atlas's pixels for it.
-  auto copy = Texture::Deferred(w, h, [source = texture, x = static_cast<int>(rect.x), y = static_cast<int>(rect.y), w, h] {
-    return source->GetPixels(x, y, w, h);
-  });
+  auto copy = Texture::Region(texture, static_cast<int>(rect.x), static_cast<int>(rect.y), w, h);
   copy->name = name;
   return copy;
 }

@@ -54,6 +54,33 @@ TEST(TextureFromSprite, ANarrowerSpriteGivesACopyOfItsAreaTruncatedToWholePixels
   EXPECT_EQ(TextureFromSprite(nullptr), nullptr);
 }
 
+TEST(TextureRegion, AnAtlasDecodedForItsRegionsIsLetGoOnceNoneIsWaiting) {
+  testing_support::TempDir temp;
+  PixelImage image{4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 0)};
+  image.rgba[3] = 255;       // top-left: opaque black
+  image.rgba[4 * 4 + 1] = 255, image.rgba[4 * 4 + 3] = 255;  // bottom-left: opaque green
+  ASSERT_TRUE(WritePng(temp.Path() / "atlas.png", image));
+  auto atlas = Texture::Load(temp.Path() / "atlas.png");
+  ASSERT_NE(atlas, nullptr);
+  auto bottom = Texture::Region(atlas, 0, 0, 2, 1);
+  auto top = Texture::Region(atlas, 0, 1, 2, 1);
+  auto unread = Texture::Region(atlas, 2, 0, 2, 2);
+  EXPECT_EQ(bottom->GetPixel(0, 0), glm::vec4(0, 1, 0, 1));
+  EXPECT_TRUE(atlas->PixelsLoaded()) << "two regions still wait for the atlas's pixels";
+  EXPECT_EQ(top->GetPixel(0, 0), glm::vec4(0, 0, 0, 1));
+  EXPECT_TRUE(atlas->PixelsLoaded());
+  unread.reset();
+  EXPECT_FALSE(atlas->PixelsLoaded()) << "the last waiting region went unread";
+  EXPECT_EQ(atlas->GetPixel(0, 0), glm::vec4(0, 1, 0, 1)) << "decoded again on demand";
+
+  // An image made in memory has nothing to decode again from: it keeps its pixels.
+  auto made = std::make_shared<Texture>(2, 2);
+  made->SetPixel(1, 1, {1, 0, 0, 1});
+  EXPECT_EQ(Texture::Region(made, 1, 1, 1, 1)->GetPixel(0, 0), glm::vec4(1, 0, 0, 1));
+  EXPECT_TRUE(made->PixelsLoaded());
+  EXPECT_EQ(made->GetPixel(1, 1), glm::vec4(1, 0, 0, 1));
+}
+
 TEST(TextureLoad, AFileTextureKnowsItsSizeAtOnceAndReadsItsPixelsWhenFirstUsed) {
   testing_support::TempDir temp;
   PixelImage image{4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 0)};
@@ -69,8 +96,9 @@ TEST(TextureLoad, AFileTextureKnowsItsSizeAtOnceAndReadsItsPixelsWhenFirstUsed) 
   auto copy = TextureFromSprite(SpriteOf(texture, {0, 1, 2, 1}));
   EXPECT_FALSE(texture->PixelsLoaded());
   EXPECT_EQ(copy->GetPixel(0, 0), glm::vec4(1, 0, 0, 1));
-  EXPECT_TRUE(texture->PixelsLoaded());
+  EXPECT_FALSE(texture->PixelsLoaded()) << "decoded for the copy only, and let go again";
   EXPECT_EQ(texture->GetPixel(0, 1), glm::vec4(1, 0, 0, 1)) << "rows run from the bottom up";
+  EXPECT_TRUE(texture->PixelsLoaded()) << "read for itself, the copy stays";
 
   // A header that reads with a body that does not: logged on use, transparent.
   const std::string bytes = EncodePng(image);
