@@ -170,7 +170,8 @@ int RunGame(const std::string& name, int fps) {
     engine::App app(options, RegisterGameComponents);
     if (!app.Boot()) return 1;
     app.RunFrame(app.FrameSeconds());
-    const engine::ClipPtr song = runbench::SyntheticSong(chart.back().time + 2.0);
+    // Only a run plays the song: the list's memory is measured without it.
+    const engine::ClipPtr song = run ? runbench::SyntheticSong(chart.back().time + 2.0) : nullptr;
     if (run) {
       AudioManager::Instance().SetSongLoader(
           [song](int, std::function<void(engine::ClipPtr)> done, std::function<void(float)>,

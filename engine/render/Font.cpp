@@ -48,13 +48,13 @@ struct Font::Info {
   stbtt_fontinfo font;
 };
 
-// Glyphs of one size are packed in shelves (rows) into a texture that doubles
-// its height when full.
+// The glyphs of every size are packed in shelves (rows) into one texture that
+// doubles its height when full: a screen's few sizes of text share one small
+// texture instead of holding one each.
 struct Font::Page {
   std::shared_ptr<Texture> texture = std::make_shared<Texture>(512, 256);
-  std::map<char32_t, Glyph> glyphs;
+  std::map<std::pair<int, char32_t>, Glyph> glyphs;
   int shelfX = 1, shelfY = 1, shelfHeight = 0;
-  float scale = 1.0f;
 };
 
 Font::~Font() = default;
@@ -92,41 +92,43 @@ std::shared_ptr<Font> Font::Load(const std::string& path) {
 
 std::shared_ptr<Font> Font::Default() { return Load("Fonts/DejaVuSans"); }
 
-Font::Page& Font::PageFor(int pixelSize) {
-  auto& page = pages_[pixelSize];
-  if (!page) {
-    page = std::make_unique<Page>();
-    page->scale = stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(pixelSize));
-    page->texture->name = "Glyphs";
+Font::Page& Font::GlyphPage() {
+  if (!page_) {
+    page_ = std::make_unique<Page>();
+    page_->texture->name = "Glyphs";
   }
-  return *page;
+  return *page_;
 }
 
 const Glyph& Font::GetGlyph(char32_t codepoint, int pixelSize) {
   pixelSize = std::clamp(pixelSize, 1, 256);
-  Page& page = PageFor(pixelSize);
-  if (auto it = page.glyphs.find(codepoint); it != page.glyphs.end()) return it->second;
+  Page& page = GlyphPage();
+  const std::pair<int, char32_t> key{pixelSize, codepoint};
+  if (auto it = page.glyphs.find(key); it != page.glyphs.end()) return it->second;
+  const float scale = stbtt_ScaleForPixelHeight(&info_->font, static_cast<float>(pixelSize));
   int index = stbtt_FindGlyphIndex(&info_->font, static_cast<int>(codepoint));
   int advance = 0, bearing = 0;
   stbtt_GetGlyphHMetrics(&info_->font, index, &advance, &bearing);
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  stbtt_GetGlyphBitmapBox(&info_->font, index, page.scale, page.scale, &x0, &y0, &x1, &y1);
+  stbtt_GetGlyphBitmapBox(&info_->font, index, scale, scale, &x0, &y0, &x1, &y1);
   Glyph glyph;
-  glyph.advance = static_cast<float>(advance) * page.scale;
+  glyph.advance = static_cast<float>(advance) * scale;
   int w = x1 - x0, h = y1 - y0;
   if (w > 0 && h > 0) {
-    Texture& tex = *page.texture;
-    if (page.shelfX + w + 1 > tex.Width()) {
+    if (page.shelfX + w + 1 > page.texture->Width()) {
       page.shelfX = 1;
       page.shelfY += page.shelfHeight + 1;
       page.shelfHeight = 0;
     }
-    while (page.shelfY + h + 1 > tex.Height()) {
-      // Grow: a taller texture keeps the existing glyphs at the same pixels (uv rescaled below).
-      auto bigger = std::make_shared<Texture>(tex.Width(), tex.Height() * 2);
-      bigger->SetPixels(0, 0, tex.Width(), tex.Height(), tex.GetPixels(0, 0, tex.Width(), tex.Height()));
-      bigger->name = tex.name;
-      for (auto& [cp, g] : page.glyphs) {
+    while (page.shelfY + h + 1 > page.texture->Height()) {
+      // Grow: a taller texture keeps the existing glyphs at the same pixels (uv
+      // rescaled below). Text drawn before holds the old one until it is laid
+      // out again, so each step reads the page's current texture.
+      const Texture& old = *page.texture;
+      auto bigger = std::make_shared<Texture>(old.Width(), old.Height() * 2);
+      bigger->SetPixels(0, 0, old.Width(), old.Height(), old.GetPixels(0, 0, old.Width(), old.Height()));
+      bigger->name = old.name;
+      for (auto& [k, g] : page.glyphs) {
         g.uv.y *= 0.5f;
         g.uv.w *= 0.5f;
       }
@@ -134,7 +136,7 @@ const Glyph& Font::GetGlyph(char32_t codepoint, int pixelSize) {
     }
     Texture& target = *page.texture;
     std::vector<unsigned char> bitmap(static_cast<std::size_t>(w) * h);
-    stbtt_MakeGlyphBitmap(&info_->font, bitmap.data(), w, h, w, page.scale, page.scale, index);
+    stbtt_MakeGlyphBitmap(&info_->font, bitmap.data(), w, h, w, scale, scale, index);
     // White pixels with the coverage as alpha; the bitmap's first row is the glyph's top.
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
     for (int row = 0; row < h; ++row) {
@@ -153,10 +155,10 @@ const Glyph& Font::GetGlyph(char32_t codepoint, int pixelSize) {
     page.shelfX += w + 1;
     page.shelfHeight = std::max(page.shelfHeight, h);
   }
-  return page.glyphs[codepoint] = glyph;
+  return page.glyphs[key] = glyph;
 }
 
-const std::shared_ptr<Texture>& Font::GlyphTexture(int pixelSize) { return PageFor(std::clamp(pixelSize, 1, 256)).texture; }
+const std::shared_ptr<Texture>& Font::GlyphTexture(int) { return GlyphPage().texture; }
 
 float Font::Ascent(int pixelSize) const {
   int ascent = 0, descent = 0, gap = 0;

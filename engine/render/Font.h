@@ -1,5 +1,5 @@
 #pragma once
-// TrueType fonts rasterised on demand into one glyph texture per pixel size.
+// TrueType fonts rasterised on demand into one glyph texture shared by every pixel size.
 #include <map>
 #include <memory>
 #include <string>
@@ -17,7 +17,7 @@ namespace engine {
 std::u32string DecodeUtf8(std::string_view text);
 
 struct Glyph {
-  /// Texture coordinates (min x, min y, max x, max y) in the size's glyph texture.
+  /// Texture coordinates (min x, min y, max x, max y) in the font's glyph texture.
   glm::vec4 uv{0.0f};
   /// Bitmap size in pixels.
   glm::vec2 size{0.0f};
@@ -40,7 +40,8 @@ public:
 
   /// The glyph of `codepoint` at `pixelSize` (rasterised on first use).
   const Glyph& GetGlyph(char32_t codepoint, int pixelSize);
-  /// The glyph texture of `pixelSize` (grows as glyphs are added).
+  /// The glyph texture holding the glyphs of `pixelSize` (one for every size
+  /// of the font; it grows as glyphs are added).
   const std::shared_ptr<Texture>& GlyphTexture(int pixelSize);
   /// Ascent above and descent below (positive) the baseline, and line gap, in pixels.
   float Ascent(int pixelSize) const;
@@ -51,11 +52,11 @@ public:
 private:
   struct Page;
   Font() = default;
-  Page& PageFor(int pixelSize);
+  Page& GlyphPage();
   std::string bytes_;
   struct Info;
   std::unique_ptr<Info> info_;
-  std::map<int, std::unique_ptr<Page>> pages_;
+  std::unique_ptr<Page> page_;
 };
 
 }  // namespace engine

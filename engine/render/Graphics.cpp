@@ -164,7 +164,8 @@ void Graphics::Resize() {
   if (!IsOpen()) return;
   glm::ivec2 size = DrawableSize();
   Screen::SetSize(size.x, size.y);
-  if (!frame_ || frame_->Width() != size.x || frame_->Height() != size.y) {
+  // In a window the frame target is made when a frame first needs it.
+  if ((offscreen_ && !frame_) || (frame_ && (frame_->Width() != size.x || frame_->Height() != size.y))) {
     frame_ = std::make_unique<RenderTexture>(size.x, size.y);
   }
   if (!windowTarget_ || windowTarget_->Width() != size.x || windowTarget_->Height() != size.y) {
@@ -176,7 +177,18 @@ void Graphics::Resize() {
 RenderTexture* Graphics::DrawTarget(bool forCapture) {
   if (!IsOpen()) return nullptr;
   drewToFrame_ = forCapture || offscreen_;
-  return drewToFrame_ ? frame_.get() : windowTarget_.get();
+  if (!drewToFrame_) {
+    // A window that has drawn straight into itself for a while (a run) lets
+    // the frame target go: its colour and depth buffers are screen-sized.
+    if (frame_ && ++framesWithoutFrameTarget_ >= kFrameTargetIdleFrames) frame_.reset();
+    return windowTarget_.get();
+  }
+  framesWithoutFrameTarget_ = 0;
+  if (!frame_) {
+    const glm::ivec2 size = DrawableSize();
+    frame_ = std::make_unique<RenderTexture>(size.x, size.y);
+  }
+  return frame_.get();
 }
 
 void Graphics::ApplyRedrawArea() const {
@@ -195,8 +207,8 @@ void Graphics::WaitForEvent(double seconds) {
 }
 
 void Graphics::Present() {
-  if (!IsOpen() || !frame_) return;
-  if (drewToFrame_) {
+  if (!IsOpen()) return;
+  if (drewToFrame_ && frame_) {
     glm::ivec2 size = DrawableSize();
     frame_->BindForRead();
     gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

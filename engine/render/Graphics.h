@@ -69,9 +69,13 @@ public:
 
   /// The screen-sized offscreen target a frame is drawn into when a capture
   /// will read it (and always with the offscreen driver). Captures read from it.
+  /// In a window it exists only while frames need it: nullptr before the first
+  /// and after kFrameTargetIdleFrames frames drawn straight into the window.
   RenderTexture* FrameTarget() const { return frame_.get(); }
+  static constexpr int kFrameTargetIdleFrames = 120;
   /// Where the next frame is drawn: the window's own framebuffer, or the frame
-  /// target when `forCapture` or offscreen; nullptr when no device is open.
+  /// target (made if need be) when `forCapture` or offscreen; nullptr when no
+  /// device is open.
   RenderTexture* DrawTarget(bool forCapture);
   /// Shows the frame drawn into DrawTarget: the frame target is first copied
   /// to the window when the frame was drawn there; then the buffers are swapped.
@@ -129,6 +133,8 @@ private:
   std::optional<glm::ivec4> redrawArea_;
   // The last DrawTarget was the frame target, which Present copies to the window.
   bool drewToFrame_ = false;
+  // Frames drawn straight into the window since the frame target was last used.
+  int framesWithoutFrameTarget_ = 0;
   std::optional<DriverAllocations> driverAllocations_;
 };
 

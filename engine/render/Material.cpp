@@ -1,5 +1,7 @@
 #include "engine/render/Material.h"
 
+#include <map>
+#include <memory>
 
 #include <nlohmann/json.hpp>
 
@@ -22,13 +24,26 @@ std::map<std::string, std::shared_ptr<Material>>& Cache() {
   return cache;
 }
 
-// A texture property names a sprite ("Atlas/Paint#Brush") or a PNG resource ("Textures/Noise").
+// A texture property names a sprite ("Atlas/Paint#Brush") or a PNG resource
+// ("Textures/Noise"). Materials that name the same one share its texture while
+// any of them lives: every particle or renderer built from a prefab would
+// otherwise hold a copy of its own, in memory and on the GPU.
 std::shared_ptr<Texture> TextureFromReference(const std::string& reference) {
+  static std::map<std::string, std::weak_ptr<Texture>> shared;
+  if (auto it = shared.find(reference); it != shared.end()) {
+    if (std::shared_ptr<Texture> texture = it->second.lock()) return texture;
+  }
+  std::shared_ptr<Texture> texture;
   if (auto hash = reference.find('#'); hash != std::string::npos) {
     auto sprite = SpriteAtlas::LoadSprite(reference.substr(0, hash), reference.substr(hash + 1));
-    return sprite ? sprite->TextureFromSprite() : nullptr;
+    texture = sprite ? sprite->TextureFromSprite() : nullptr;
+  } else {
+    texture = Texture::Load(ResourceFile(reference, ".png"));
   }
-  return Texture::Load(ResourceFile(reference, ".png"));
+  if (!texture) return nullptr;
+  std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
+  shared[reference] = texture;
+  return texture;
 }
 }  // namespace
 

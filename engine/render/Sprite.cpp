@@ -34,13 +34,13 @@ glm::vec4 Sprite::Uv() const {
 
 std::shared_ptr<Texture> Sprite::TextureFromSprite() const {
   if (!texture) return nullptr;
-  if (static_cast<int>(rect.z) == texture->Width()) return texture;
-  int w = static_cast<int>(rect.z), h = static_cast<int>(rect.w);
+  const int w = static_cast<int>(rect.z), h = static_cast<int>(rect.w);
+  if (static_cast<int>(rect.x) == 0 && static_cast<int>(rect.y) == 0 && w == texture->Width() && h == texture->Height()) {
+    return texture;
+  }
   // The region is copied when it is first drawn or read, so a run with no
   // renderer never reads the atlas's pixels for it.
-  auto copy = Texture::Deferred(w, h, [source = texture, x = static_cast<int>(rect.x), y = static_cast<int>(rect.y), w, h] {
-    return source->GetPixels(x, y, w, h);
-  });
+  auto copy = Texture::Region(texture, static_cast<int>(rect.x), static_cast<int>(rect.y), w, h);
   copy->name = name;
   return copy;
 }

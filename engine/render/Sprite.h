@@ -25,9 +25,11 @@ public:
   /// Texture coordinates of the rectangle: min (x, y) and max (z, w).
   glm::vec4 Uv() const;
 
-  /// When the rectangle is as wide as the texture, the shared texture itself
+  /// When the rectangle covers the whole texture, the shared texture itself
   /// (changing it changes every user). Otherwise a new texture of the
-  /// rectangle's size (truncated to whole pixels) holding a copy of its pixels.
+  /// rectangle's size (truncated to whole pixels) holding a copy of its pixels:
+  /// in an atlas packed to its content a sprite may be as wide as the sheet
+  /// and still be only a part of it.
   std::shared_ptr<Texture> TextureFromSprite() const;
 
   /// A sprite covering the whole of `texture`.

@@ -74,6 +74,39 @@ void Texture::EnsurePixels() const {
   if (pixels_.size() != static_cast<std::size_t>(width_) * height_ * 4) pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
 }
 
+std::shared_ptr<Texture> Texture::Region(const std::shared_ptr<Texture>& source, int x, int y, int w, int h) {
+  // Counts the region as waiting until it first reads its pixels or is destroyed unread.
+  struct Waiting {
+    std::shared_ptr<Texture> source;
+    bool waiting = true;
+    void Done() {
+      if (!waiting) return;
+      waiting = false;
+      --source->pendingRegions_;
+      source->EndRegionRead();
+    }
+    ~Waiting() { Done(); }
+  };
+  ++source->pendingRegions_;
+  auto waiting = std::make_shared<Waiting>();
+  waiting->source = source;
+  return Deferred(w, h, [waiting, x, y, w, h] {
+    std::vector<std::uint8_t> pixels = waiting->source->CopyOut(x, y, w, h);
+    waiting->Done();
+    // Read again later (after the region let its own copy go): the source's
+    // pixels were made for this read only.
+    waiting->source->EndRegionRead();
+    return pixels;
+  });
+}
+
+void Texture::EndRegionRead() const {
+  if (pendingRegions_ > 0 || !source_ || copyUsed_ || makePixels_) return;
+  pixels_.clear();
+  pixels_.shrink_to_fit();
+  makePixels_ = source_;
+}
+
 const std::shared_ptr<Texture>& Texture::White() {
   static std::shared_ptr<Texture> white = [] {
     auto t = std::make_shared<Texture>(1, 1);
@@ -103,8 +136,12 @@ void Texture::SetPixel(int x, int y, const glm::vec4& color) {
 }
 
 std::vector<std::uint8_t> Texture::GetPixels(int x, int y, int w, int h) const {
-  EnsurePixels();
   copyUsed_ = true;
+  return CopyOut(x, y, w, h);
+}
+
+std::vector<std::uint8_t> Texture::CopyOut(int x, int y, int w, int h) const {
+  EnsurePixels();
   std::vector<std::uint8_t> out(static_cast<std::size_t>(std::max(w, 0)) * std::max(h, 0) * 4, 0);
   for (int row = 0; row < h; ++row) {
     for (int col = 0; col < w; ++col) {

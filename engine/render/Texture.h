@@ -37,6 +37,12 @@ public:
   /// from the bottom up) when they are first needed; fewer bytes than the
   /// size needs leave it transparent.
   static std::shared_ptr<Texture> Deferred(int width, int height, std::function<std::vector<std::uint8_t>()> make);
+  /// A texture of the block (x, y, w, h) of `source` (from the bottom-left),
+  /// its pixels copied from the source when first needed. A loaded source
+  /// decodes its pixels for that and lets them go again once no region made
+  /// from it is waiting to be read (unless something else read or changed
+  /// them), so that an atlas whose sprites are copied out does not stay in memory.
+  static std::shared_ptr<Texture> Region(const std::shared_ptr<Texture>& source, int x, int y, int w, int h);
   /// A 1 × 1 opaque white texture, used when a material has no "_MainTex".
   static const std::shared_ptr<Texture>& White();
 
@@ -81,6 +87,10 @@ private:
   void CopyIn(int x, int y, int w, int h, const std::vector<std::uint8_t>& rgba);
   /// Makes a loaded or deferred texture's pixels, once.
   void EnsurePixels() const;
+  /// The block's bytes, as GetPixels, without keeping the memory copy for it.
+  std::vector<std::uint8_t> CopyOut(int x, int y, int w, int h) const;
+  /// Lets go of pixels that only region reads needed, once none is waiting.
+  void EndRegionRead() const;
   void Upload();
   int width_;
   int height_;
@@ -91,6 +101,8 @@ private:
   std::function<std::vector<std::uint8_t>()> source_;
   /// The memory copy was read or changed since it was made: it stays.
   mutable bool copyUsed_ = false;
+  /// Regions made from this texture that have not read their pixels yet.
+  mutable int pendingRegions_ = 0;
   unsigned glName_ = 0;
   unsigned generation_ = 0;
   bool dirty_ = true;

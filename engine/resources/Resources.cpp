@@ -1,5 +1,9 @@
 #include "engine/resources/Resources.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 
 #include <glm/gtc/quaternion.hpp>
@@ -318,6 +322,11 @@ std::size_t Resources::UnloadUnusedNow() {
     total += freed;
     if (freed == 0) break;
   }
+#ifdef __GLIBC__
+  // What the assets held (decoded pixels, the driver's copies of textures) is
+  // free now but scattered through the heap; hand its pages back to the system.
+  if (total > 0) malloc_trim(0);
+#endif
   return total;
 }
 

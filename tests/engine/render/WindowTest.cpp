@@ -8,6 +8,7 @@
 #include "engine/render/Capture.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/Png.h"
+#include "engine/scene/PictureChanges.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/World.h"
 #include "engine/ui/Canvas.h"
@@ -38,9 +39,19 @@ TEST(RealWindow, DISABLED_OpensRendersFramesAndWritesACapture) {
   rect->sizeDelta = {0, 0};
   panel->AddComponent<Image>()->color = {0, 1, 0, 1};
   for (int frame = 0; frame < 5; ++frame) {
-    if (frame == 4) CaptureScreenTo(capture);
+    if (frame == 4) {
+      EXPECT_EQ(Graphics::Get().FrameTarget(), nullptr) << "frames drawn straight into the window need none";
+      CaptureScreenTo(capture);
+    }
     LayoutRenderPresent();
   }
+  EXPECT_NE(Graphics::Get().FrameTarget(), nullptr) << "the capture's frame was drawn into one";
+  // A run's frames (the scene changes every frame) go to the window: the frame target is let go.
+  for (int frame = 0; frame < Graphics::kFrameTargetIdleFrames; ++frame) {
+    PictureChanges::Mark();
+    LayoutRenderPresent();
+  }
+  EXPECT_EQ(Graphics::Get().FrameTarget(), nullptr);
   World::Get().Clear();
   Graphics::Get().Close();
 }

@@ -4,6 +4,8 @@
 
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Png.h"
@@ -78,6 +80,22 @@ TEST_F(UnloadUnusedTest, AnAtlasStaysWhileAMaterialUsesItsTexture) {
   painted.reset();
   EXPECT_EQ(Resources::Get().UnloadUnusedNow(), 2u) << "the material, then the atlas it kept";
   EXPECT_TRUE(wide.expired());
+}
+
+TEST_F(UnloadUnusedTest, MaterialsNamingOneSpriteShareItsCopyWhileEitherLives) {
+  const auto json = nlohmann::json::parse(R"({"shader": "Unlit", "textures": {"_MainTex": "Atlas/Icons#Star"}})");
+  std::shared_ptr<Material> first = Material::FromJson(json, "first");
+  std::shared_ptr<Material> second = Material::FromJson(json, "second");
+  ASSERT_NE(first->MainTexture(), nullptr);
+  EXPECT_EQ(first->MainTexture()->Width(), 2) << "a copy of the sprite's part of the atlas";
+  EXPECT_EQ(second->MainTexture(), first->MainTexture()) << "one copy for both, not one each";
+  const auto gem = nlohmann::json::parse(R"({"shader": "Unlit", "textures": {"_MainTex": "Atlas/Icons#Gem"}})");
+  EXPECT_NE(Material::FromJson(gem, "gem")->MainTexture(), first->MainTexture()) << "another sprite, another copy";
+  std::weak_ptr<engine::Texture> shared = first->MainTexture();
+  first.reset();
+  second.reset();
+  EXPECT_TRUE(shared.expired()) << "the shared copy goes with its last material";
+  EXPECT_NE(Material::FromJson(json, "again")->MainTexture(), nullptr) << "and is made again when named again";
 }
 
 TEST_F(UnloadUnusedTest, AnUnloadAskedForInAFrameWaitsForTheObjectsDestroyedInIt) {
