@@ -196,7 +196,7 @@ void RenderCamera(Camera& camera, RenderTexture& screen) {
     Node* owner = renderer->GetNode();
     if (renderer->IsDestroyed() || !renderer->Enabled() || !IsInLoadedScene(owner)) continue;
     if ((camera.cullingMask & (1u << owner->Layer())) == 0) continue;
-    if (renderer->DrawnByCanvas()) continue;
+    if (renderer->DrawnByCanvas() || renderer->DrawsNothing()) continue;
     Bounds bounds;
     if (batching && renderer->WorldBounds(bounds) && frustum.Excludes(bounds)) {
       ++culled;

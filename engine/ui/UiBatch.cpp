@@ -92,6 +92,11 @@ bool Overlaps(const glm::vec4& a, const glm::vec4& b) {
          b.y <= a.w + kOverlapMargin;
 }
 
+// UI triangles are blended by their alpha: one of alpha 0 leaves every pixel
+// as it was (colour and alpha), so it is not drawn at all. A full-screen
+// catcher of taps costs a whole screen of pixels otherwise.
+bool Invisible(const Color& color) { return !(color.a > 0.0f); }
+
 glm::vec4 Union(const glm::vec4& a, const glm::vec4& b) {
   return {glm::min(glm::vec2(a), glm::vec2(b)), glm::max(glm::vec2(a.z, a.w), glm::vec2(b.z, b.w))};
 }
@@ -149,6 +154,7 @@ UiBatch::Run& UiBatch::RunFor(const std::shared_ptr<Texture>& texture, const glm
 
 void UiBatch::AddQuad(const std::shared_ptr<Texture>& texture, const glm::mat4& matrix, const glm::vec2 corners[4],
                       const glm::vec2 uvs[4], const Color& color) {
+  if (Invisible(color)) return;
   auto base = static_cast<std::uint32_t>(mesh_.vertices.size());
   for (int i = 0; i < 4; ++i) {
     mesh_.vertices.push_back({glm::vec3(matrix * glm::vec4(corners[i], 0.0f, 1.0f)), {0, 0, -1}, uvs[i], color});
@@ -159,7 +165,7 @@ void UiBatch::AddQuad(const std::shared_ptr<Texture>& texture, const glm::mat4& 
 
 void UiBatch::AddFan(const std::shared_ptr<Texture>& texture, const glm::mat4& matrix, glm::vec2 centre, glm::vec2 centreUv,
                      const std::vector<glm::vec2>& rim, const std::vector<glm::vec2>& rimUvs, const Color& color) {
-  if (rim.size() < 2) return;
+  if (rim.size() < 2 || Invisible(color)) return;
   auto base = static_cast<std::uint32_t>(mesh_.vertices.size());
   mesh_.vertices.push_back({glm::vec3(matrix * glm::vec4(centre, 0.0f, 1.0f)), {0, 0, -1}, centreUv, color});
   for (std::size_t i = 0; i < rim.size(); ++i) {
