@@ -1,5 +1,6 @@
 #include "engine/render/Material.h"
 
+#include <map>
 
 #include <nlohmann/json.hpp>
 
@@ -23,10 +24,18 @@ std::map<std::string, std::shared_ptr<Material>>& Cache() {
 }
 
 // A texture property names a sprite ("Atlas/Paint#Brush") or a PNG resource ("Textures/Noise").
+// Materials naming the same sprite share one texture of it while any of them
+// holds it: the run's glows then have one texture, draw as instances of one
+// call and hold one copy of the pixels. Materials never write into their textures.
 std::shared_ptr<Texture> TextureFromReference(const std::string& reference) {
   if (auto hash = reference.find('#'); hash != std::string::npos) {
+    static std::map<std::string, std::weak_ptr<Texture>> shared;
+    if (std::shared_ptr<Texture> held = shared[reference].lock()) return held;
     auto sprite = SpriteAtlas::LoadSprite(reference.substr(0, hash), reference.substr(hash + 1));
-    return sprite ? sprite->TextureFromSprite() : nullptr;
+    std::shared_ptr<Texture> texture = sprite ? sprite->TextureFromSprite() : nullptr;
+    std::erase_if(shared, [](const auto& entry) { return entry.second.expired(); });
+    if (texture) shared[reference] = texture;
+    return texture;
   }
   return Texture::Load(ResourceFile(reference, ".png"));
 }
