@@ -255,6 +255,16 @@ Figure Child(const std::string& self, const std::string& args) {
   return figure;
 }
 
+// Now and then the floor's window shows nothing for a whole run (its
+// process then spends no more than its main thread does, and less memory): a
+// floor that low would make every ratio meaningless, so it is measured again once.
+Figure Floor(const std::string& self, int fps) {
+  const std::string args = "--floor " + std::to_string(fps);
+  Figure floor = Child(self, args);
+  if (floor.cpu >= 0.0 && floor.cpu < 1.5 * floor.main) floor = Child(self, args);
+  return floor;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -264,8 +274,8 @@ int main(int argc, char** argv) {
   // Sound goes to SDL's silent device, so that the figures do not depend on the machine's.
   ::setenv("SDL_AUDIODRIVER", "dummy", 0);
   const std::string self = argv[0];
-  const Figure floor60 = Child(self, "--floor 60");
-  const Figure floor120 = Child(self, "--floor 120");
+  const Figure floor60 = Floor(self, 60);
+  const Figure floor120 = Floor(self, 120);
   const Figure songList = Child(self, "--case songlist 60");
   const Figure paused = Child(self, "--case paused 60");
   const Figure minimised = Child(self, "--case minimised 60");

@@ -27,7 +27,9 @@ std::map<std::string, std::shared_ptr<Material>>& Cache() {
 // A texture property names a sprite ("Atlas/Paint#Brush") or a PNG resource
 // ("Textures/Noise"). Materials that name the same one share its texture while
 // any of them lives: every particle or renderer built from a prefab would
-// otherwise hold a copy of its own, in memory and on the GPU.
+// otherwise hold a copy of its own, in memory and on the GPU, and the run's
+// glows could not draw as instances of one call. Materials never write into
+// their textures.
 std::shared_ptr<Texture> TextureFromReference(const std::string& reference) {
   static std::map<std::string, std::weak_ptr<Texture>> shared;
   if (auto it = shared.find(reference); it != shared.end()) {

@@ -54,6 +54,9 @@ public:
 
   /// Drawn after opaque renderers, blended, without depth writes.
   virtual bool Transparent() const { return sharedMaterial_ && sharedMaterial_->transparent; }
+  /// A blended renderer whose "_Color" has alpha 0: every fragment it would
+  /// draw has alpha 0 and leaves the pixel as it was, so cameras skip it.
+  bool DrawsNothing() const { return Transparent() && !(EffectiveColor("_Color").a > 0.0f); }
   /// Draws with the current camera's context. Needs a GL context.
   virtual void Draw(const RenderContext& context) = 0;
   /// The box, in world units, around everything Draw would put on screen

@@ -33,7 +33,8 @@ public:
       Fold(word);
     }
     std::uint64_t tail = 0;
-    std::memcpy(&tail, p, bytes);
+    // An empty list may have no storage at all (a canvas whose every element is invisible).
+    if (bytes > 0) std::memcpy(&tail, p, bytes);
     Fold(tail ^ (static_cast<std::uint64_t>(bytes) << 56));
   }
   template <class T>

@@ -12,6 +12,25 @@
 #include "engine/render/Shader.h"
 #include "engine/scene/PictureChanges.h"
 
+
+#include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
+namespace uidbg {
+int frame = 0;
+bool Now() { static const char* e = getenv("PT_DUMP"); return e && frame == atoi(e); }
+unsigned query = 0;
+void Begin() {
+  using GenQ = void (*)(int, unsigned*); using BeginQ = void (*)(unsigned, unsigned);
+  if (!query) ((GenQ)SDL_GL_GetProcAddress("glGenQueries"))(1, &query);
+  ((BeginQ)SDL_GL_GetProcAddress("glBeginQuery"))(0x8914, query);
+}
+unsigned End() {
+  using EndQ = void (*)(unsigned); using GetQ = void (*)(unsigned, unsigned, unsigned*);
+  ((EndQ)SDL_GL_GetProcAddress("glEndQuery"))(0x8914);
+  unsigned n = 0; ((GetQ)SDL_GL_GetProcAddress("glGetQueryObjectuiv"))(query, 0x8866, &n); return n;
+}
+}
 namespace engine {
 
 namespace {
@@ -92,6 +111,11 @@ bool Overlaps(const glm::vec4& a, const glm::vec4& b) {
          b.y <= a.w + kOverlapMargin;
 }
 
+// UI triangles are blended by their alpha: one of alpha 0 leaves every pixel
+// as it was (colour and alpha), so it is not drawn at all. A full-screen
+// catcher of taps costs a whole screen of pixels otherwise.
+bool Invisible(const Color& color) { return !(color.a > 0.0f); }
+
 glm::vec4 Union(const glm::vec4& a, const glm::vec4& b) {
   return {glm::min(glm::vec2(a), glm::vec2(b)), glm::max(glm::vec2(a.z, a.w), glm::vec2(b.z, b.w))};
 }
@@ -149,6 +173,7 @@ UiBatch::Run& UiBatch::RunFor(const std::shared_ptr<Texture>& texture, const glm
 
 void UiBatch::AddQuad(const std::shared_ptr<Texture>& texture, const glm::mat4& matrix, const glm::vec2 corners[4],
                       const glm::vec2 uvs[4], const Color& color) {
+  if (Invisible(color)) return;
   auto base = static_cast<std::uint32_t>(mesh_.vertices.size());
   for (int i = 0; i < 4; ++i) {
     mesh_.vertices.push_back({glm::vec3(matrix * glm::vec4(corners[i], 0.0f, 1.0f)), {0, 0, -1}, uvs[i], color});
@@ -159,7 +184,7 @@ void UiBatch::AddQuad(const std::shared_ptr<Texture>& texture, const glm::mat4& 
 
 void UiBatch::AddFan(const std::shared_ptr<Texture>& texture, const glm::mat4& matrix, glm::vec2 centre, glm::vec2 centreUv,
                      const std::vector<glm::vec2>& rim, const std::vector<glm::vec2>& rimUvs, const Color& color) {
-  if (rim.size() < 2) return;
+  if (rim.size() < 2 || Invisible(color)) return;
   auto base = static_cast<std::uint32_t>(mesh_.vertices.size());
   mesh_.vertices.push_back({glm::vec3(matrix * glm::vec4(centre, 0.0f, 1.0f)), {0, 0, -1}, centreUv, color});
   for (std::size_t i = 0; i < rim.size(); ++i) {
@@ -205,9 +230,12 @@ void UiBatch::Draw(glm::vec2 canvasSize, glm::ivec2 target) {
       Graphics::Get().ApplyRedrawArea();
     }
     run.texture->Bind(0);
+    if (uidbg::Now()) uidbg::Begin();
     mesh_.Draw(static_cast<int>(run.first), static_cast<int>(run.count));
+    if (uidbg::Now()) fprintf(stderr, "DUMP ui %s tris=%u %dx%d px=%u\n", run.texture->name.c_str(), run.count / 3, run.texture->Width(), run.texture->Height(), uidbg::End());
   }
   Graphics::Get().ApplyRedrawArea();
 }
 
 }  // namespace engine
+void UiDbgTick() { ++uidbg::frame; }

@@ -4,7 +4,7 @@
 // takes a few draw calls. Triangles are drawn in the order they were added
 // wherever they overlap: one joins an earlier run of its texture and clip only
 // when nothing added after that run lies under it (with batching off, only the
-// last run).
+// last run). Triangles of alpha 0 are left out: blending them changes nothing.
 #include <memory>
 #include <optional>
 #include <vector>

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/AppFolders.h"
 #include "engine/render/Camera.h"
@@ -214,6 +215,55 @@ TEST_F(BatchedDrawingTest, MovingABlendedRendererOrTheCameraSortsAgain) {
     EXPECT_EQ(batched.culled, 0);
     world.Clear();
   }
+}
+
+
+// Blended draws of alpha 0 change no pixel, so they are left out: a UI tap
+// catcher over the whole screen and a faded-out plane in front of the scene.
+TEST_F(BatchedDrawingTest, DrawsOfAlphaZeroAreLeftOutAndThePictureStays) {
+  BuildScene();
+  Frame before = Draw(true);
+  auto glass = std::make_shared<Material>("Unlit");
+  glass->transparent = true;
+  const Color faded{1, 1, 1, 0};
+  Add("Faded", "Quad", {0, 1, 0}, glass, &faded)->SetLocalScale(glm::vec3(20.0f));
+  Node* canvas = World::Get().CreateNode("Catcher");
+  canvas->AddComponent<Canvas>();
+  Box(canvas, {360, 780}, {720, 1560})->GetNode()->AddComponent<Image>()->color = faded;
+  Frame after = Draw(true);
+  EXPECT_EQ(DifferentPixels(before.pixels, after.pixels), 0);
+  EXPECT_EQ(after.drawCalls, before.drawCalls);
+  // Seen at all, each would cost a draw call of its own.
+  EXPECT_GT(Draw(false).drawCalls, before.drawCalls);
+}
+
+// Glows of two materials that name one sprite, in different colours and
+// one behind the other, are drawn far to near as instances of one call.
+TEST_F(BatchedDrawingTest, GlowsOfMaterialsNamingOneSpriteTakeOneDrawCall) {
+  AppFolders::Set(AppFolders::Discover(temp.Path() / "data"));
+  World& world = World::Get();
+  Node* eye = world.CreateNode("Camera");
+  eye->SetPosition({0, 4, -4});
+  eye->SetEulerAngles({30, 0, 0});
+  eye->AddComponent<Camera>()->backgroundColor = {0.1f, 0.1f, 0.2f, 1};
+  const nlohmann::json rim = {{"shader", "Unlit"}, {"transparent", true}, {"textures", {{"_MainTex", "Atlas/Run#Glow"}}},
+                              {"colors", {{"_Color", {1, 1, 1, 0.55}}}}};
+  nlohmann::json top = rim;
+  top["colors"]["_Color"] = {0.3, 1, 0.5, 0.8};
+  const std::shared_ptr<Material> materials[] = {Material::FromJson(rim, "rim"), Material::FromJson(top, "top")};
+  ASSERT_NE(materials[0]->MainTexture(), nullptr);
+  EXPECT_EQ(materials[0]->MainTexture(), materials[1]->MainTexture());
+  constexpr int kGlows = 12;
+  for (int i = 0; i < kGlows; ++i) {
+    Node* glow = Add("Glow", "Quad", {0.3f * static_cast<float>(i % 4) - 0.5f, 0.5f, 1.0f + 0.6f * static_cast<float>(i)},
+                     materials[i % 2]);
+    glow->SetLocalScale(glm::vec3(2.0f));
+  }
+  Frame plain = Draw(false);
+  Frame batched = Draw(true);
+  EXPECT_EQ(plain.drawCalls, kGlows);
+  EXPECT_EQ(batched.drawCalls, 1);
+  EXPECT_EQ(DifferentPixels(plain.pixels, batched.pixels), 0);
 }
 
 }  // namespace
