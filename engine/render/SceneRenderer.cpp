@@ -1,10 +1,6 @@
 #include "engine/render/SceneRenderer.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <SDL.h>
 #include <exception>
 #include <numeric>
 #include <string>
@@ -34,23 +30,6 @@ bool IsInLoadedScene(const Node* node) {
   return up->ActiveSelf() && up->GetScene() != nullptr;
 }
 
-
-namespace dbg {
-int frame = 0;
-bool Now() { static const char* e = getenv("PT_DUMP"); return e && frame == atoi(e); }
-std::string Path(const Node* n) { std::string s; for (; n; n = n->Parent()) s = n->Name() + "/" + s; return s; }
-unsigned query = 0;
-void Begin() {
-  using GenQ = void (*)(int, unsigned*); using BeginQ = void (*)(unsigned, unsigned);
-  if (!query) ((GenQ)SDL_GL_GetProcAddress("glGenQueries"))(1, &query);
-  ((BeginQ)SDL_GL_GetProcAddress("glBeginQuery"))(0x8914, query);
-}
-unsigned End() {
-  using EndQ = void (*)(unsigned); using GetQ = void (*)(unsigned, unsigned, unsigned*);
-  ((EndQ)SDL_GL_GetProcAddress("glEndQuery"))(0x8914);
-  unsigned n = 0; ((GetQ)SDL_GL_GetProcAddress("glGetQueryObjectuiv"))(query, 0x8866, &n); return n;
-}
-}
 namespace {
 constexpr const char* kDrawFailed = "a renderer failed to draw: ";
 
@@ -109,9 +88,7 @@ void SortFarToNear(const Camera& camera, glm::vec3 eye, std::vector<Renderer*>& 
 
 void DrawOne(Renderer* renderer, const RenderContext& context) {
   try {
-    if (dbg::Now()) dbg::Begin();
     renderer->Draw(context);
-    if (dbg::Now()) fprintf(stderr, "DUMP one %s %s t=%d px=%u\n", renderer->TypeName().c_str(), dbg::Path(renderer->GetNode()).c_str(), renderer->Transparent(), dbg::End());
   } catch (const std::exception& e) {
     Log::Error(std::string(kDrawFailed) + e.what());
   }
@@ -128,9 +105,7 @@ void DrawGroup(const InstanceKey& key, const std::vector<MeshRenderer*>& members
   try {
     scratch.clear();
     for (MeshRenderer* member : members) scratch.push_back(member->Instance(context));
-    if (dbg::Now()) dbg::Begin();
     MeshRenderer::DrawInstances(key, scratch);
-    if (dbg::Now()) fprintf(stderr, "DUMP group%zu %s t=%d px=%u\n", members.size(), dbg::Path(members.front()->GetNode()).c_str(), members.front()->Transparent(), dbg::End());
   } catch (const std::exception& e) {
     Log::Error(std::string(kDrawFailed) + e.what());
   }
@@ -232,7 +207,6 @@ void RenderCamera(Camera& camera, RenderTexture& screen) {
   graphics.CountCulled(culled);
   SortFarToNear(camera, context.cameraPosition, blended, batching);
 
-  { static const char* e = getenv("PT_SKIP"); if (e && strstr(e, "opaque")) opaque.clear(); if (e && strstr(e, "blended")) blended.clear(); if (e && strstr(e, "particles")) std::erase_if(blended, [](Renderer* r) { return r->TypeName() != "MeshRenderer"; }); if (e && strstr(e, "blocks")) std::erase_if(blended, [](Renderer* r) { return r->TypeName() == "MeshRenderer" && dbg::Path(r->GetNode()).find("Blocks") != std::string::npos; }); }
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
   gl::Disable(GL_CULL_FACE);
@@ -303,8 +277,6 @@ void RenderCameras(RenderTexture& screen, CameraPass pass) {
     if (camera->overCanvases == over) cameras.push_back(camera);
   }
   std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
-  if (!over) ++dbg::frame;
-  if (dbg::Now()) fprintf(stderr, "DUMP size %d %d\n", Graphics::Get().DrawableSize().x, Graphics::Get().DrawableSize().y);
   for (Camera* camera : cameras) RenderCamera(*camera, screen);
   screen.Bind();
 }

@@ -12,25 +12,6 @@
 #include "engine/render/Shader.h"
 #include "engine/scene/PictureChanges.h"
 
-
-#include <SDL.h>
-#include <cstdio>
-#include <cstdlib>
-namespace uidbg {
-int frame = 0;
-bool Now() { static const char* e = getenv("PT_DUMP"); return e && frame == atoi(e); }
-unsigned query = 0;
-void Begin() {
-  using GenQ = void (*)(int, unsigned*); using BeginQ = void (*)(unsigned, unsigned);
-  if (!query) ((GenQ)SDL_GL_GetProcAddress("glGenQueries"))(1, &query);
-  ((BeginQ)SDL_GL_GetProcAddress("glBeginQuery"))(0x8914, query);
-}
-unsigned End() {
-  using EndQ = void (*)(unsigned); using GetQ = void (*)(unsigned, unsigned, unsigned*);
-  ((EndQ)SDL_GL_GetProcAddress("glEndQuery"))(0x8914);
-  unsigned n = 0; ((GetQ)SDL_GL_GetProcAddress("glGetQueryObjectuiv"))(query, 0x8866, &n); return n;
-}
-}
 namespace engine {
 
 namespace {
@@ -230,12 +211,9 @@ void UiBatch::Draw(glm::vec2 canvasSize, glm::ivec2 target) {
       Graphics::Get().ApplyRedrawArea();
     }
     run.texture->Bind(0);
-    if (uidbg::Now()) uidbg::Begin();
     mesh_.Draw(static_cast<int>(run.first), static_cast<int>(run.count));
-    if (uidbg::Now()) fprintf(stderr, "DUMP ui %s tris=%u %dx%d px=%u\n", run.texture->name.c_str(), run.count / 3, run.texture->Width(), run.texture->Height(), uidbg::End());
   }
   Graphics::Get().ApplyRedrawArea();
 }
 
 }  // namespace engine
-void UiDbgTick() { ++uidbg::frame; }

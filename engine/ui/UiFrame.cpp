@@ -1,8 +1,6 @@
 #include "engine/ui/UiFrame.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <cmath>
 #include <optional>
 #include <unordered_set>
@@ -35,7 +33,6 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
-void UiDbgTick();
 namespace engine {
 
 void DispatchUiPointerEvents() { EventSystem::Get().Process(); }
@@ -99,11 +96,10 @@ void DrawPreparedFrame() {
     if (std::optional<glm::vec4> changed = PreparedCanvasesChangedArea()) area = PixelArea(*changed, *frame);
   }
   graphics.ResetFrameStats();
-  ::UiDbgTick();
   graphics.SetRedrawArea(area);
   frame->Clear(Color(0.0f, 0.0f, 0.0f, 1.0f));
   RenderCameras(*frame, CameraPass::UnderCanvases);
-  { static const char* e = getenv("PT_SKIP"); if (!(e && strstr(e, "canvas"))) DrawPreparedCanvases(*frame); }
+  DrawPreparedCanvases(*frame);
   RenderCameras(*frame, CameraPass::OverCanvases);
   graphics.SetRedrawArea(std::nullopt);
   graphics.ApplyRedrawArea();
