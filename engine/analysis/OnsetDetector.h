@@ -44,9 +44,11 @@ struct OnsetSettings {
   /// dB louder, and a soft instrument in its own band as for the drums.
   /// 0 hears the magnitudes as they are.
   float whiteningSeconds = 10.0f;
-  /// A bin's peak never counts as smaller than this (linear magnitude), so
-  /// near-silent bins (reverb tails, noise) are not raised to full weight.
-  float whiteningFloor = 1e-3f;
+  /// A bin's peak never counts as smaller than this (the analysis window's
+  /// unscaled magnitude: a full-scale sine reads about bufferSize / 4), so
+  /// the quiet bins of a noise bed or a reverb tail are not raised to the
+  /// weight of the instruments and do not bury their onsets.
+  float whiteningFloor = 1.0f;
   /// Added to every onset time, seconds: what is left of the detector's lag
   /// once aubio's own estimate (4.3 steps) is taken off, measured as the mean
   /// error over the song library (positive moves onsets later).

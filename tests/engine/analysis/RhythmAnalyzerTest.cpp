@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <thread>
 
 #include "engine/analysis/OnsetDetector.h"
@@ -81,6 +82,55 @@ TEST(OnsetDetector, AFunctionOfOneBandHearsEveryQuietSoundInIt) {
     auto near = std::find_if(found.begin(), found.end(), [&](double f) { return std::abs(f - t) < 0.02; });
     EXPECT_NE(near, found.end()) << "the quiet burst at " << t << " in " << testing::PrintToString(found);
   }
+}
+
+// Loud low drum hits every 0.25 s for 12 s; from 6 s on, quiet high plucks
+// (30 dB below the drums) on the off-beats between them; the whole over a
+// faint noise bed, as a mix always has one.
+engine::ClipPtr QuietPlucksUnderDrums(std::vector<double>& onsets) {
+  constexpr int kRate = 44100;
+  std::vector<float> samples(static_cast<std::size_t>(12.5 * kRate), 0.0f);
+  auto burst = [&](double at, double hz, double gain, double decay) {
+    const auto start = static_cast<std::size_t>(at * kRate);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(0.45 * kRate); ++i) {
+      const double t = static_cast<double>(i) / kRate;
+      const double rise = t < 0.003 ? 0.5 - 0.5 * std::cos(M_PI * t / 0.003) : 1.0;
+      samples[start + i] += static_cast<float>(gain * rise * std::exp(-t * decay) * std::sin(2.0 * M_PI * hz * t));
+    }
+  };
+  for (double t = 0.25; t < 12.0; t += 0.25) {
+    burst(t, 120.0, 0.8, 12.0);
+    onsets.push_back(t);
+  }
+  for (double t = 6.375; t < 12.0; t += 0.5) {
+    burst(t, 1800.0, 0.03, 30.0);
+    onsets.push_back(t);
+  }
+  onsets.push_back(0.0);  // the noise bed starting out of silence
+  std::sort(onsets.begin(), onsets.end());
+  std::uint32_t noise = 4242;
+  for (float& sample : samples) {
+    noise = noise * 1664525u + 1013904223u;
+    sample += 0.005f * (static_cast<float>(noise >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f);
+  }
+  return engine::AudioClip::FromFloat("plucks under drums", 1, kRate, std::move(samples));
+}
+
+TEST(OnsetDetector, WhiteningKeepsQuietPlucksBetweenLoudDrumsAndHearsNoNoise) {
+  std::vector<double> onsets;
+  engine::ClipPtr clip = QuietPlucksUnderDrums(onsets);
+  const engine::OnsetSettings settings;
+  ASSERT_GT(settings.whiteningSeconds, 0.0f);
+  // Every hit and pluck once, nothing else: without a floor under the bins'
+  // peaks, the whitened bins of the noise bed rise to the drums' weight and
+  // bury hits and plucks alike.
+  const std::vector<double> found = engine::DetectOnsets(*clip, settings);
+  ASSERT_EQ(found.size(), onsets.size()) << testing::PrintToString(found);
+  for (std::size_t i = 0; i < onsets.size(); ++i) EXPECT_NEAR(found[i], onsets[i], 0.02) << i;
+
+  engine::OnsetSettings noFloor = settings;
+  noFloor.whiteningFloor = 1e-3f;
+  EXPECT_LT(engine::DetectOnsets(*clip, noFloor).size(), onsets.size()) << "the fixture shows what the floor is for";
 }
 
 TEST(RhythmAnalyzer, FirstSecondsAtOnceTheRestInTheBackgroundDoneOnTheMainThread) {
