@@ -24,7 +24,7 @@ struct OnsetSettings {
   /// A name may take a band, "complex@300-3000": the function hears only
   /// those frequencies and picks its peaks against them alone, so a quiet
   /// arpeggio under loud drums still stands out in its own band.
-  std::string method = "hfc:0.14+complex:0.08+specflux:0.5+complex@300-3000:0.1";
+  std::string method = "hfc:0.14+complex:0.16+specflux:0.5+complex@300-3000:0.12";
   /// Analysis window and step, in samples at the clip's rate.
   int bufferSize = 1024;
   int hopSize = 256;

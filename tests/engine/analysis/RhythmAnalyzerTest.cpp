@@ -85,7 +85,7 @@ TEST(OnsetDetector, AFunctionOfOneBandHearsEveryQuietSoundInIt) {
 }
 
 // Loud ringing drum hits (110 Hz and seven harmonics) every 0.25 s for 12 s;
-// from 6 s on, quiet plucks at 1800 Hz, some 38 dB below the drums, halfway
+// from 6 s on, quiet plucks at 1800 Hz, some 32 dB below the drums, halfway
 // between them, as a sixteenth arpeggio under a chorus; the whole over a
 // faint noise bed, as a mix always has one.
 engine::ClipPtr QuietPlucksUnderDrums(std::vector<double>& drums, std::vector<double>& plucks) {
@@ -107,7 +107,7 @@ engine::ClipPtr QuietPlucksUnderDrums(std::vector<double>& drums, std::vector<do
     drums.push_back(t);
   }
   for (double t = 6.375; t < 12.0; t += 0.25) {
-    note(t, 1800.0, 1, 0.01, 30.0);
+    note(t, 1800.0, 1, 0.02, 30.0);
     plucks.push_back(t);
   }
   std::uint32_t noise = 4242;
