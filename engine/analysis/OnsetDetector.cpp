@@ -142,6 +142,11 @@ OnsetDetector::OnsetDetector(const OnsetSettings& settings, int sampleRate)
     }
     if (settings.whiteningSeconds > 0.0f) {
       f.whitening = new_aubio_spectral_whitening(size, hop, static_cast<uint_t>(sampleRate));
+      if (f.whitening == nullptr) {
+        del_aubio_specdesc(f.descriptor);
+        if (f.band) del_cvec(f.band);
+        throw std::invalid_argument("aubio cannot whiten the spectrum of onset method \"" + method.name + "\"");
+      }
       aubio_spectral_whitening_set_relax_time(f.whitening, settings.whiteningSeconds);
       aubio_spectral_whitening_set_floor(f.whitening, settings.whiteningFloor);
       f.whitened = new_cvec(size);
