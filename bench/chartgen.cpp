@@ -20,7 +20,8 @@
 // beside those styled from the score (RunCharts).
 //
 //   chartgen [--songs DIR]... [--truth DIR] [--method M] [--threshold T]
-//            [--silence DB] [--minioi S] [--hop N] [--buffer N] [--correction S] [--dump DIR]
+//            [--silence DB] [--minioi S] [--hop N] [--buffer N] [--correction S] [--whiten S]
+//            [--whiten-floor F] [--dump DIR]
 //            [--speed-runs N] [--onsets 0] [--charts 1]
 // Without folders it takes the library (the build's packaged songs, the song
 // server's songs and the build's truth files), then the unseen set
@@ -410,6 +411,8 @@ int main(int argc, char** argv) {
     else if (flag == "--buffer") settings.bufferSize = std::stoi(value);
     else if (flag == "--correction") settings.timingCorrectionSeconds = std::stod(value);
     else if (flag == "--dump") dump = value;
+    else if (flag == "--whiten") settings.whiteningSeconds = std::stof(value);
+    else if (flag == "--whiten-floor") settings.whiteningFloor = std::stof(value);
     else if (flag == "--speed-runs") speedRuns = std::stoi(value);
     else if (flag == "--charts") charts = value != "0";
     else if (flag == "--onsets") onsets = value != "0";

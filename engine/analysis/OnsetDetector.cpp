@@ -28,6 +28,12 @@ struct OnsetDetector::Aubio {
     // against that band alone, not against the drums over the whole spectrum.
     std::size_t fromBin = 0;
     cvec_t* band = nullptr;
+    // Each bin of what this function hears divided by that bin's own recent
+    // peak, so the notes of a quiet verse rise as far above their surround as
+    // those of a loud chorus, and a quiet instrument's band counts as much as
+    // the drums' (null: the magnitudes as they are).
+    aubio_spectral_whitening_t* whitening = nullptr;
+    cvec_t* whitened = nullptr;
     std::size_t lastOnset = 0;  // frames, before the delay is taken off
     bool any = false;
   };
@@ -43,6 +49,8 @@ struct OnsetDetector::Aubio {
       if (f.value) del_fvec(f.value);
       if (f.peak) del_fvec(f.peak);
       if (f.band) del_cvec(f.band);
+      if (f.whitening) del_aubio_spectral_whitening(f.whitening);
+      if (f.whitened) del_cvec(f.whitened);
     }
     if (phaseVocoder) del_aubio_pvoc(phaseVocoder);
     if (spectrum) del_cvec(spectrum);
@@ -132,6 +140,17 @@ OnsetDetector::OnsetDetector(const OnsetSettings& settings, int sampleRate)
       if (f.band) del_cvec(f.band);
       throw std::invalid_argument("aubio has no onset method \"" + method.name + "\"");
     }
+    if (settings.whiteningSeconds > 0.0f) {
+      f.whitening = new_aubio_spectral_whitening(size, hop, static_cast<uint_t>(sampleRate));
+      if (f.whitening == nullptr) {
+        del_aubio_specdesc(f.descriptor);
+        if (f.band) del_cvec(f.band);
+        throw std::invalid_argument("aubio cannot whiten the spectrum of onset method \"" + method.name + "\"");
+      }
+      aubio_spectral_whitening_set_relax_time(f.whitening, settings.whiteningSeconds);
+      aubio_spectral_whitening_set_floor(f.whitening, settings.whiteningFloor);
+      f.whitened = new_cvec(size);
+    }
     f.picker = new_aubio_peakpicker();
     aubio_peakpicker_set_threshold(f.picker, method.threshold);
     f.value = new_fvec(1);
@@ -159,13 +178,18 @@ void OnsetDetector::Process(const float* samples, std::size_t count, std::vector
     // one closer than the shortest gap to the last onset is the same sound.
     double earliest = -1.0;
     for (Aubio::Function& f : aubio_->functions) {
+      cvec_t* heard = aubio_->spectrum;
       if (f.band != nullptr) {
         std::copy_n(aubio_->spectrum->norm + f.fromBin, f.band->length, f.band->norm);
         std::copy_n(aubio_->spectrum->phas + f.fromBin, f.band->length, f.band->phas);
-        aubio_specdesc_do(f.descriptor, f.band, f.value);
-      } else {
-        aubio_specdesc_do(f.descriptor, aubio_->spectrum, f.value);
+        heard = f.band;
       }
+      if (f.whitening != nullptr) {
+        cvec_copy(heard, f.whitened);
+        aubio_spectral_whitening_do(f.whitening, f.whitened);
+        heard = f.whitened;
+      }
+      aubio_specdesc_do(f.descriptor, heard, f.value);
       aubio_peakpicker_do(f.picker, f.value, f.peak);
       const double position = f.peak->data[0];
       if (position <= 0.0 || silent) continue;

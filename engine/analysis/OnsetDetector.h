@@ -24,7 +24,7 @@ struct OnsetSettings {
   /// A name may take a band, "complex@300-3000": the function hears only
   /// those frequencies and picks its peaks against them alone, so a quiet
   /// arpeggio under loud drums still stands out in its own band.
-  std::string method = "hfc:0.08+complex:0.14+specflux:0.8+complex@300-3000:0.2";
+  std::string method = "hfc:0.14+complex:0.16+specflux:0.5+complex@300-3000:0.12";
   /// Analysis window and step, in samples at the clip's rate.
   int bufferSize = 1024;
   int hopSize = 256;
@@ -37,10 +37,22 @@ struct OnsetSettings {
   /// shows again in another function a step or ten later, and a second
   /// detection within this of the first is the same sound.
   float minIoiSeconds = 0.065f;
+  /// Adaptive whitening: each function hears every frequency bin divided by
+  /// that bin's own peak magnitude, a peak that falls by 60 dB over this
+  /// many seconds unless the bin grows louder again. The thresholds then
+  /// stand for the same prominence in a quiet verse as in a chorus a few
+  /// dB louder, and a soft instrument in its own band as for the drums.
+  /// 0 hears the magnitudes as they are.
+  float whiteningSeconds = 10.0f;
+  /// A bin's peak never counts as smaller than this (the analysis window's
+  /// unscaled magnitude: a full-scale sine reads about bufferSize / 4), so
+  /// the quiet bins of a noise bed or a reverb tail are not raised to the
+  /// weight of the instruments and do not bury their onsets.
+  float whiteningFloor = 1.0f;
   /// Added to every onset time, seconds: what is left of the detector's lag
   /// once aubio's own estimate (4.3 steps) is taken off, measured as the mean
   /// error over the song library (positive moves onsets later).
-  double timingCorrectionSeconds = -0.0008;
+  double timingCorrectionSeconds = 0.0007;
 };
 
 class OnsetDetector {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <thread>
 
 #include "engine/analysis/OnsetDetector.h"
@@ -81,6 +82,76 @@ TEST(OnsetDetector, AFunctionOfOneBandHearsEveryQuietSoundInIt) {
     auto near = std::find_if(found.begin(), found.end(), [&](double f) { return std::abs(f - t) < 0.02; });
     EXPECT_NE(near, found.end()) << "the quiet burst at " << t << " in " << testing::PrintToString(found);
   }
+}
+
+// Loud ringing drum hits (110 Hz and seven harmonics) every 0.25 s for 12 s;
+// from 6 s on, quiet plucks at 1800 Hz, some 32 dB below the drums, halfway
+// between them, as a sixteenth arpeggio under a chorus; the whole over a
+// faint noise bed, as a mix always has one.
+engine::ClipPtr QuietPlucksUnderDrums(std::vector<double>& drums, std::vector<double>& plucks) {
+  constexpr int kRate = 44100;
+  std::vector<float> samples(static_cast<std::size_t>(12.5 * kRate), 0.0f);
+  auto note = [&](double at, double hz, int partials, double gain, double decay) {
+    const auto start = static_cast<std::size_t>(at * kRate);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(0.45 * kRate); ++i) {
+      const double t = static_cast<double>(i) / kRate;
+      const double rise = t < 0.003 ? 0.5 - 0.5 * std::cos(M_PI * t / 0.003) : 1.0;
+      const double release = std::min(1.0, (0.45 - t) / 0.1);
+      double wave = 0.0;
+      for (int p = 1; p <= partials; ++p) wave += std::sin(2.0 * M_PI * hz * p * t) / p;
+      samples[start + i] += static_cast<float>(gain * rise * release * std::exp(-t * decay) * wave);
+    }
+  };
+  for (double t = 0.25; t < 12.0; t += 0.25) {
+    note(t, 110.0, 8, 0.8, 4.0);
+    drums.push_back(t);
+  }
+  for (double t = 6.375; t < 12.0; t += 0.25) {
+    note(t, 1800.0, 1, 0.02, 30.0);
+    plucks.push_back(t);
+  }
+  std::uint32_t noise = 4242;
+  for (float& sample : samples) {
+    noise = noise * 1664525u + 1013904223u;
+    sample += 0.005f * (static_cast<float>(noise >> 8) / static_cast<float>(1u << 24) * 2.0f - 1.0f);
+  }
+  return engine::AudioClip::FromFloat("plucks under drums", 1, kRate, std::move(samples));
+}
+
+TEST(OnsetDetector, WhiteningHearsQuietPlucksBetweenLoudDrumsAndNoNoise) {
+  std::vector<double> drums, plucks;
+  engine::ClipPtr clip = QuietPlucksUnderDrums(drums, plucks);
+  std::vector<double> onsets = drums;
+  onsets.insert(onsets.end(), plucks.begin(), plucks.end());
+  onsets.push_back(0.0);  // the noise bed starting out of silence
+  std::sort(onsets.begin(), onsets.end());
+  auto heard = [](const std::vector<double>& found, const std::vector<double>& wanted) {
+    std::size_t n = 0;
+    for (double t : wanted) {
+      n += std::any_of(found.begin(), found.end(), [&](double f) { return std::abs(f - t) < 0.02; });
+    }
+    return n;
+  };
+
+  // Each bin against its own recent peak: every hit and pluck once, nothing else.
+  const engine::OnsetSettings settings;
+  ASSERT_GT(settings.whiteningSeconds, 0.0f);
+  const std::vector<double> found = engine::DetectOnsets(*clip, settings);
+  ASSERT_EQ(found.size(), onsets.size()) << testing::PrintToString(found);
+  for (std::size_t i = 0; i < onsets.size(); ++i) EXPECT_NEAR(found[i], onsets[i], 0.02) << i;
+
+  // The magnitudes as they are: the drums' ringing buries the plucks.
+  engine::OnsetSettings plain = settings;
+  plain.whiteningSeconds = 0.0f;
+  const std::vector<double> plainFound = engine::DetectOnsets(*clip, plain);
+  EXPECT_EQ(heard(plainFound, drums), drums.size());
+  EXPECT_LT(heard(plainFound, plucks), plucks.size() / 4);
+
+  // Without a floor under the peaks, the noise bed's whitened bins rise to
+  // the instruments' weight and bury hits and plucks alike.
+  engine::OnsetSettings noFloor = settings;
+  noFloor.whiteningFloor = 1e-3f;
+  EXPECT_LT(heard(engine::DetectOnsets(*clip, noFloor), onsets), onsets.size());
 }
 
 TEST(RhythmAnalyzer, FirstSecondsAtOnceTheRestInTheBackgroundDoneOnTheMainThread) {
