@@ -10,6 +10,8 @@
 #define AUBIO_UNSTABLE 1
 #include <aubio/aubio.h>
 
+#include "engine/analysis/AubioLibrary.h"
+
 namespace engine {
 
 // One spectrum per step, shared by every detection function; each function
@@ -44,17 +46,17 @@ struct OnsetDetector::Aubio {
   std::size_t frames = 0;  // frames fed to the phase vocoder
   ~Aubio() {
     for (Function& f : functions) {
-      if (f.descriptor) del_aubio_specdesc(f.descriptor);
-      if (f.picker) del_aubio_peakpicker(f.picker);
-      if (f.value) del_fvec(f.value);
-      if (f.peak) del_fvec(f.peak);
-      if (f.band) del_cvec(f.band);
-      if (f.whitening) del_aubio_spectral_whitening(f.whitening);
-      if (f.whitened) del_cvec(f.whitened);
+      if (f.descriptor) analysis::Aubio().del_aubio_specdesc(f.descriptor);
+      if (f.picker) analysis::Aubio().del_aubio_peakpicker(f.picker);
+      if (f.value) analysis::Aubio().del_fvec(f.value);
+      if (f.peak) analysis::Aubio().del_fvec(f.peak);
+      if (f.band) analysis::Aubio().del_cvec(f.band);
+      if (f.whitening) analysis::Aubio().del_aubio_spectral_whitening(f.whitening);
+      if (f.whitened) analysis::Aubio().del_cvec(f.whitened);
     }
-    if (phaseVocoder) del_aubio_pvoc(phaseVocoder);
-    if (spectrum) del_cvec(spectrum);
-    if (in) del_fvec(in);
+    if (phaseVocoder) analysis::Aubio().del_aubio_pvoc(phaseVocoder);
+    if (spectrum) analysis::Aubio().del_cvec(spectrum);
+    if (in) analysis::Aubio().del_fvec(in);
   }
 };
 
@@ -114,10 +116,10 @@ OnsetDetector::OnsetDetector(const OnsetSettings& settings, int sampleRate)
   }
   const uint_t window = static_cast<uint_t>(settings.bufferSize);
   const uint_t hop = static_cast<uint_t>(settings.hopSize);
-  aubio_->phaseVocoder = new_aubio_pvoc(window, hop);
+  aubio_->phaseVocoder = analysis::Aubio().new_aubio_pvoc(window, hop);
   if (aubio_->phaseVocoder == nullptr) throw std::invalid_argument("aubio cannot analyse with this window and step");
-  aubio_->spectrum = new_cvec(window);
-  aubio_->in = new_fvec(hop);
+  aubio_->spectrum = analysis::Aubio().new_cvec(window);
+  aubio_->in = analysis::Aubio().new_fvec(hop);
   for (const OnsetMethod& method : methods) {
     Aubio::Function f;
     uint_t size = window;
@@ -133,28 +135,28 @@ OnsetDetector::OnsetDetector(const OnsetSettings& settings, int sampleRate)
       const std::size_t toBin =
           std::clamp<std::size_t>(static_cast<std::size_t>(std::lround(method.toHz / binHz)), f.fromBin + 2, bins);
       size = static_cast<uint_t>(2 * (toBin - f.fromBin - 1));
-      f.band = new_cvec(size);
+      f.band = analysis::Aubio().new_cvec(size);
     }
-    f.descriptor = new_aubio_specdesc(method.name.c_str(), size);
+    f.descriptor = analysis::Aubio().new_aubio_specdesc(method.name.c_str(), size);
     if (f.descriptor == nullptr) {
-      if (f.band) del_cvec(f.band);
+      if (f.band) analysis::Aubio().del_cvec(f.band);
       throw std::invalid_argument("aubio has no onset method \"" + method.name + "\"");
     }
     if (settings.whiteningSeconds > 0.0f) {
-      f.whitening = new_aubio_spectral_whitening(size, hop, static_cast<uint_t>(sampleRate));
+      f.whitening = analysis::Aubio().new_aubio_spectral_whitening(size, hop, static_cast<uint_t>(sampleRate));
       if (f.whitening == nullptr) {
-        del_aubio_specdesc(f.descriptor);
-        if (f.band) del_cvec(f.band);
+        analysis::Aubio().del_aubio_specdesc(f.descriptor);
+        if (f.band) analysis::Aubio().del_cvec(f.band);
         throw std::invalid_argument("aubio cannot whiten the spectrum of onset method \"" + method.name + "\"");
       }
-      aubio_spectral_whitening_set_relax_time(f.whitening, settings.whiteningSeconds);
-      aubio_spectral_whitening_set_floor(f.whitening, settings.whiteningFloor);
-      f.whitened = new_cvec(size);
+      analysis::Aubio().aubio_spectral_whitening_set_relax_time(f.whitening, settings.whiteningSeconds);
+      analysis::Aubio().aubio_spectral_whitening_set_floor(f.whitening, settings.whiteningFloor);
+      f.whitened = analysis::Aubio().new_cvec(size);
     }
-    f.picker = new_aubio_peakpicker();
-    aubio_peakpicker_set_threshold(f.picker, method.threshold);
-    f.value = new_fvec(1);
-    f.peak = new_fvec(1);
+    f.picker = analysis::Aubio().new_aubio_peakpicker();
+    analysis::Aubio().aubio_peakpicker_set_threshold(f.picker, method.threshold);
+    f.value = analysis::Aubio().new_fvec(1);
+    f.peak = analysis::Aubio().new_fvec(1);
     f.correction = method.correction;
     aubio_->functions.push_back(f);
   }
@@ -172,8 +174,8 @@ void OnsetDetector::Process(const float* samples, std::size_t count, std::vector
   std::size_t used = 0;
   for (; used + hop <= pending_.size(); used += hop) {
     std::copy_n(pending_.data() + used, hop, aubio_->in->data);
-    aubio_pvoc_do(aubio_->phaseVocoder, aubio_->in, aubio_->spectrum);
-    const bool silent = aubio_silence_detection(aubio_->in, settings_.silenceDb) == 1;
+    analysis::Aubio().aubio_pvoc_do(aubio_->phaseVocoder, aubio_->in, aubio_->spectrum);
+    const bool silent = analysis::Aubio().aubio_silence_detection(aubio_->in, settings_.silenceDb) == 1;
     // The earliest of the functions' onsets in this step stands for them all;
     // one closer than the shortest gap to the last onset is the same sound.
     double earliest = -1.0;
@@ -185,12 +187,12 @@ void OnsetDetector::Process(const float* samples, std::size_t count, std::vector
         heard = f.band;
       }
       if (f.whitening != nullptr) {
-        cvec_copy(heard, f.whitened);
-        aubio_spectral_whitening_do(f.whitening, f.whitened);
+        analysis::Aubio().cvec_copy(heard, f.whitened);
+        analysis::Aubio().aubio_spectral_whitening_do(f.whitening, f.whitened);
         heard = f.whitened;
       }
-      aubio_specdesc_do(f.descriptor, heard, f.value);
-      aubio_peakpicker_do(f.picker, f.value, f.peak);
+      analysis::Aubio().aubio_specdesc_do(f.descriptor, heard, f.value);
+      analysis::Aubio().aubio_peakpicker_do(f.picker, f.value, f.peak);
       const double position = f.peak->data[0];
       if (position <= 0.0 || silent) continue;
       const std::size_t onset = aubio_->frames + static_cast<std::size_t>(std::lround(position * settings_.hopSize));

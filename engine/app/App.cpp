@@ -243,6 +243,8 @@ void App::RunFrame(double realSeconds) {
   // 8. An unload of unused assets asked for this frame runs now, when the
   //    objects destroyed during the frame have let go of theirs.
   Resources::Get().RunPendingUnload();
+  // 9. Memory freed in the heap's middle by what loaded goes back to the system.
+  heapTrim_.Tick(SecondsBetween(SteadyTime{}, lastFrameStart_));
   if (frameLog_) frameLog_->EndFrame(drewLastFrame_ ? Graphics::Get().DrawCalls() : 0);
 }
 

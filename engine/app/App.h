@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/app/Options.h"
+#include "engine/core/HeapTrim.h"
 
 namespace engine {
 
@@ -117,6 +118,7 @@ private:
   int unchangedFrames_ = 0;
   SteadyTime nextFrame_{};
   SteadyTime lastFrameStart_{};
+  HeapTrim heapTrim_;
   SteadyTime lastDrawn_{};
   SteadyTime lastTouch_{};
 };
