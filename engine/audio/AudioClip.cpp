@@ -133,7 +133,7 @@ void AudioClip::DecodeWhole() const {
   std::call_once(decodeOnce_, [this] {
     const std::size_t values = frames_ * static_cast<std::size_t>(channels_);
     try {
-      std::vector<std::int16_t> whole = DecodeMp3Samples(encoded_->bytes, name_, nullptr, nullptr);
+      std::vector<std::int16_t> whole = DecodeMp3Samples(encoded_->AllBytes(), name_, nullptr, nullptr);
       if (whole.size() == values) {
         int16_ = std::move(whole);
         return;

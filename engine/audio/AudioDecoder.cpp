@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <system_error>
 #include <string_view>
 
 #include "engine/audio/ClipDecoding.h"
@@ -33,17 +35,38 @@ std::string ReadWholeFile(const std::filesystem::path& file, const std::string& 
   return bytes;
 }
 
+// Opens a song to be streamed and reads it once for the checks: the stream
+// then reads the same open file, so a file replaced meanwhile changes nothing.
+std::shared_ptr<const OpenedFile> OpenSongFile(const std::filesystem::path& file, const std::string& name,
+                                               std::string& whole) {
+  const auto unreadable = [&] {
+    return AudioDecodeError(std::string(kAudioDecodeFailed) + name + ": " + kAudioUnreadable);
+  };
+  std::shared_ptr<const OpenedFile> opened;
+  try {
+    opened = std::make_shared<const OpenedFile>(file);
+  } catch (const std::exception&) {
+    throw unreadable();
+  }
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) throw unreadable();
+  whole = opened->ReadAll();
+  if (static_cast<std::int64_t>(whole.size()) != opened->Size()) throw unreadable();
+  return opened;
+}
+
 ClipPtr StreamJob(std::variant<std::string, std::vector<std::uint8_t>>& bytes,
                   const std::optional<std::filesystem::path>& file, AudioDecoder::FileFormat format,
                   const std::string& name) {
   if (file) {
-    std::string whole = ReadWholeFile(*file, name);
+    std::string whole;
+    std::shared_ptr<const OpenedFile> opened = OpenSongFile(*file, name, whole);
     if (format == AudioDecoder::FileFormat::ByExtension) {
       const std::string extension = file->extension().string();
       if (extension == ".wav") return DecodeWav(whole, name);
-      if (extension == ".mp3") return OpenMp3Stream(std::move(whole), name);
+      if (extension == ".mp3") return OpenMp3Stream(std::move(whole), name, std::move(opened));
     }
-    return OpenAudioStream(std::move(whole), name);
+    return OpenAudioStream(std::move(whole), name, std::move(opened));
   }
   if (auto* text = std::get_if<std::string>(&bytes)) return OpenAudioStream(std::move(*text), name);
   const auto& raw = std::get<std::vector<std::uint8_t>>(bytes);

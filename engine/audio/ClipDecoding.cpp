@@ -172,7 +172,7 @@ ClipPtr DecodeMp3(std::string_view bytes, const std::string& name) {
   return AudioClip::FromInt16(name, channels, rate, std::move(samples));
 }
 
-ClipPtr OpenMp3Stream(std::string bytes, const std::string& name) {
+ClipPtr OpenMp3Stream(std::string bytes, const std::string& name, std::shared_ptr<const OpenedFile> file) {
   auto audio = std::make_shared<EncodedAudio>();
   HeadSamples out;
   // Head size is in values; the format is not known yet, so room for stereo.
@@ -194,7 +194,11 @@ ClipPtr OpenMp3Stream(std::string bytes, const std::string& name) {
   out.head.resize(headValues / static_cast<std::size_t>(format.channels) * static_cast<std::size_t>(format.channels));
   out.head.shrink_to_fit();
   audio->head = std::move(out.head);
-  audio->bytes = std::move(bytes);
+  if (file) {
+    audio->file = std::move(file);
+  } else {
+    audio->bytes = std::move(bytes);
+  }
   return AudioClip::FromEncoded(name, std::move(audio));
 }
 
@@ -240,9 +244,9 @@ ClipPtr DecodeAudio(std::string_view bytes, const std::string& name) {
   return DecodeMp3(bytes, name);
 }
 
-ClipPtr OpenAudioStream(std::string bytes, const std::string& name) {
+ClipPtr OpenAudioStream(std::string bytes, const std::string& name, std::shared_ptr<const OpenedFile> file) {
   if (IsWav(bytes)) return DecodeWav(bytes, name);
-  return OpenMp3Stream(std::move(bytes), name);
+  return OpenMp3Stream(std::move(bytes), name, std::move(file));
 }
 
 ClipPtr DecodeAudioFile(const std::filesystem::path& file, const std::string& name) {

@@ -42,8 +42,9 @@ inline constexpr int kStreamHeadFrames = 8192;
 /// Keeps a whole MP3 file as it is, to be decoded as it plays: the file is
 /// decoded once here to check it (the same failures as DecodeMp3) and to find
 /// its exact length, its seek index and its first frames, but its samples
-/// are not kept.
-ClipPtr OpenMp3Stream(std::string bytes, const std::string& name);
+/// are not kept. With `file` (the file the bytes were read from), the bytes
+/// are not kept either: the stream reads the open file as it plays.
+ClipPtr OpenMp3Stream(std::string bytes, const std::string& name, std::shared_ptr<const OpenedFile> file = nullptr);
 
 /// Decodes a WAV file held in memory (16-bit or 32-bit float PCM).
 /// Throws AudioDecodeError for anything else.
@@ -53,7 +54,7 @@ ClipPtr DecodeWav(std::string_view bytes, const std::string& name);
 ClipPtr DecodeAudio(std::string_view bytes, const std::string& name);
 
 /// By content as DecodeAudio, but an MP3 is kept encoded (OpenMp3Stream).
-ClipPtr OpenAudioStream(std::string bytes, const std::string& name);
+ClipPtr OpenAudioStream(std::string bytes, const std::string& name, std::shared_ptr<const OpenedFile> file = nullptr);
 
 /// Reads and decodes the file at `file` (".wav" as WAV, ".mp3" as MP3, any
 /// other name by content); throws AudioDecodeError when it cannot be read or decoded.

@@ -22,16 +22,14 @@ using Input = Mp3StreamReader::Input;
 // The library reads the song's bytes through these as if they were a file.
 mpg123_ssize_t ReadInput(void* handle, void* buffer, size_t count) {
   auto* in = static_cast<Input*>(handle);
-  const auto size = static_cast<std::int64_t>(in->bytes->size());
-  const std::int64_t n = std::clamp<std::int64_t>(size - in->position, 0, static_cast<std::int64_t>(count));
-  std::memcpy(buffer, in->bytes->data() + in->position, static_cast<std::size_t>(n));
-  in->position += n;
+  const std::size_t n = in->audio->ReadAt(in->position, buffer, count);
+  in->position += static_cast<std::int64_t>(n);
   return static_cast<mpg123_ssize_t>(n);
 }
 
 off_t SeekInput(void* handle, off_t offset, int whence) {
   auto* in = static_cast<Input*>(handle);
-  const auto size = static_cast<std::int64_t>(in->bytes->size());
+  const std::int64_t size = in->audio->Size();
   std::int64_t to = offset;
   if (whence == SEEK_CUR) to += in->position;
   if (whence == SEEK_END) to += size;
@@ -63,7 +61,7 @@ Mp3StreamReader::Mp3StreamReader(std::shared_ptr<const EncodedAudio> audio, std:
     : audio_(std::move(audio)), name_(std::move(name)) {
   channels_ = std::max(1, audio_->channels);
   headFrames_ = std::min(audio_->HeadFrames(), audio_->frames);
-  input_.bytes = &audio_->bytes;
+  input_.audio = audio_.get();
 }
 
 Mp3StreamReader::~Mp3StreamReader() {

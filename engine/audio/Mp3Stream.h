@@ -59,7 +59,7 @@ public:
 
   /// The reading position over the song's bytes, as the library sees its file.
   struct Input {
-    const std::string* bytes = nullptr;
+    const EncodedAudio* audio = nullptr;
     std::int64_t position = 0;
   };
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -105,6 +107,36 @@ TEST_F(Mp3StreamTest, StreamedFramesMatchWholeDecodingFromTheStartAndAfterSeeks)
   // Past the end there is nothing to give and nothing goes wrong.
   EXPECT_TRUE(reader.Fill(frames, frames + 100));
   EXPECT_EQ(reader.Frame(frames), nullptr);
+}
+
+// A song streamed from its file holds none of its bytes: the stream reads the
+// open file, which stays the song's even when a new file takes its name and
+// the old one is removed (a cache rewriting its entries).
+TEST_F(Mp3StreamTest, ASongStreamedFromItsFileHoldsNoBytesAndOutlivesTheFilesReplacement) {
+  const auto path = folder_->Path() / "kept.mp3";
+  std::filesystem::copy_file(folder_->Path() / "song.mp3", path, std::filesystem::copy_options::overwrite_existing);
+  auto opened = std::make_shared<const engine::OpenedFile>(path);
+  const engine::ClipPtr clip = engine::OpenMp3Stream(opened->ReadAll(), "kept.mp3", opened);
+  opened.reset();
+  ASSERT_TRUE(clip->Streamed());
+  EXPECT_TRUE(clip->Encoded()->bytes.empty());
+  EXPECT_LT(clip->MemoryBytes() + bytes_->size() / 2, Streamed()->MemoryBytes()) << "the bytes are left to the file";
+  EXPECT_EQ(clip->Samples(), Whole().Samples());
+
+  const auto other = folder_->Path() / "other.mp3";
+  {
+    std::ofstream garbage(other, std::ios::binary);
+    garbage << std::string(4096, 'x');
+  }
+  std::filesystem::rename(other, path);
+  std::filesystem::remove(path);
+  engine::Mp3StreamReader reader(clip->Encoded(), clip->Name());
+  const auto frames = static_cast<std::int64_t>(clip->Samples());
+  EXPECT_EQ(Mismatches(reader, 0, frames), 0);
+  EXPECT_EQ(Mismatches(reader, frames / 3, 9000, 700), 0) << "after a seek";
+  EXPECT_EQ(clip->Encoded()->AllBytes(), *bytes_);
+
+  EXPECT_THROW(engine::OpenedFile(folder_->Path() / "missing.mp3"), std::runtime_error);
 }
 
 // The same song as samples and as a stream, played through a source with a
