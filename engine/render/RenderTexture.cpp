@@ -32,7 +32,7 @@ RenderTexture::~RenderTexture() {
   if (framebuffer_ != 0 && generation_ == Graphics::Get().Generation() && Graphics::Get().IsOpen()) {
     gl::DeleteFramebuffers(1, &framebuffer_);
     gl::DeleteTextures(1, &colorName_);
-    gl::DeleteRenderbuffers(1, &depth_);
+    if (depth_ != 0 && depthGeneration_ == generation_) gl::DeleteRenderbuffers(1, &depth_);
   }
 }
 
@@ -51,18 +51,32 @@ bool RenderTexture::Ensure() {
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  gl::GenRenderbuffers(1, &depth_);
-  gl::BindRenderbuffer(GL_RENDERBUFFER, depth_);
-  gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+  depth_ = 0;  // a buffer of an old context is gone with it
   gl::GenFramebuffers(1, &framebuffer_);
   gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   gl::FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorName_, 0);
-  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
   color_->AttachGpuStorage(colorName_, generation_);
   gl::ClearColor(0, 0, 0, 0);
-  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl::Clear(GL_COLOR_BUFFER_BIT);
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
   return true;
+}
+
+void RenderTexture::UseDepth() {
+  if (window_ || !Ensure() || depth_ != 0) return;
+  gl::GenRenderbuffers(1, &depth_);
+  depthGeneration_ = generation_;
+  gl::BindRenderbuffer(GL_RENDERBUFFER, depth_);
+  gl::RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width_, height_);
+  gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+  // The whole buffer starts cleared, whatever part of the frame is redrawn.
+  gl::Disable(GL_SCISSOR_TEST);
+  gl::DepthMask(GL_TRUE);
+  gl::ClearDepthf(1.0f);
+  gl::Clear(GL_DEPTH_BUFFER_BIT);
+  Graphics::Get().ApplyRedrawArea();
+  gl::BindFramebuffer(GL_FRAMEBUFFER, active != nullptr ? active->framebuffer_ : 0);
 }
 
 void RenderTexture::Bind() {
@@ -84,7 +98,7 @@ void RenderTexture::Clear(const glm::vec4& color) {
   Graphics::Get().ApplyRedrawArea();
   gl::ClearColor(color.r, color.g, color.b, color.a);
   gl::ClearDepthf(1.0f);
-  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl::Clear(GL_COLOR_BUFFER_BIT | (window_ || depth_ != 0 ? GL_DEPTH_BUFFER_BIT : 0));
 }
 
 void RenderTexture::CopyFrom(RenderTexture& source) {

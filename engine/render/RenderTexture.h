@@ -1,5 +1,7 @@
 #pragma once
-// An offscreen target: an RGBA8 colour texture with a 24-bit depth buffer.
+// An offscreen target: an RGBA8 colour texture, and a 24-bit depth buffer
+// once something that tests depth draws into it (a camera; a target that
+// only ever holds canvases has none).
 #include <memory>
 
 #include <glm/vec4.hpp>
@@ -28,8 +30,11 @@ public:
   void Bind();
   /// Makes this the source of reads (ReadPixels, blits).
   void BindForRead();
-  /// Clears colour and depth.
+  /// Clears colour, and depth where there is a depth buffer.
   void Clear(const glm::vec4& color);
+  /// Gives the target its depth buffer (cleared) if it has none; call with
+  /// the target bound, before drawing what tests depth.
+  void UseDepth();
   /// Copies the whole of `source` into this target (sizes may differ; scaled).
   void CopyFrom(RenderTexture& source);
   /// Reads the GPU contents back into the colour texture's memory copy.
@@ -48,6 +53,7 @@ private:
   unsigned framebuffer_ = 0;
   unsigned colorName_ = 0;
   unsigned depth_ = 0;
+  unsigned depthGeneration_ = 0;
   unsigned generation_ = 0;
   bool window_ = false;
 };

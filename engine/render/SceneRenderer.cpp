@@ -206,6 +206,8 @@ void RenderCamera(Camera& camera, RenderTexture& screen) {
   }
   graphics.CountCulled(culled);
   SortFarToNear(camera, context.cameraPosition, blended, batching);
+  // A camera with nothing to draw (behind a menu) leaves the target without a depth buffer.
+  if (!opaque.empty() || !blended.empty()) target.UseDepth();
 
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
