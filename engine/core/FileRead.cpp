@@ -58,10 +58,21 @@ FileRead ReadFileChecked(const std::filesystem::path& file, std::uintmax_t maxBy
   read.bytes.resize(static_cast<std::size_t>(info.st_size));
   std::size_t done = 0;
   for (;;) {
-    // A file that grew since fstat is read on, up to one byte past the limit.
+    // At the size fstat gave, a small read says whether the file grew since;
+    // what it grew by is read on, up to one byte past the limit. (Growing the
+    // string itself would leave it holding twice the file.)
     if (done == read.bytes.size()) {
       if (done > maxBytes) return Failed(tooLarge, true);
-      read.bytes.resize(std::min<std::uintmax_t>(maxBytes + 1, done + 4096));
+      char more[4096];
+      const std::uintmax_t left = maxBytes - done;
+      const std::size_t room = left >= sizeof more ? sizeof more : static_cast<std::size_t>(left) + 1;
+      ssize_t n = ::read(fd.Get(), more, room);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) return Failed(std::strerror(errno));
+      if (n == 0) break;
+      read.bytes.append(more, static_cast<std::size_t>(n));
+      done += static_cast<std::size_t>(n);
+      continue;
     }
     ssize_t n = ::read(fd.Get(), read.bytes.data() + done, read.bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
