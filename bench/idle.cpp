@@ -281,6 +281,8 @@ int main(int argc, char** argv) {
   const Figure minimised = Child(self, "--case minimised 60");
   const Figure run60 = Child(self, "--case run 60");
   const Figure run120 = Child(self, "--case run 120");
+  // Read while the display the cases ran on is still there.
+  const glm::ivec2 window = GameWindowSize();
   if (xvfb > 0) {
     ::kill(xvfb, SIGTERM);
     ::waitpid(xvfb, nullptr, 0);
@@ -291,7 +293,6 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  const glm::ivec2 window = GameWindowSize();
   const struct {
     int width, height;
   } size{window.x, window.y};
