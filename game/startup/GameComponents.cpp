@@ -1,0 +1,25 @@
+#include "startup/GameComponents.h"
+
+#include "ads/GoogleADManager.h"
+#include "core/EventTriggerListener.h"
+#include "core/MonoUpdateManager.h"
+#include "data/chart/Convert2Song.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "screens/Screens.h"
+#include "startup/Game.h"
+#include "ui/PanelContainer.h"
+#include "ui/scroll/SuperScrollView.h"
+#include "ui/scroll/Test.h"
+
+void RegisterGameComponents() {
+  engine::ComponentRegistry& registry = engine::ComponentRegistry::Get();
+  registry.Register<Game>("Game");
+  registry.Register<MonoUpdateManager>("MonoUpdateManager");
+  registry.Register<EventTriggerListener>("EventTriggerListener");
+  registry.Register<GoogleADManager>("GoogleADManager");
+  registry.Register<PanelContainer>("PanelContainer");
+  registry.Register<SuperScrollView>("SuperScrollView");
+  registry.Register<Test>("Test");
+  RegisterScreens();
+  registry.Register<Convert2Song>("Convert2Song");
+}
