@@ -4,19 +4,19 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Common.h"
+#include "core/ProfileCipher.h"
+#include "data/download/AssetBundleManager.h"
 #include "engine/audio/ClipDump.h"
-#include "engine/core/Log.h"
 #include "engine/core/FileRead.h"
-#include "engine/render/Capture.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/render/Capture.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/EventSystem.h"
-#include "core/Common.h"
-#include "data/download/AssetBundleManager.h"
-#include "data/profile/ProfileCipher.h"
 
 namespace {
 constexpr std::size_t kCloneSuffixLength = 7;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "data/profile/ProfileCipher.h"
+#include "core/ProfileCipher.h"
 #include "support/GameHarness.h"
 
 namespace {

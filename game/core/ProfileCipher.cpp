@@ -1,4 +1,4 @@
-#include "data/profile/ProfileCipher.h"
+#include "core/ProfileCipher.h"
 
 #include <memory>
 #include <mutex>

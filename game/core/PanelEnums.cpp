@@ -1,4 +1,4 @@
-#include "ui/PanelEnums.h"
+#include "core/PanelEnums.h"
 
 #include <array>
 #include <utility>
