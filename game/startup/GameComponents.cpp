@@ -5,6 +5,8 @@
 #include "core/MonoUpdateManager.h"
 #include "data/chart/Convert2Song.h"
 #include "engine/resources/ComponentRegistry.h"
+#include "gameplay/PlayerManager.h"
+#include "screens/BallPreview.h"
 #include "screens/Screens.h"
 #include "startup/Game.h"
 #include "ui/PanelContainer.h"
@@ -22,4 +24,6 @@ void RegisterGameComponents() {
   registry.Register<Test>("Test");
   RegisterScreens();
   registry.Register<Convert2Song>("Convert2Song");
+  // The skin screens sit below gameplay: they preview skins on the run's ball through this.
+  BallPreview::SetCurrent(&PlayerManager::Preview());
 }
