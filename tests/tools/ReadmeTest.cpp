@@ -4,28 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "engine/app/Options.h"
+#include "support/SourceTree.h"
 
 namespace {
 
 const std::filesystem::path kSource = PULSETRACK_SOURCE_DIR;
 
-std::string Read(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing_support::ReadText;
 
 TEST(Readme, ListsEverySongOfTheSongTableWithWhereItComesFrom) {
   std::vector<std::string> expected;
-  std::istringstream table(Read(kSource / "content/tables/song.csv"));
+  std::istringstream table(ReadText(kSource / "content/tables/song.csv"));
   std::string line;
   std::getline(table, line);  // header: id,songName,songInfo,songAtals,icon,level,lockType,gold,inLocal,...
   while (std::getline(table, line)) {
@@ -37,7 +31,7 @@ TEST(Readme, ListsEverySongOfTheSongTableWithWhereItComesFrom) {
   }
   ASSERT_FALSE(expected.empty());
   std::vector<std::string> listed;
-  std::istringstream readme(Read(kSource / "README.md"));
+  std::istringstream readme(ReadText(kSource / "README.md"));
   const std::regex songRow(R"(^\| \d+ \| .+ \| (packaged|remote \(song server\)) \|$)");
   while (std::getline(readme, line)) {
     if (std::regex_match(line, songRow)) listed.push_back(line);
@@ -46,7 +40,7 @@ TEST(Readme, ListsEverySongOfTheSongTableWithWhereItComesFrom) {
 }
 
 TEST(Readme, DescribesEveryRunFlag) {
-  const std::string readme = Read(kSource / "README.md");
+  const std::string readme = ReadText(kSource / "README.md");
   std::istringstream usage(engine::UsageText());
   std::string line;
   std::getline(usage, line);  // "usage: ..."
@@ -57,19 +51,10 @@ TEST(Readme, DescribesEveryRunFlag) {
   }
 }
 
-// The words of a shell array `NAME=(a b c)` in scripts/check-includes.
-std::vector<std::string> CheckedOrder(const std::string& name) {
-  std::smatch found;
-  const std::string script = Read(kSource / "scripts/check-includes");
-  if (!std::regex_search(script, found, std::regex("\\n" + name + "=\\(([^)]*)\\)"))) return {};
-  std::istringstream words(found[1].str());
-  return {std::istream_iterator<std::string>(words), std::istream_iterator<std::string>()};
-}
-
 // The bullet of README.md's layout section that starts with `head`, and the
 // names in backticks after its head.
 std::vector<std::string> LayoutNames(const std::string& head) {
-  const std::string readme = Read(kSource / "README.md");
+  const std::string readme = ReadText(kSource / "README.md");
   const std::size_t section = readme.find("\n## Layout\n");
   if (section == std::string::npos) return {};
   const std::size_t sectionEnd = readme.find("\n## ", section + 1);
@@ -101,7 +86,7 @@ TEST(Readme, LayoutNamesEveryEngineAndGameModuleInTheCheckedOrder) {
   };
   for (const Tree& tree : {Tree{"engine/", "ORDER", ""}, Tree{"game/", "GAME_ORDER", "/"}}) {
     SCOPED_TRACE(tree.head);
-    const std::vector<std::string> order = CheckedOrder(tree.order);
+    const std::vector<std::string> order = testing_support::CheckedModuleOrder(tree.order);
     ASSERT_FALSE(order.empty()) << tree.order << " not found in scripts/check-includes";
     EXPECT_EQ(std::set<std::string>(order.begin(), order.end()), Folders(kSource / tree.head))
         << "scripts/check-includes orders exactly the folders of " << tree.head;
