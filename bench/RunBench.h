@@ -20,7 +20,6 @@
 #include <string>
 #include <vector>
 
-#include "core/GameComponents.h"
 #include "engine/app/App.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
@@ -31,6 +30,7 @@
 #include "gameplay/GameCtrl.h"
 #include "gameplay/RunRecord.h"
 #include "presentation/audio/AudioManager.h"
+#include "startup/GameComponents.h"
 
 namespace runbench {
 

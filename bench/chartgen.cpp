@@ -43,12 +43,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "authoring/chart/ChartAudio.h"
+#include "authoring/chart/ChartMeasures.h"
+#include "authoring/chart/ChartStyler.h"
+#include "authoring/chart/ChartTruth.h"
 #include "engine/analysis/OnsetDetector.h"
 #include "engine/audio/ClipDecoding.h"
-#include "tools/chart/ChartAudio.h"
-#include "tools/chart/ChartMeasures.h"
-#include "tools/chart/ChartStyler.h"
-#include "tools/chart/ChartTruth.h"
 
 namespace fs = std::filesystem;
 

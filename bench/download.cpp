@@ -28,11 +28,11 @@
 
 #include <unistd.h>
 
-#include "core/GameComponents.h"
 #include "data/config/ConfigData.h"
 #include "data/download/AssetBundleManager.h"
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
+#include "startup/GameComponents.h"
 #include "support/SongServer.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/GameComponents.h"
+#include "data/chart/SongConfigScriptObject.h"
 #include "data/config/ConfigData.h"
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
@@ -23,7 +23,7 @@
 #include "engine/tween/TweenManager.h"
 #include "engine/tween/Tweens.h"
 #include "gameplay/BlockManager.h"
-#include "gameplay/SongConfigScriptObject.h"
+#include "startup/GameComponents.h"
 
 namespace {
 

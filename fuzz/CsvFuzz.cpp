@@ -7,12 +7,12 @@
 #include <cstdint>
 #include <string>
 
+#include "authoring/chart/ChartFiles.h"
+#include "data/chart/SongConfigAsset.h"
 #include "data/csv/CSVConvertManager.h"
 #include "data/csv/CsvDataTools.h"
 #include "data/record/SongConfig.h"
 #include "engine/core/Log.h"
-#include "gameplay/SongConfigAsset.h"
-#include "tools/chart/ChartFiles.h"
 
 namespace {
 struct Named {

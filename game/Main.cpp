@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/GameComponents.h"
 #include "engine/app/App.h"
 #include "gameplay/RunFlags.h"
+#include "startup/GameComponents.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);

@@ -3,7 +3,7 @@
 
 #include "ads/AdManagerTexts.h"
 #include "core/MessageManager.h"
-#include "ui/PanelEnums.h"
+#include "core/PanelEnums.h"
 #include "ui/UIPanelManager.h"
 
 using engine::AdFormat;

@@ -3,18 +3,11 @@
 #include <filesystem>
 
 #include "core/AppConstant.h"
-#include "core/MonoUpdateManager.h"
-#include "data/config/ConfigData.h"
-#include "data/config/ConfigManager.h"
-#include "data/download/AssetBundleManager.h"
-#include "engine/app/App.h"
 #include "engine/core/AppFolders.h"
 #include "engine/core/ApplicationFlags.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Settings.h"
 #include "engine/scene/World.h"
-#include "gameplay/GameCtrl.h"
-#include "ui/UIPanelManager.h"
 
 namespace {
 constexpr float kDesignRatio = 0.46153846f;  // 720 / 1560
@@ -67,29 +60,6 @@ float Common::ComputeAspectRatio(int width, int height) {
 }
 
 void Common::InitParam() { aspectRatio = ComputeAspectRatio(engine::Screen::Width(), engine::Screen::Height()); }
-
-void Common::OnStarten() {
-  // Start order: the hub first, so that every later manager can register its
-  // per-frame work; the request queue before the tables that it loads.
-  MonoUpdateManager::Instance()->Startup();
-  ConfigManager::Instance().StartUp();
-  AssetBundleManager::Instance().StartUp();
-  ConfigData::Instance().StartUp();
-  GameCtrl::Instance().StartUp();
-  // The panel manager opens the first screen: the loading screen, or the one
-  // `--panel NAME` asks for instead.
-  UIPanelManager::Instance().StartUp();
-  if (const engine::App* app = engine::App::Current(); app != nullptr && app->Options().panel) {
-    UIPanelManager::Instance().OpenPanel(*app->Options().panel);
-  } else {
-    UIPanelManager::Instance().OpenPanel(PanelType::LoadingPanel);
-  }
-}
-
-void Common::OnApplicationPausen(bool state) {
-  // Only a controller that exists can have a run to freeze.
-  if (GameCtrl::Exists()) GameCtrl::Instance().OnApplicationPausen(state);
-}
 
 std::string Common::ApplicationPersistentPath() {
   std::string folder = GetApplicationPersistentPath() + "/Song/";

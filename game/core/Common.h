@@ -73,7 +73,8 @@ public:
   /// Writable folder + "/Song/{0}.mp3"; creates the "Song" folder first.
   static std::string ApplicationPersistentPath();
 
-  // --- lifecycle, forwarded by Game
+  // --- lifecycle, forwarded by Game. OnStarten and OnApplicationPausen reach
+  // every manager and are defined with the start-up (startup/StartOrder.cpp).
   static void OnAwaken();
   static void OnStarten();
   static void OnApplicationPausen(bool state);

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/PanelEnums.h"
 #include "core/Singleton.h"
 #include "engine/core/Callback.h"
-#include "ui/PanelEnums.h"
 
 class EventCallBack : public Singleton<EventCallBack> {
 public:

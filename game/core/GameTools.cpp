@@ -4,25 +4,21 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/Common.h"
+#include "core/ProfileCipher.h"
 #include "engine/audio/ClipDump.h"
 #include "engine/core/Log.h"
-#include "engine/core/FileRead.h"
-#include "engine/render/Capture.h"
 #include "engine/core/Random.h"
+#include "engine/render/Capture.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/RectTransform.h"
 #include "engine/scene/World.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/EventSystem.h"
-#include "core/Common.h"
-#include "data/download/AssetBundleManager.h"
-#include "data/profile/ProfileCipher.h"
 
 namespace {
 constexpr std::size_t kCloneSuffixLength = 7;
 constexpr float kClearChildDelay = 0.3f;
-// A bundle's prefab is read whole; none is anywhere near this.
-constexpr std::uintmax_t kMaxBundlePrefabBytes = 32 * 1024 * 1024;
 }  // namespace
 
 engine::Node* ResourceLoader<engine::Node*>::Load(const std::string& path) {
@@ -67,37 +63,6 @@ engine::Node* GameTools::ResourceLoadPanel(const std::string& path, engine::Node
 
 engine::Node* GameTools::ResourceLoadRect(const std::string& path, engine::Node* parent) {
   return Attach(ResourceLoad<engine::Node*>(path), parent, false);
-}
-
-engine::Node* GameTools::AssetLoad(const std::string& bundleName, const std::string& assetName) {
-  engine::Node* copy = nullptr;
-  // The bundle is handed to the callback before LoadAssetBundle returns.
-  AssetBundleManager::Instance().LoadAssetBundle(bundleName, [&](std::shared_ptr<AssetBundle> bundle) {
-    if (!bundle) return;
-    engine::FileRead file = engine::ReadFileChecked(bundle->folder / (assetName + ".prefab"), kMaxBundlePrefabBytes);
-    if (!file.Ok()) return;
-    nlohmann::json prefab = nlohmann::json::parse(file.bytes, nullptr, false);
-    if (prefab.is_discarded() || !prefab.is_object()) return;
-    copy = engine::Resources::Get().Build(prefab, nullptr);
-    if (copy != nullptr) copy->SetName(copy->Name() + "(Clone)");
-  });
-  if (copy == nullptr) LogMissing(kPathObjNull, bundleName + "/" + assetName);
-  return copy;
-}
-
-engine::Node* GameTools::AssetLoad(const std::string& bundleName, const std::string& assetName, engine::Node* parent) {
-  return Attach(AssetLoad(bundleName, assetName), parent, true);
-}
-
-engine::Node* GameTools::AssetLoadPanel(const std::string& bundleName, const std::string& assetName, engine::Node* parent) {
-  engine::Node* node = Attach(AssetLoad(bundleName, assetName), parent, false);
-  if (node == nullptr) return nullptr;
-  if (auto* rect = node->GetComponent<engine::RectTransform>()) {
-    rect->sizeDelta = glm::vec2(0.0f);
-    rect->anchorMin = glm::vec2(0.0f);
-    rect->anchorMax = glm::vec2(1.0f);
-  }
-  return node;
 }
 
 void GameTools::PlayOpenTweener(engine::Node* anchorTrans, CallBack callBack, engine::Ease ease) {

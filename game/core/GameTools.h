@@ -66,6 +66,10 @@ public:
   /// As ResourceLoadPanel but keeps the authored size offset.
   static engine::Node* ResourceLoadRect(const std::string& path, engine::Node* parent);
 
+  // The three AssetLoad functions read the data layer's asset bundles and are
+  // defined with them (data/download/GameToolsAssets.cpp): only code of data
+  // and the modules above it calls them.
+
   /// A copy of the prefab `assetName` of the asset bundle `bundleName` (loaded
   /// with its dependencies first), or nullptr when either is missing.
   static engine::Node* AssetLoad(const std::string& bundleName, const std::string& assetName);

@@ -6,9 +6,9 @@
 
 #include "core/Common.h"
 #include "core/GameTools.h"
+#include "data/chart/SongConfigScriptObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
-#include "gameplay/SongConfigScriptObject.h"
 #include "presentation/pool/GamePoolManager.h"
 
 void BlockManager::Init() {

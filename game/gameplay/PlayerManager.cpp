@@ -23,6 +23,19 @@ float PlayerManager::DesignPixels(float devicePixels) {
   return width > 0 ? devicePixels * AppConstant::ResolutionWidth / static_cast<float>(width) : devicePixels;
 }
 
+namespace {
+class PlayerPreview final : public BallPreview {
+public:
+  void ShowPlayerByID(int id, bool isJump) override { PlayerManager::Instance().ShowPlayerByID(id, isJump); }
+  void ShowPlayerInUse(int inUse) override { PlayerManager::Instance().ShowPlayerInUse(inUse); }
+};
+}  // namespace
+
+BallPreview& PlayerManager::Preview() {
+  static PlayerPreview preview;
+  return preview;
+}
+
 void PlayerManager::Init() {
   Singleton::Init();
   playerDic.clear();
@@ -68,6 +81,11 @@ void PlayerManager::ShowPlayerByID(int id, bool isJump) {
   } else {
     player->Show(false);
   }
+}
+
+void PlayerManager::ShowPlayerInUse(int inUse) {
+  // The track shows the ball that will run again, not the last skin tried on.
+  if (lastPlayerID != kNoPreview && lastPlayerID != inUse) ShowPlayerByID(inUse, false);
 }
 
 void PlayerManager::SetPlayerShadow(bool state) {

@@ -10,6 +10,7 @@
 #include "core/Singleton.h"
 #include "engine/scene/Node.h"
 #include "gameplay/Player.h"
+#include "screens/BallPreview.h"
 
 class PlayerManager : public Singleton<PlayerManager> {
   friend class Singleton<PlayerManager>;
@@ -19,10 +20,17 @@ public:
   /// lastPlayerID when no preview is on show.
   static constexpr int kNoPreview = -99;
 
+  /// The skin screens' view of the ball. It calls through Instance(), so a
+  /// preview creates the manager on first use as every other call does.
+  static BallPreview& Preview();
+
   void Init() override;
   void ResetPosition();
   Player* LoadPlayerByID(int id);
   void ShowPlayerByID(int id, bool isJump);
+  /// Puts the ball of skin `inUse` back on the track when another skin is on
+  /// show; nothing when no preview has been shown yet.
+  void ShowPlayerInUse(int inUse);
   void SetPlayerShadow(bool state);
   void ResetRevivePlayer(float zVal);
   void SetPlayerColor();

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "authoring/chart/ChartFiles.h"
 #include "core/MonoUpdateManager.h"
 #include "engine/app/App.h"
 #include "engine/core/Clock.h"
@@ -15,7 +16,6 @@
 #include "gameplay/RunAutoplay.h"
 #include "gameplay/RunRecord.h"
 #include "screens/run/RunControl.h"
-#include "tools/chart/ChartFiles.h"
 #include "ui/UIPanelManager.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // into being.
 #include <string>
 
-#include "ui/PanelEnums.h"
+#include "core/PanelEnums.h"
 
 struct PanelConfig {
   PanelType panelType = PanelType::None;

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "data/download/TipNotice.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
 #include "ui/BasePanel.h"
@@ -23,6 +24,8 @@ void UIPanelManager::Init() {
   Singleton<UIPanelManager>::Init();
   panelConfigScript = &PanelConfigScriptObject::Instance();
   panelDic.clear();
+  // The data layer's failure texts open the tip screen through here.
+  SetTipPanelOpener([] { UIPanelManager::Instance().OpenPanel(PanelType::TipPanel); });
 }
 
 void UIPanelManager::OpenPanel(PanelType type) {

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/Common.h"
-#include "core/Game.h"
 #include "core/MonoUpdateManager.h"
 #include "data/config/ConfigData.h"
+#include "startup/Game.h"
 #include <SDL.h>
 
 #include "engine/input/Input.h"

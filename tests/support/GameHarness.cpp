@@ -2,11 +2,11 @@
 
 #include <random>
 
-#include "core/GameComponents.h"
 #include "engine/core/Clock.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/scene/World.h"
 #include "engine/ui/EventSystem.h"
+#include "startup/GameComponents.h"
 
 namespace testing_support {
 

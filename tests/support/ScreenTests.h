@@ -1,9 +1,9 @@
 #pragma once
 // What the screen tests share: booting to a state where a screen under test
 // is the one on top, and reaching a screen's view half.
+#include "core/PanelEnums.h"
 #include "support/GameHarness.h"
 #include "ui/BaseLogic.h"
-#include "ui/PanelEnums.h"
 #include "ui/UIPanelManager.h"
 
 namespace testing_support {

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "gameplay/SongConfigAsset.h"
+#include "data/chart/SongConfigAsset.h"
 #include "support/GameHarness.h"
 
 namespace {

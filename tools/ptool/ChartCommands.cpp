@@ -6,8 +6,8 @@
 
 #include "ChartCommands.h"
 #include "Commands.h"
-#include "gameplay/SongConfigAsset.h"
-#include "tools/chart/ChartFiles.h"
+#include "authoring/chart/ChartFiles.h"
+#include "data/chart/SongConfigAsset.h"
 
 namespace {
 

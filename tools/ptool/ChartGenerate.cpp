@@ -5,10 +5,10 @@
 #include <thread>
 
 #include "ChartCommands.h"
-#include "core/GameComponents.h"
 #include "data/chart/Convert2Song.h"
 #include "engine/app/App.h"
 #include "engine/scene/World.h"
+#include "startup/GameComponents.h"
 
 namespace {
 

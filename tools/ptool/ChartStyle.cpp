@@ -8,16 +8,16 @@
 #include <stdexcept>
 
 #include "ChartCommands.h"
+#include "authoring/chart/ChartAudio.h"
+#include "authoring/chart/ChartFiles.h"
+#include "authoring/chart/ChartMeasures.h"
+#include "authoring/chart/ChartStyler.h"
+#include "authoring/chart/ChartTruth.h"
 #include "data/record/SongConfig.h"
 #include "data/record/SongConfigure.h"
 #include "data/record/TableFile.h"
 #include "engine/audio/ClipDecoding.h"
 #include "engine/core/AppFolders.h"
-#include "tools/chart/ChartAudio.h"
-#include "tools/chart/ChartFiles.h"
-#include "tools/chart/ChartMeasures.h"
-#include "tools/chart/ChartStyler.h"
-#include "tools/chart/ChartTruth.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "authoring/board/PaintManager.h"
 #include "core/MonoUpdateManager.h"
 #include "engine/core/AppFolders.h"
 #include "engine/core/Clock.h"
@@ -13,7 +14,6 @@
 #include "engine/render/QuadDraw.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
-#include "tools/paint/PaintManager.h"
 
 namespace {
 constexpr const char* kUsage = "usage: ptool draw [--offscreen] [--frames N]";

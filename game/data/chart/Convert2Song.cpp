@@ -4,11 +4,11 @@
 #include <any>
 
 #include "core/AppConstant.h"
+#include "data/chart/SongConfigAsset.h"
 #include "engine/core/AppFolders.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/scene/Node.h"
-#include "gameplay/SongConfigAsset.h"
 
 namespace {
 

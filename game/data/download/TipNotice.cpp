@@ -1,7 +1,6 @@
 #include "data/download/TipNotice.h"
 
 #include "core/MessageManager.h"
-#include "ui/UIPanelManager.h"
 
 namespace {
 std::function<void()>& Opener() {
@@ -13,10 +12,6 @@ std::function<void()>& Opener() {
 void SetTipPanelOpener(std::function<void()> opener) { Opener() = std::move(opener); }
 
 void ShowTipMessage(const std::string& text) {
-  if (Opener()) {
-    Opener()();
-  } else {
-    UIPanelManager::Instance().OpenPanel(PanelType::TipPanel);
-  }
+  if (Opener()) Opener()();
   MessageManager::BroadMessage(kTipMessage, text);
 }

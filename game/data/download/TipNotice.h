@@ -1,6 +1,7 @@
 #pragma once
 // Showing a failure text to the player: the tip screen is opened, then the
-// text is broadcast as "OnHandleTipMessage".
+// text is broadcast as "OnHandleTipMessage". The data layer sits below the
+// screens, so the panel manager tells it how the tip screen is opened.
 #include <functional>
 #include <string>
 
@@ -9,7 +10,7 @@ inline constexpr const char* kTipMessage = "OnHandleTipMessage";
 /// Opens the tip screen and broadcasts `text` to it.
 void ShowTipMessage(const std::string& text);
 
-/// Replaces how the tip screen is opened (tests that run without the panel
-/// manager's screens); empty restores the default,
-/// `UIPanelManager::OpenPanel(PanelType::TipPanel)`.
+/// Sets how the tip screen is opened: the panel manager sets
+/// `UIPanelManager::OpenPanel(PanelType::TipPanel)` when it is made. Until
+/// then (or when empty) the text is only broadcast.
 void SetTipPanelOpener(std::function<void()> opener);

@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/ProfileCipher.h"
 #include "data/profile/IData.h"
-#include "data/profile/ProfileCipher.h"
 #include "data/record/RecordJson.h"
 #include "engine/core/Log.h"
 

@@ -13,8 +13,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/timer/TimerService.h"
 #include "engine/tween/Tweens.h"
-#include "gameplay/PlayerManager.h"
 #include "presentation/audio/AudioManager.h"
+#include "screens/BallPreview.h"
 #include "screens/run/RunControl.h"
 #include "ui/UIPanelManager.h"
 
@@ -247,10 +247,7 @@ void GamePanel::PlayListTweener(bool state) {
     listTween_ = engine::TweenAnchoredPosition(list, engine::Axis::Y, startVal, kListTime).From(endVal);
     return;
   }
-  // The track shows the ball that will run again, not the last skin tried on.
-  PlayerManager& players = PlayerManager::Instance();
-  const int inUse = UserDataManager::Instance().PlayerID();
-  if (players.LastPlayerID() != PlayerManager::kNoPreview && players.LastPlayerID() != inUse) players.ShowPlayerByID(inUse, false);
+  if (BallPreview* ball = BallPreview::Current()) ball->ShowPlayerInUse(UserDataManager::Instance().PlayerID());
   listTween_ = engine::TweenAnchoredPosition(list, engine::Axis::Y, endVal, kListTime).From(startVal);
   listTween_.OnComplete([this] {
     if (engine::Button* button = ballBtn.Get()) button->GetNode()->SetActive(true);
@@ -260,7 +257,7 @@ void GamePanel::PlayListTweener(bool state) {
 void GamePanel::OnHandleItemClick(int id) {
   AudioManager::Instance().PlayAudio("btn");
   selectId = id;
-  PlayerManager::Instance().ShowPlayerByID(id, false);
+  if (BallPreview* ball = BallPreview::Current()) ball->ShowPlayerByID(id, false);
   RefreshBtn();
 }
 

@@ -9,8 +9,8 @@
 #include "data/config/ConfigData.h"
 #include "data/profile/UserDataManager.h"
 #include "engine/render/Sprite.h"
-#include "gameplay/PlayerManager.h"
 #include "presentation/audio/AudioManager.h"
+#include "screens/BallPreview.h"
 #include "ui/UIPanelManager.h"
 
 namespace {
@@ -98,7 +98,7 @@ void PlayerPanel::ShowSkinInUse() {
   // nobody selected; its own id is previewed, so a skin put in use elsewhere
   // since the last preview is the one that shows.
   selectId = UserDataManager::Instance().PlayerID();
-  PlayerManager::Instance().ShowPlayerByID(selectId, true);
+  if (BallPreview* ball = BallPreview::Current()) ball->ShowPlayerByID(selectId, true);
   RefreshBtn();
   RefreshItemState();
 }
@@ -139,7 +139,7 @@ void PlayerPanel::OnHandlePlayerBtn() { RefreshBtnState(2); }
 void PlayerPanel::OnHandleItemClick(int id) {
   AudioManager::Instance().PlayAudio("btn");
   selectId = id;
-  PlayerManager::Instance().ShowPlayerByID(id, true);
+  if (BallPreview* ball = BallPreview::Current()) ball->ShowPlayerByID(id, true);
   RefreshBtn();
 }
 

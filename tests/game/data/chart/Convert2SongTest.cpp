@@ -8,13 +8,13 @@
 #include <sstream>
 #include <thread>
 
-#include "core/GameComponents.h"
 #include "data/chart/Convert2Song.h"
 #include "data/csv/CSVConvertManager.h"
 #include "data/record/SongConfig.h"
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/scene/World.h"
+#include "startup/GameComponents.h"
 #include "support/ClickTrack.h"
 #include "support/GameHarness.h"
 
