@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "data/record/BlockKind.h"
 #include "data/record/SongConfig.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
@@ -39,6 +40,8 @@ public:
   float ChartTime() const { return blockTime - delayTime; }
   float ZValue() const { return zValue; }
   int BlockType() const { return blockType; }
+  /// The entry's `type` as a kind (a value outside the list matches none).
+  BlockKind Kind() const { return ToBlockKind(blockType); }
   int PropState() const { return propState; }
   engine::Node* LeftHinder() const { return leftHinderObj.Get(); }
   engine::Node* RightHinder() const { return rightHinderObj.Get(); }
