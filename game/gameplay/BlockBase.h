@@ -52,7 +52,7 @@ public:
   static inline std::shared_ptr<engine::Material> blockMaterial;
   static inline std::shared_ptr<engine::Material> planeMat;
   static inline std::shared_ptr<engine::Material> hinderMat;
-  /// Largest sideways offset from the block centre that still counts as centred.
+  /// Largest sideways offset from the block centre, world units, that still counts as centred.
   static constexpr float kCentredLimit = 0.2f;
   // Seconds between a block's chart time and its landing. The song clock is
   // already the position the player hears, so a landing is due on the chart

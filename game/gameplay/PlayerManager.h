@@ -15,6 +15,7 @@ class PlayerManager : public Singleton<PlayerManager> {
   friend class Singleton<PlayerManager>;
 
 public:
+  /// Farthest the ball may be steered from the centre line, world units.
   static constexpr float MaxValue = 3.0f;
   /// lastPlayerID when no preview is on show.
   static constexpr int kNoPreview = -99;

@@ -29,7 +29,7 @@ protected:
     return node != nullptr && node->ActiveInHierarchy();
   }
   float Scale(const std::string& path) { return game_.Find(path)->LocalScale().x; }
-  bool ClickSounded() { return Common::ClipAudioSource()->IsPlaying() || Common::AudioClipSource()->IsPlaying(); }
+  bool ClickSounded() { return Common::SoundEffectSource()->IsPlaying() || Common::SpareSoundEffectSource()->IsPlaying(); }
 
   GameHarness game_;
 };

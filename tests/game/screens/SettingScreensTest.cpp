@@ -72,7 +72,7 @@ protected:
     return node != nullptr && node->ActiveInHierarchy();
   }
   float Scale(const std::string& path) { return game_.Find(path)->LocalScale().x; }
-  bool ClickSounding() { return Common::ClipAudioSource()->IsPlaying() || Common::AudioClipSource()->IsPlaying(); }
+  bool ClickSounding() { return Common::SoundEffectSource()->IsPlaying() || Common::SpareSoundEffectSource()->IsPlaying(); }
   /// Lets a click that sounds die away.
   void Quiet() {
     ASSERT_TRUE(game_.RunUntil([this] { return !ClickSounding(); }, 3.0));
