@@ -292,34 +292,27 @@ void GamePanel::RefreshItemState() {
 }
 
 void GamePanel::OnHandleUsedBtn() {
-  if (selectId == UserDataManager::Instance().PlayerID()) return;
-  AudioManager::Instance().PlayAudio("btn");
-  if (!PlayerActions::Use(selectId)) return;
-  RefreshBtn();
-  RefreshItemState();
+  PlayerActions::OnUsedBtn(selectId, [this] {
+    RefreshBtn();
+    RefreshItemState();
+  });
 }
 
 void GamePanel::OnHandleGoldBtn() {
-  AudioManager::Instance().PlayAudio("btn");
-  if (!PlayerActions::Buy(selectId)) return;
-  if (engine::Text* text = goldText.Get()) text->text = std::to_string(UserDataManager::Instance().TotalGold());
-  RefreshBtn();
-  RefreshItemState();
+  PlayerActions::OnGoldBtn(selectId, [this] {
+    if (engine::Text* text = goldText.Get()) text->text = std::to_string(UserDataManager::Instance().TotalGold());
+    RefreshBtn();
+    RefreshItemState();
+  });
 }
 
 void GamePanel::OnHandleADBtn() {
-  AudioManager::Instance().PlayAudio("btn");
-  GoogleADManager* ads = GoogleADManager::Instance();
-  const int playerId = selectId;
-  if (ads == nullptr || !PlayerActions::IsKnown(playerId)) return;
-  ads->ShowRewardedAd(CallBack([playerId] {
-    // The skin asked for, whatever is selected when the reward arrives.
-    if (!PlayerActions::Reward(playerId)) return;
+  PlayerActions::OnADBtn(selectId, [] {
     if (GamePanel* panel = Live()) {
       panel->RefreshBtn();
       panel->RefreshItemState();
     }
-  }));
+  });
 }
 
 void GamePanel::Dispose() {
