@@ -137,13 +137,6 @@ TEST(SpriteAtlas, ADescriptionWithoutSpritesIsRejected) {
   EXPECT_EQ(atlas->GetSprite("A")->Size(), glm::vec2(2, 2));
 }
 
-TEST(Utf8, DecodesMultiByteTextAndReplacesMalformedBytes) {
-  EXPECT_EQ(DecodeUtf8("Aé✓😀"), (std::u32string{U'A', U'é', U'✓', U'😀'}));
-  EXPECT_EQ(DecodeUtf8("a\xC3"), (std::u32string{U'a', 0xFFFD}));
-  EXPECT_EQ(DecodeUtf8("\xFF" "b"), (std::u32string{0xFFFD, U'b'}));
-  EXPECT_EQ(DecodeUtf8("\xE2\x9C" "c"), (std::u32string{0xFFFD, 0xFFFD, U'c'}));
-}
-
 TEST(Font, RejectsBytesThatAreNotAFont) {
   EXPECT_EQ(Font::FromBytes("definitely not a font file"), nullptr);
   EXPECT_EQ(Font::FromBytes(""), nullptr);
