@@ -53,10 +53,7 @@ protected:
     engine::Node* node = game_.Find(std::string(kRoot) + path);
     return node != nullptr && node->ActiveInHierarchy();
   }
-  void Tap(const std::string& path) {
-    ASSERT_TRUE(game_.TapNode(std::string(kRoot) + path)) << path;
-    game_.Step(3);
-  }
+  void Tap(const std::string& path) { testing_support::Tap(game_, std::string(kRoot) + path, 3); }
 
   GameHarness game_;
   ScriptedAdNetwork* network_ = nullptr;

@@ -36,6 +36,7 @@
 namespace {
 
 using testing_support::GameHarness;
+using testing_support::Tap;
 
 constexpr const char* kMenu = "Game/UIRoot/SecondLayer/SettingPanel";
 constexpr const char* kGame = "Game/UIRoot/SecondLayer/GameSettingPanel";
@@ -62,10 +63,6 @@ protected:
   template <class T>
   T* Open(PanelType type) {
     return testing_support::OpenPanelView<T>(type);
-  }
-  void Tap(const std::string& path) {
-    ASSERT_TRUE(game_.TapNode(path)) << path;
-    game_.Step(2);
   }
   bool Shown(const std::string& path) {
     engine::Node* node = game_.Find(path);
@@ -101,26 +98,26 @@ TEST_F(SettingScreensTest, TheMenuGrowsInWithTheVersionAndItsButtonsOpenTheirScr
   ASSERT_NE(GoogleADManager::Instance(), nullptr);
   EXPECT_TRUE(GoogleADManager::Instance()->BannerWanted()) << "the banner shows while the menu is open";
 
-  Tap(std::string(kMenu) + "/Card/SettingBtn");
+  Tap(game_, std::string(kMenu) + "/Card/SettingBtn");
   EXPECT_TRUE(Shown(kGame));
   UIPanelManager::Instance().ClosePanel(PanelType::GameSettingPanel);
-  Tap(std::string(kMenu) + "/Card/HelpBtn");
+  Tap(game_, std::string(kMenu) + "/Card/HelpBtn");
   EXPECT_TRUE(Shown("Game/UIRoot/SecondLayer/IntroPanel"));
   UIPanelManager::Instance().ClosePanel(PanelType::IntroPanel);
   game_.RunFor(0.3);
 
-  Tap(std::string(kMenu) + "/Card/GradeBtn");
-  Tap(std::string(kMenu) + "/Card/PrivacyBtn");
+  Tap(game_, std::string(kMenu) + "/Card/GradeBtn");
+  Tap(game_, std::string(kMenu) + "/Card/PrivacyBtn");
   EXPECT_EQ(opened_, (std::vector<std::string>{"market://details?id=com.pulsetrack.game",
                                                  "https://127.0.0.1:8443/privacy.html"}));
 
-  Tap(std::string(kMenu) + "/Card/ShopBtn");
+  Tap(game_, std::string(kMenu) + "/Card/ShopBtn");
   EXPECT_TRUE(Shown("Game/UIRoot/SecondLayer/ShopPanel"));
   UIPanelManager::Instance().ClosePanel(PanelType::ShopPanel);
 
   UIPanelManager::Instance().OpenPanel(PanelType::SettingPanel);
   game_.RunFor(0.35);
-  Tap(std::string(kMenu) + "/Card/CloseBtn");
+  Tap(game_, std::string(kMenu) + "/Card/CloseBtn");
   EXPECT_FALSE(Shown(kMenu));
   EXPECT_FALSE(GoogleADManager::Instance()->BannerWanted());
 }
@@ -130,15 +127,15 @@ TEST_F(SettingScreensTest, TheLanguagePopUpBlinksOpenClosesAndIsCollapsedOnEvery
   ASSERT_NE(Open<SettingPanel>(PanelType::SettingPanel), nullptr);
   game_.RunFor(0.35);
   EXPECT_FLOAT_EQ(Scale(popUp), 0.0f);
-  Tap(std::string(kMenu) + "/Card/LanguageBtn");
+  Tap(game_, std::string(kMenu) + "/Card/LanguageBtn");
   game_.RunFor(0.35);
   EXPECT_FLOAT_EQ(Scale(popUp), 1.0f);
-  Tap(popUp + "/PopCard/LanguageCloseBtn");
+  Tap(game_, popUp + "/PopCard/LanguageCloseBtn");
   game_.RunFor(0.25);
   EXPECT_FLOAT_EQ(Scale(popUp), 0.0f);
 
   // Left open, then the menu closed and opened again: collapsed.
-  Tap(std::string(kMenu) + "/Card/LanguageBtn");
+  Tap(game_, std::string(kMenu) + "/Card/LanguageBtn");
   game_.RunFor(0.35);
   UIPanelManager::Instance().ClosePanel(PanelType::SettingPanel);
   UIPanelManager::Instance().OpenPanel(PanelType::SettingPanel);
@@ -169,11 +166,11 @@ TEST_F(SettingScreensTest, EachSwitchTurnsItsSettingOffAndOnAndShowsIt) {
     EXPECT_EQ(c.stored(), 1);
     EXPECT_TRUE(Shows(c.button, GameSettingPanel::kSwitchOn));
     const std::string before = StoredProfile();
-    Tap(std::string(kGame) + "/Card/" + c.row);
+    Tap(game_, std::string(kGame) + "/Card/" + c.row);
     EXPECT_EQ(c.stored(), 0);
     EXPECT_TRUE(Shows(c.button, GameSettingPanel::kSwitchOff));
     EXPECT_NE(StoredProfile(), before) << "stored at once";
-    Tap(std::string(kGame) + "/Card/" + c.row);
+    Tap(game_, std::string(kGame) + "/Card/" + c.row);
     EXPECT_EQ(c.stored(), 1);
     EXPECT_TRUE(Shows(c.button, GameSettingPanel::kSwitchOn));
   }
@@ -184,7 +181,7 @@ TEST_F(SettingScreensTest, EachSwitchTurnsItsSettingOffAndOnAndShowsIt) {
   profile.UpdateVibrate(2);
   UIPanelManager::Instance().OpenPanel(PanelType::GameSettingPanel);
   EXPECT_TRUE(Shows(panel->vibrateBtn.Get(), GameSettingPanel::kSwitchOff));
-  Tap(std::string(kGame) + "/Card/Row3/VibrateBtn");
+  Tap(game_, std::string(kGame) + "/Card/Row3/VibrateBtn");
   EXPECT_EQ(profile.Vibrate(), 1);
   EXPECT_TRUE(game_.Log().Errors().empty()) << game_.Log().Errors().front();
 }
@@ -192,16 +189,16 @@ TEST_F(SettingScreensTest, EachSwitchTurnsItsSettingOffAndOnAndShowsIt) {
 TEST_F(SettingScreensTest, SoundOffSilencesTheNextClickButTheToggleClicksBeforeTheChange) {
   ASSERT_NE(Open<GameSettingPanel>(PanelType::GameSettingPanel), nullptr);
   Quiet();
-  Tap(std::string(kGame) + "/Card/Row2/SoundBtn");
+  Tap(game_, std::string(kGame) + "/Card/Row2/SoundBtn");
   EXPECT_EQ(UserDataManager::Instance().Sound(), 0);
   EXPECT_TRUE(ClickSounding()) << "the toggle's own click, played while the sound was on";
   Quiet();
-  Tap(std::string(kGame) + "/Card/Row4/EndlessBtn");
+  Tap(game_, std::string(kGame) + "/Card/Row4/EndlessBtn");
   EXPECT_FALSE(ClickSounding());
   // Turning the sound on again is silent too: its click comes before the change.
-  Tap(std::string(kGame) + "/Card/Row2/SoundBtn");
+  Tap(game_, std::string(kGame) + "/Card/Row2/SoundBtn");
   EXPECT_FALSE(ClickSounding());
-  Tap(std::string(kGame) + "/Card/DoneBtn");
+  Tap(game_, std::string(kGame) + "/Card/DoneBtn");
   EXPECT_TRUE(ClickSounding());
   EXPECT_FALSE(Shown(kGame));
 }
@@ -215,7 +212,7 @@ TEST_F(SettingScreensTest, MusicOffMutesTheMusicWhileItsSongClockRunsOn) {
   engine::AudioSource* music = Common::BGAudioSource();
   ASSERT_NE(music, nullptr);
   ASSERT_NE(Open<GameSettingPanel>(PanelType::GameSettingPanel), nullptr);
-  Tap(std::string(kGame) + "/Card/Row1/MusicBtn");
+  Tap(game_, std::string(kGame) + "/Card/Row1/MusicBtn");
   ASSERT_EQ(UserDataManager::Instance().Music(), 0);
 
   // A run's song with the music off: it plays, unheard, and its clock runs.
@@ -228,10 +225,10 @@ TEST_F(SettingScreensTest, MusicOffMutesTheMusicWhileItsSongClockRunsOn) {
   EXPECT_NEAR(muted, 1.0f, 0.1f);
 
   // Music on again in the middle: heard at once, from where the clock got to.
-  Tap(std::string(kGame) + "/Card/Row1/MusicBtn");
+  Tap(game_, std::string(kGame) + "/Card/Row1/MusicBtn");
   EXPECT_FLOAT_EQ(music->Volume(), 1.0f);
   EXPECT_GE(audio.PlayingTime(), muted);
-  Tap(std::string(kGame) + "/Card/Row1/MusicBtn");
+  Tap(game_, std::string(kGame) + "/Card/Row1/MusicBtn");
   EXPECT_FLOAT_EQ(music->Volume(), 0.0f);
 
   // Between songs the volume goes back to 1; the next song and audition take the switch again.
@@ -253,11 +250,11 @@ TEST_F(SettingScreensTest, VibrationOffKeepsEveryBuzzFromThePhone) {
   ASSERT_EQ(vibrator->vibrations, std::vector<std::int64_t>{30});
 
   ASSERT_NE(Open<GameSettingPanel>(PanelType::GameSettingPanel), nullptr);
-  Tap(std::string(kGame) + "/Card/Row3/VibrateBtn");
+  Tap(game_, std::string(kGame) + "/Card/Row3/VibrateBtn");
   VibrateTools::Instance().StartVibrate(30);
   VibrateTools::Instance().StartVibrate(20);
   EXPECT_EQ(vibrator->vibrations, std::vector<std::int64_t>{30});
-  Tap(std::string(kGame) + "/Card/Row3/VibrateBtn");
+  Tap(game_, std::string(kGame) + "/Card/Row3/VibrateBtn");
   VibrateTools::Instance().StartVibrate(20);
   EXPECT_EQ(vibrator->vibrations, (std::vector<std::int64_t>{30, 20}));
   engine::InstallVibratorService(nullptr);
