@@ -113,7 +113,7 @@ TEST_F(HudScreenTest, AfterAReviveTheScoreStaysAndANewRunStartsFromZero) {
 }
 
 // The ball strip: skin 1 Classic free, 2 Ruby 200 gems, 3 Jade by advertisement, 4 Sunburst 400 gems.
-class HudStripTest : public HudScreenTest {
+class HudScreenStripTest : public HudScreenTest {
 protected:
   void SetUp() override {
     HudScreenTest::SetUp();
@@ -131,7 +131,7 @@ protected:
   }
 };
 
-TEST_F(HudStripTest, TheBallButtonShowsBeforeARunOfAPlayerWhoIsNotNewAndTheStripOpensClosed) {
+TEST_F(HudScreenStripTest, TheBallButtonShowsBeforeARunOfAPlayerWhoIsNotNewAndTheStripOpensClosed) {
   struct Case {
     GameState state;
     int newPlayer;
@@ -147,7 +147,7 @@ TEST_F(HudStripTest, TheBallButtonShowsBeforeARunOfAPlayerWhoIsNotNewAndTheStrip
   }
 }
 
-TEST_F(HudStripTest, TheStripSlidesInOnTheSkinInUseAndTheTrackShowsThatBallAgainWhenItCloses) {
+TEST_F(HudScreenStripTest, TheStripSlidesInOnTheSkinInUseAndTheTrackShowsThatBallAgainWhenItCloses) {
   GamePanel* panel = Open(GameState::GameReady);
   PlayerManager::Instance().LoadPlayerByID(-1);  // the run's ball, as the controller readies it
   ASSERT_EQ(panel->itemArr.size(), 8u);
@@ -175,7 +175,7 @@ TEST_F(HudStripTest, TheStripSlidesInOnTheSkinInUseAndTheTrackShowsThatBallAgain
   EXPECT_TRUE(Shown(panel->ballBtn.Get()));
 }
 
-TEST_F(HudStripTest, UseAndBuyActOnlyOnTheTappedSkinChargeOnceAndRefreshTheGemCount) {
+TEST_F(HudScreenStripTest, UseAndBuyActOnlyOnTheTappedSkinChargeOnceAndRefreshTheGemCount) {
   UserDataManager& profile = UserDataManager::Instance();
   GamePanel* panel = Open(GameState::GameReady);
   // Never a skin nobody tapped, nor one outside the table or still locked.
@@ -209,7 +209,7 @@ TEST_F(HudStripTest, UseAndBuyActOnlyOnTheTappedSkinChargeOnceAndRefreshTheGemCo
   EXPECT_FALSE(profile.IsExistPlayer(4));
 }
 
-TEST_F(HudStripTest, AnAdvertisementRewardUnlocksTheSkinTappedWhenItWasAskedFor) {
+TEST_F(HudScreenStripTest, AnAdvertisementRewardUnlocksTheSkinTappedWhenItWasAskedFor) {
   ASSERT_TRUE(game_.RunUntil([] { return GoogleADManager::Instance()->HasRewarded(); }, 5.0));
   engine::ScriptedAdNetwork* network = engine::ScriptedAdNetwork::Current();
   ASSERT_NE(network, nullptr);

@@ -260,7 +260,7 @@ TEST_F(SettingScreensTest, VibrationOffKeepsEveryBuzzFromThePhone) {
   engine::InstallVibratorService(nullptr);
 }
 
-class SensitivitySliderTest : public SettingScreensTest {
+class SettingScreensSensitivitySliderTest : public SettingScreensTest {
 protected:
   void SetUp() override {
     SettingScreensTest::SetUp();
@@ -287,7 +287,7 @@ protected:
   float width_ = 0.0f;
 };
 
-TEST_F(SensitivitySliderTest, OpeningShowsTheStoredSensitivityAndStoresNothing) {
+TEST_F(SettingScreensSensitivitySliderTest, OpeningShowsTheStoredSensitivityAndStoresNothing) {
   UIPanelManager::Instance().ClosePanel(PanelType::GameSettingPanel);
   slider_->SetValueWithoutNotify(slider_->MaxValue());
   UserDataManager::Instance().UpdateSensitivity(5.0f);
@@ -299,7 +299,7 @@ TEST_F(SensitivitySliderTest, OpeningShowsTheStoredSensitivityAndStoresNothing) 
   EXPECT_FLOAT_EQ(UserDataManager::Instance().Sensitivity(), 5.0f);
 }
 
-TEST_F(SensitivitySliderTest, ADragIsStoredOnceWhenTheFingerLiftsNotOnEveryStep) {
+TEST_F(SettingScreensSensitivitySliderTest, ADragIsStoredOnceWhenTheFingerLiftsNotOnEveryStep) {
   EXPECT_FLOAT_EQ(slider_->Value(), 4.0f) << "a new profile's sensitivity";
   const std::string stored = StoredProfile();
   game_.WaitForTaps();
@@ -327,7 +327,7 @@ TEST_F(SensitivitySliderTest, ADragIsStoredOnceWhenTheFingerLiftsNotOnEveryStep)
   game_.Step();
 }
 
-class SteeringTest : public ::testing::Test {
+class SettingScreensSteeringTest : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(testing_support::BootForRun(harness, root)); }
   void Pointer(engine::InputEvent::Kind kind, float x) {
@@ -352,7 +352,7 @@ protected:
   testing_support::RunFixtureRoot root;
 };
 
-TEST_F(SteeringTest, TheSliderSetsHowFarTheBallFollowsTheFinger) {
+TEST_F(SettingScreensSteeringTest, TheSliderSetsHowFarTheBallFollowsTheFinger) {
   EXPECT_NEAR(Drag180(), 1.0f, 1e-4f) << "sensitivity 4: a quarter of the design width is one unit";
   auto* panel = testing_support::OpenPanelView<GameSettingPanel>(PanelType::GameSettingPanel);
   ASSERT_NE(panel, nullptr);
@@ -363,7 +363,7 @@ TEST_F(SteeringTest, TheSliderSetsHowFarTheBallFollowsTheFinger) {
   EXPECT_NEAR(Drag180(), 1.5f, 1e-4f);
 }
 
-TEST_F(SteeringTest, TheSameShareOfTheScreenMovesTheBallAsFarOnEveryWidth) {
+TEST_F(SettingScreensSteeringTest, TheSameShareOfTheScreenMovesTheBallAsFarOnEveryWidth) {
   // Sensitivity 4: a quarter of the screen's width is one unit, a drag from
   // the middle to the edge (half the width) reaches a block at x = 2.
   for (int width : {390, 720, 1440}) {
