@@ -73,10 +73,15 @@ private:
   float zValue = 0.0f;
   int blockType = 0;
   int propState = 0;
+  /// Seconds from the chart time to BlockTime.
   float delayTime = kDelayTime;
+  /// An obstacle's distance from the block centre, in the block's own units.
   float disValue = 1.0f;
+  /// Factor on the scene colour that dims a landed block (no unit).
   float colorScale = 0.5f;
+  /// Sideways speed of a moving block, world units per second; its sign flips at each turn.
   float moveScale = 0.0f;
+  /// 1; multiplies the sideways motion.
   int moveSign = 1;
   bool isRevive = false;
   engine::Handle<engine::Node> leftHinderObj;
