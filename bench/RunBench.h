@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "data/record/BlockKind.h"
 #include "engine/app/App.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSystem.h"
@@ -129,13 +130,14 @@ inline engine::ClipPtr SyntheticSong(double seconds) {
 inline std::vector<SongConfig> PlayableChart(double seconds) {
   std::mt19937 random(3);
   std::uniform_real_distribution<float> gap(0.3f, 0.7f);
-  const int types[] = {11, 11, 12, 11, 41, 11, 42, 11, 43, 22, 11, 31};
+  const BlockKind kinds[] = {BlockKind::Ordinary, BlockKind::Ordinary, BlockKind::Breakable, BlockKind::Ordinary, BlockKind::ObstacleLeft, BlockKind::Ordinary,
+                            BlockKind::ObstacleRight, BlockKind::Ordinary, BlockKind::ObstacleBoth, BlockKind::Long, BlockKind::Ordinary, BlockKind::Moving};
   const float xs[] = {0.0f, 1.0f, -1.0f, 0.5f, -1.5f, 1.5f, 2.0f, -2.0f, 0.0f};
   std::vector<SongConfig> chart;
   float t = 0.0f;
   for (int i = 0; t < seconds - 1.0; ++i) {
-    const int type = types[i % std::size(types)];
-    chart.push_back({i + 1, t, i == 0 ? 11 : type, i == 0 ? 0.0f : xs[i % std::size(xs)], type == 31 ? 1 : 0});
+    const BlockKind kind = i == 0 ? BlockKind::Ordinary : kinds[i % std::size(kinds)];
+    chart.push_back({i + 1, t, TypeOf(kind), i == 0 ? 0.0f : xs[i % std::size(xs)], kind == BlockKind::Moving ? 1 : 0});
     t += gap(random);
   }
   return chart;

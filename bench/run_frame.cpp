@@ -39,13 +39,14 @@ constexpr int kSizes[] = {300, 3000, 30000};
 
 /// `blocks` blocks, kSecondsPerBlock apart on average: every fourth second is twice as dense as the rest.
 std::vector<SongConfig> Chart(int blocks) {
-  const int types[] = {11, 12, 11, 22, 41, 11, 42, 43, 11, 31};
+  const BlockKind kinds[] = {BlockKind::Ordinary, BlockKind::Breakable, BlockKind::Ordinary, BlockKind::Long, BlockKind::ObstacleLeft,
+                            BlockKind::Ordinary, BlockKind::ObstacleRight, BlockKind::ObstacleBoth, BlockKind::Ordinary, BlockKind::Moving};
   const float xs[] = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 0.0f};
   std::vector<SongConfig> chart;
   float t = 0.0f;
   for (int i = 0; i < blocks; ++i) {
-    const int type = types[i % std::size(types)];
-    chart.push_back({i + 1, t, i == 0 ? 11 : type, i == 0 ? 0.0f : xs[i % std::size(xs)], type == 31 ? 1 : 0});
+    const BlockKind kind = i == 0 ? BlockKind::Ordinary : kinds[i % std::size(kinds)];
+    chart.push_back({i + 1, t, TypeOf(kind), i == 0 ? 0.0f : xs[i % std::size(xs)], kind == BlockKind::Moving ? 1 : 0});
     const bool dense = static_cast<int>(t) % 4 == 3;
     t += dense ? 0.035f : 0.065f;
   }

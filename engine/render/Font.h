@@ -9,12 +9,10 @@
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 
+#include "engine/core/Utf8.h"
 #include "engine/render/Texture.h"
 
 namespace engine {
-
-/// The code points of UTF-8 text; a malformed sequence gives U+FFFD and decoding goes on.
-std::u32string DecodeUtf8(std::string_view text);
 
 struct Glyph {
   /// Texture coordinates (min x, min y, max x, max y) in the font's glyph texture.

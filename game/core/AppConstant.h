@@ -10,11 +10,13 @@ class AppConstant {
 public:
   AppConstant() = delete;
 
+  /// The design resolution the layouts are authored for, pixels.
   static constexpr float ResolutionWidth = 720.0f;
   static constexpr float ResolutionHeight = 1560.0f;
+  /// The device screen, pixels.
   static int ScreenWidth();
   static int ScreenHeight();
-  /// Nothing assigns these; they stay 0.
+  /// The canvas size, canvas units; nothing assigns these, so they stay 0.
   static inline float CanvasWidth = 0.0f;
   static inline float CanvasHeight = 0.0f;
   static const std::string& Version();

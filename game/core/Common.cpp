@@ -29,8 +29,8 @@ void Common::OnAwaken() {
   secondLayerObj = world.Find("Game/UIRoot/SecondLayer");
   thirdLayerObj = world.Find("Game/UIRoot/ThirdLayer");
   bgAudioNode = world.Find("Game/Audio/BGMAudio");
-  clipAudioNode = world.Find("Game/Audio/ClipAudio");
-  audioClipNode = world.Find("Game/Audio/Audio");
+  soundEffectNode = world.Find("Game/Audio/ClipAudio");
+  spareSoundEffectNode = world.Find("Game/Audio/Audio");
   sceneTrans = world.Find("Game/Scenes");
   playerTrans = world.Find("Game/Player");
   effectTrans = world.Find("Game/Effects");
@@ -38,8 +38,8 @@ void Common::OnAwaken() {
   blockTrans = world.Find("Game/Blocks");
   playerCameraNode = world.Find("Game/Camera/PlayerCamera");
   bgAudioSource = ComponentOf<engine::AudioSource>(bgAudioNode.Get());
-  clipAudioSource = ComponentOf<engine::AudioSource>(clipAudioNode.Get());
-  audioClipSource = ComponentOf<engine::AudioSource>(audioClipNode.Get());
+  soundEffectSource = ComponentOf<engine::AudioSource>(soundEffectNode.Get());
+  spareSoundEffectSource = ComponentOf<engine::AudioSource>(spareSoundEffectNode.Get());
   playerCamera = ComponentOf<engine::Camera>(playerCameraNode.Get());
   AppInit();
   InitParam();

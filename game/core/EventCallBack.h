@@ -13,6 +13,7 @@ class EventCallBack : public Singleton<EventCallBack> {
 public:
   using OnHandleClick = engine::Callback<PanelBtnType>;
 
+  /// Button types whose values have the same quotient by STEP (a hundred) are of one kind (IsSameType).
   static constexpr int STEP = 100;
   static constexpr const char* kBtnTypeNone = "the panelBtnType is none";
   static constexpr const char* kAlreadyExists = "the panel type is already exist";

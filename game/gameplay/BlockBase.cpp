@@ -43,7 +43,7 @@ BlockBase::BlockBase(const SongConfig& _songConfig, float _disZVal, int _index) 
   float placeZ = _index > Common::MaxBlockLength ? _disZVal + Common::MaxZLength : _disZVal;
   if (_index == 0) HitCount = 0;
   blockType = _songConfig.type;
-  engine::Node* node = GamePoolManager::Instance().GetObjByPoolType(blockType == 22 ? PoolType::LongBlock : PoolType::Block);
+  engine::Node* node = GamePoolManager::Instance().GetObjByPoolType(Kind() == BlockKind::Long ? PoolType::LongBlock : PoolType::Block);
   blockObj = node;
   blockTrans = node;
   blockTime = _songConfig.time + delayTime;
@@ -52,9 +52,9 @@ BlockBase::BlockBase(const SongConfig& _songConfig, float _disZVal, int _index) 
 
   engine::Node* plane1 = FindChild(node, "D_BlockPlane_001");
   planeTrans2 = FindChild(node, "D_BlockPlane_002");
-  if (plane1 != nullptr) plane1->SetActive(blockType == 11);
+  if (plane1 != nullptr) plane1->SetActive(Kind() == BlockKind::Ordinary);
   if (planeTrans2) {
-    planeTrans2->SetActive(blockType == 12 || blockType == 22);
+    planeTrans2->SetActive(ShowsSpinningPlane(Kind()));
     planeRest = planeTrans2->LocalRotation();
   }
 
@@ -69,8 +69,8 @@ BlockBase::BlockBase(const SongConfig& _songConfig, float _disZVal, int _index) 
   // A node lent again may still carry the dimmed colour of its last landing.
   if (blockRender && blockRender->HasPropertyBlock()) blockRender->SetPropertyBlock(engine::MaterialPropertyBlock());
 
-  switch (blockType) {
-    case 11:
+  switch (Kind()) {
+    case BlockKind::Ordinary:
       if (!planeMat && plane1 != nullptr) {
         if (auto* planeRender = plane1->GetComponentInChildren<engine::MeshRenderer>(true)) {
           planeMat = planeRender->SharedMaterial();
@@ -78,16 +78,16 @@ BlockBase::BlockBase(const SongConfig& _songConfig, float _disZVal, int _index) 
         }
       }
       break;
-    case 31:
+    case BlockKind::Moving:
       moveScale = static_cast<float>(_songConfig.other);
       break;
-    case 41:
+    case BlockKind::ObstacleLeft:
       leftHinderObj = GenerateHinder(-1);
       break;
-    case 42:
+    case BlockKind::ObstacleRight:
       rightHinderObj = GenerateHinder(1);
       break;
-    case 43: {
+    case BlockKind::ObstacleBoth: {
       leftHinderObj = GenerateHinder(-1);
       rightHinderObj = GenerateHinder(1);
       float x = node->Position().x;
@@ -127,9 +127,9 @@ void BlockBase::OnUpdaten() {
   engine::Node* node = blockTrans.Get();
   if (node == nullptr) return;
   float dt = engine::Clock::Main().DeltaTime();
-  if (blockType == 12 || blockType == 22) {
+  if (ShowsSpinningPlane(Kind())) {
     if (planeTrans2) planeTrans2->Rotate(glm::vec3(0.0f, 1.0f, 0.0f), -200.0f * dt, engine::Space::Self);
-  } else if (blockType == 31 && !isRevive) {
+  } else if (Kind() == BlockKind::Moving && !isRevive) {
     glm::vec3 p = node->Position();
     p.x += static_cast<float>(moveSign) * moveScale * dt;
     node->SetPosition(p);
@@ -189,8 +189,8 @@ void BlockBase::PlayEffect() {
   RunLinks::PlayEffect(HitCount < 5 ? EffectPoolType::BlockEffect : EffectPoolType::BlockBigEffect, p, 1.0f, &s);
 
   glm::vec3 above = b + glm::vec3(0.0f, 1.0f, 0.0f);
-  switch (blockType) {
-    case 22:
+  switch (Kind()) {
+    case BlockKind::Long:
       Vibrate(30);
       RunLinks::PlayEffect(EffectPoolType::LongBlockEffect, above, 1.0f, &s);
       RunLinks::PlayEffect(EffectPoolType::BlockBrokenEffect, p, 1.0f, &s);
@@ -198,18 +198,18 @@ void BlockBase::PlayEffect() {
       SetBlockColor(0);
       HideBlock();
       break;
-    case 12:
+    case BlockKind::Breakable:
       RunLinks::PlayEffect(EffectPoolType::BlockSmallEffect, above, 1.0f, &s);
       Vibrate(30);
       SceneManager::Instance().PlayRoadLight(1);
       RunLinks::PlayEffect(EffectPoolType::BlockBrokenEffect, p, 1.0f, &s);
       HideBlock();
       break;
-    case 11:
-    case 31:
-    case 41:
-    case 42:
-    case 43:
+    case BlockKind::Ordinary:
+    case BlockKind::Moving:
+    case BlockKind::ObstacleLeft:
+    case BlockKind::ObstacleRight:
+    case BlockKind::ObstacleBoth:
       RunLinks::PlayEffect(EffectPoolType::BlockSmallEffect, above, 1.0f, &s);
       Vibrate(20);
       break;
@@ -282,7 +282,7 @@ void BlockBase::SetProgressTrans(engine::Node* mark, int state) {
 void BlockBase::ResetMiddlePos() {
   engine::Node* node = blockTrans.Get();
   if (node == nullptr) return;
-  isRevive = blockType == 31;
+  isRevive = Kind() == BlockKind::Moving;
   glm::vec3 p = node->Position();
   p.x = 0.0f;
   node->SetPosition(p);

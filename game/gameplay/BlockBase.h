@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "data/record/BlockKind.h"
 #include "data/record/SongConfig.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
@@ -39,6 +40,8 @@ public:
   float ChartTime() const { return blockTime - delayTime; }
   float ZValue() const { return zValue; }
   int BlockType() const { return blockType; }
+  /// The entry's `type` as a kind (a value outside the list matches none).
+  BlockKind Kind() const { return ToBlockKind(blockType); }
   int PropState() const { return propState; }
   engine::Node* LeftHinder() const { return leftHinderObj.Get(); }
   engine::Node* RightHinder() const { return rightHinderObj.Get(); }
@@ -49,7 +52,7 @@ public:
   static inline std::shared_ptr<engine::Material> blockMaterial;
   static inline std::shared_ptr<engine::Material> planeMat;
   static inline std::shared_ptr<engine::Material> hinderMat;
-  /// Largest sideways offset from the block centre that still counts as centred.
+  /// Largest sideways offset from the block centre, world units, that still counts as centred.
   static constexpr float kCentredLimit = 0.2f;
   // Seconds between a block's chart time and its landing. The song clock is
   // already the position the player hears, so a landing is due on the chart
@@ -70,10 +73,15 @@ private:
   float zValue = 0.0f;
   int blockType = 0;
   int propState = 0;
+  /// Seconds from the chart time to BlockTime.
   float delayTime = kDelayTime;
+  /// An obstacle's distance from the block centre, in the block's own units.
   float disValue = 1.0f;
+  /// Factor on the scene colour that dims a landed block (no unit).
   float colorScale = 0.5f;
+  /// Sideways speed of a moving block, world units per second; its sign flips at each turn.
   float moveScale = 0.0f;
+  /// 1; multiplies the sideways motion.
   int moveSign = 1;
   bool isRevive = false;
   engine::Handle<engine::Node> leftHinderObj;

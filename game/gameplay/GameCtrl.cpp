@@ -39,7 +39,7 @@ void GameCtrl::Init() {
   RunControl& control = RunControl::Get();
   if (!control.onHandleGameState) {
     // OnHandleGameState stores the state first, so observers see it change.
-    control.onHandleGameState = [this](int state) { OnHandleGameState(static_cast<::GameState>(state)); };
+    control.onHandleGameState = [this](::GameState state) { OnHandleGameState(state); };
   }
   if (!control.gameReady) control.gameReady = [this](int songId) { GameReady(songId); };
   if (!control.leaveRun) control.leaveRun = [this] { GameLeave(); };
@@ -47,7 +47,7 @@ void GameCtrl::Init() {
   if (!control.playingName) control.playingName = [this] { return playingName; };
   if (!control.score) control.score = [this] { return score; };
   if (!control.starCount) control.starCount = [this] { return starCount; };
-  if (!control.gameState) control.gameState = [this] { return static_cast<int>(GameState); };
+  if (!control.gameState) control.gameState = [this] { return GameState; };
   if (!control.runSerial) control.runSerial = [this] { return runSerial; };
   RunTraceRecord::Get().Attach();
   if (!control.resultSaved) {

@@ -1,18 +1,6 @@
 #pragma once
-// The states of a run.
-enum class GameState {
-  None = 0,
-  GameReady = 1,
-  GameStart = 2,
-  GameRunning = 3,
-  GameEnd = 4,
-  GamePause = 5,
-  GameDie = 6,
-  GameRevive = 7,
-  GameResume = 8,
-  GameDiamond = 9,
-  GameRestart = 10,
-};
+// The run's states, and their names for the run's log.
+#include "screens/run/GameState.h"
 
 /// The enumerator's name ("GameRunning").
 const char* GameStateName(GameState state);

@@ -16,6 +16,7 @@ class PlayerManager : public Singleton<PlayerManager> {
   friend class Singleton<PlayerManager>;
 
 public:
+  /// Farthest the ball may be steered from the centre line, world units.
   static constexpr float MaxValue = 3.0f;
   /// lastPlayerID when no preview is on show.
   static constexpr int kNoPreview = -99;
@@ -62,11 +63,15 @@ private:
   glm::vec3 mousePos{0.0f};
   glm::vec3 tempPos{0.0f};
   glm::vec3 targetPos{0.0f};
+  /// Not read: steering takes the profile's sensitivity.
   float sensitivityVal = 4.0f;
   /// Design pixels a drag is divided by (the design width).
   int screenWidth = 720;
+  /// Steering's follow rate, per second: each frame closes this times the
+  /// frame's seconds (at most all) of the way to targetPos.
   float moveScale = 100.0f;
   engine::Handle<engine::Node> cameraTrans;
+  /// The camera rig's follow rates, per second: sideways, and forward and in height.
   float cameraMoveRate = 1.5f;
   float cameraSpeed = 2.0f;
   glm::vec3 cameraOrigionPos{0.0f};

@@ -1,12 +1,13 @@
 #include "gameplay/RunTraceRecord.h"
 
+#include "data/record/BlockKind.h"
 #include "gameplay/BlockManager.h"
 #include "gameplay/Observers.h"
 #include "screens/run/RunControl.h"
 
 namespace {
 // Our charts start each section of the song with a long block.
-constexpr int kSectionStartBlock = 22;
+constexpr BlockKind kSectionStartBlock = BlockKind::Long;
 }  // namespace
 
 RunTraceRecord& RunTraceRecord::Get() {
@@ -31,7 +32,7 @@ void RunTraceRecord::OnLayout() {
   if (count == 0) return;
   trace.songSeconds = track.Record(count - 1).entry.time;
   for (int i = 1; i < count; ++i) {
-    if (track.Record(i).entry.type == kSectionStartBlock) trace.sections.push_back(track.Record(i).entry.time);
+    if (ToBlockKind(track.Record(i).entry.type) == kSectionStartBlock) trace.sections.push_back(track.Record(i).entry.time);
   }
   trace.landings.reserve(static_cast<std::size_t>(count));
 }

@@ -91,9 +91,9 @@ const Case kCases[] = {
 };
 
 // One process per case, so that the cases run side by side.
-class BrokenUserFile : public testing::TestWithParam<int> {};
+class BrokenUserFiles : public testing::TestWithParam<int> {};
 
-TEST_P(BrokenUserFile, IsReportedWithItsNameAndLeftAsItWas) {
+TEST_P(BrokenUserFiles, IsReportedWithItsNameAndLeftAsItWas) {
   const Case& c = kCases[GetParam()];
   testing_support::TempDir dir;
   const fs::path file = dir.Path() / c.file;
@@ -128,6 +128,6 @@ TEST_P(BrokenUserFile, IsReportedWithItsNameAndLeftAsItWas) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BrokenUserFile, testing::Range(0, static_cast<int>(std::size(kCases))));
+INSTANTIATE_TEST_SUITE_P(Cases, BrokenUserFiles, testing::Range(0, static_cast<int>(std::size(kCases))));
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_F(SettingsInARunTest, SoundOffKeepsTheResultsScreenSilent) {
   bool sounded = false;
   for (int frame = 0; frame < 5 * 60; ++frame) {
     harness.Step();
-    sounded = sounded || Common::ClipAudioSource()->IsPlaying() || Common::AudioClipSource()->IsPlaying();
+    sounded = sounded || Common::SoundEffectSource()->IsPlaying() || Common::SpareSoundEffectSource()->IsPlaying();
   }
   EXPECT_FALSE(sounded);
   // The stars were there to be heard: the screen is up and its third star has landed.

@@ -157,7 +157,7 @@ TEST_F(SongListDownload, TheDownloadScreensCancelAbortsTheTransferLeavesNoPartia
 // `--data-dir data` names a folder in the working folder: the song is
 // downloaded into it, read back from there, and a second start plays the
 // cached copy without asking the server again.
-TEST(SongDownloadFromTheCommandLine, AWritableFolderNamedRelativeToTheWorkingFolderKeepsTheSong) {
+TEST(SongListDownloadFromTheCommandLine, AWritableFolderNamedRelativeToTheWorkingFolderKeepsTheSong) {
   testing_support::SongServer server(std::filesystem::path(PULSETRACK_BINARY_DIR) / "song-server",
                                      testing_support::BuiltAdsFolder());
   ASSERT_TRUE(server.Running()) << server.StartError();

@@ -23,17 +23,21 @@ TEST(StartUp, ResolvesEveryAnchorAndStartsTheHub) {
   game.Step();
   EXPECT_TRUE(Game::InitState);
   for (engine::Node* anchor : {Common::MainGameObject(), Common::FirstLayerObj(), Common::SecondLayerObj(),
-                               Common::ThirdLayerObj(), Common::BGAudioNode(), Common::ClipAudioNode(),
-                               Common::AudioClipNode(), Common::SceneTrans(), Common::PlayerTrans(),
+                               Common::ThirdLayerObj(), Common::BGAudioNode(), Common::SoundEffectNode(),
+                               Common::SpareSoundEffectNode(), Common::SceneTrans(), Common::PlayerTrans(),
                                Common::EffectTrans(), Common::CameraTrans(), Common::BlockTrans(),
                                Common::PlayerCameraNode()}) {
     EXPECT_NE(anchor, nullptr);
   }
   EXPECT_EQ(Common::FirstLayerObj(), game.Find("Game/UIRoot/FirstLayer"));
   EXPECT_NE(Common::BGAudioSource(), nullptr);
-  EXPECT_NE(Common::ClipAudioSource(), nullptr);
-  EXPECT_NE(Common::AudioClipSource(), nullptr);
-  EXPECT_NE(Common::BGAudioSource(), Common::ClipAudioSource());
+  EXPECT_NE(Common::SoundEffectSource(), nullptr);
+  EXPECT_NE(Common::SpareSoundEffectSource(), nullptr);
+  EXPECT_NE(Common::BGAudioSource(), Common::SoundEffectSource());
+  EXPECT_NE(Common::SoundEffectSource(), Common::SpareSoundEffectSource());
+  // The names of the scene's nodes reach the same two sound-effect sources.
+  EXPECT_EQ(Common::ClipAudioSource(), game.Find("Game/Audio/ClipAudio")->GetComponent<engine::AudioSource>());
+  EXPECT_EQ(Common::AudioClipSource(), game.Find("Game/Audio/Audio")->GetComponent<engine::AudioSource>());
   EXPECT_NE(Common::PlayerCamera(), nullptr);
   EXPECT_NE(MonoUpdateManager::Instance(), nullptr);
   EXPECT_TRUE(game.Log().Errors().empty()) << game.Log().Errors().front();

@@ -104,7 +104,7 @@ TEST(ChartPack, TwoFilesOfOneSongFail) {
 
 namespace {
 
-TEST(ChartStyle, ARawChartAndATruthFileBecomeAPlayableChartThatPacks) {
+TEST(ChartPackStyle, ARawChartAndATruthFileBecomeAPlayableChartThatPacks) {
   testing_support::TempDir dir;
   std::string raw = std::string(kHeader) + "1,0,11,0,0\n";
   nlohmann::json truth = {{"bpm", 120}, {"beatsPerBar", 4}, {"duration", 20.0}};

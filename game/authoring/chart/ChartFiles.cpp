@@ -8,6 +8,7 @@
 #include "data/csv/CSVConvertManager.h"
 #include "data/csv/CsvCell.h"
 #include "data/csv/CsvSource.h"
+#include "data/record/BlockKind.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -26,8 +27,6 @@ int SongIdOf(const std::filesystem::path& file) {
 
 constexpr double kMaxChartSeconds = 3600.0;
 constexpr double kMaxPosx = 2.0;
-constexpr int kStartType = 11;
-constexpr int kBlockTypes[] = {11, 12, 22, 31, 41, 42, 43};
 
 // Checks every line's cells before the reader sees them, so that a fault is
 // reported with its line; the reader alone would stop or default silently.
@@ -62,11 +61,11 @@ void CheckLines(const std::vector<std::string>& lines, const std::filesystem::pa
                                            std::to_string(static_cast<int>(kMaxChartSeconds)) + " s");
     }
     const int type = static_cast<int>(*ParseCellInt(cells[2]));
-    if (std::find(std::begin(kBlockTypes), std::end(kBlockTypes), type) == std::end(kBlockTypes)) {
+    if (!IsBlockKind(type)) {
       throw ChartFileError(file, line, "the type " + cells[2] + " is no block kind (11, 12, 22, 31, 41, 42 or 43)");
     }
     if (std::fabs(*posx) > kMaxPosx) throw ChartFileError(file, line, "the posx " + cells[3] + " is beyond the track's -2 to 2");
-    if (i == 1 && (*time != 0.0 || type != kStartType || *posx != 0.0 || *ParseCellInt(cells[4]) != 0)) {
+    if (i == 1 && (*time != 0.0 || ToBlockKind(type) != BlockKind::Ordinary || *posx != 0.0 || *ParseCellInt(cells[4]) != 0)) {
       throw ChartFileError(file, line, "the first entry is not the start block 1,0,11,0,0");
     }
     if (i > 1 && static_cast<float>(*time) < static_cast<float>(previousTime)) {

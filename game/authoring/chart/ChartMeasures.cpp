@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "data/record/BlockKind.h"
+
 namespace {
 
 constexpr double kOnOnset = 0.03;
@@ -117,12 +119,13 @@ ChartFigures MeasureChart(const std::vector<SongConfig>& chart, const ChartMusic
   int moving = 0, obstacles = 0, breakable = 0;
   for (std::size_t i = 1; i < chart.size(); ++i) {
     const SongConfig& e = chart[i];
-    moving += e.type == 31;
-    obstacles += e.type == 41 || e.type == 42 || e.type == 43;
-    breakable += e.type == 12;
+    const BlockKind kind = ToBlockKind(e.type);
+    moving += kind == BlockKind::Moving;
+    obstacles += HasObstacle(kind);
+    breakable += kind == BlockKind::Breakable;
     const SongConfig& p = chart[i - 1];
     const double gap = static_cast<double>(e.time) - static_cast<double>(p.time);
-    if (e.type != 31 && p.type != 31 && gap > 0.0) speeds.push_back(std::abs(e.posx - p.posx) / gap);
+    if (kind != BlockKind::Moving && ToBlockKind(p.type) != BlockKind::Moving && gap > 0.0) speeds.push_back(std::abs(e.posx - p.posx) / gap);
   }
   if (!speeds.empty()) {
     double sum = 0.0;

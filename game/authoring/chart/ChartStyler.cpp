@@ -6,17 +6,10 @@
 #include <set>
 
 #include "data/chart/SongConfigAsset.h"
+#include "data/record/BlockKind.h"
 
 namespace {
 
-// Kinds of block (what the block track and the block make of `type`).
-constexpr int kOrdinary = 11;
-constexpr int kBreakable = 12;
-constexpr int kLong = 22;
-constexpr int kMoving = 31;
-constexpr int kObstacleLeft = 41;
-constexpr int kObstacleRight = 42;
-constexpr int kObstacleBoth = 43;
 // Obstacles stand this far beside their block's centre, track units.
 constexpr double kObstacleOffset = 1.5;
 // Sideways positions are multiples of this, track units.
@@ -65,7 +58,7 @@ struct Entry {
   bool accent = false;
   int section = 0;   // the section the entry falls in
   int pattern = 0;   // the section whose patterns it takes: the first of its repeats
-  int type = kOrdinary;
+  BlockKind kind = BlockKind::Ordinary;
   double posx = 0.0;
   int other = 0;
 };
@@ -665,7 +658,7 @@ void MarkSectionStarts(std::vector<Entry>& entries, const std::vector<ChartSecti
     if (s.start < 1.0) continue;
     auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.time >= s.start - 0.06; });
     if (it == entries.end() || it->time - s.start > 1.0 || it->time - lastLong < 4.0) continue;
-    it->type = kLong;
+    it->kind = BlockKind::Long;
     lastLong = it->time;
   }
 }
@@ -674,10 +667,10 @@ void MarkAccents(std::vector<Entry>& entries, bool musicHasAccents) {
   int sinceLast = 1000;
   for (Entry& entry : entries) {
     ++sinceLast;
-    if (entry.type != kOrdinary) continue;
+    if (entry.kind != BlockKind::Ordinary) continue;
     const bool strong = musicHasAccents ? entry.accent && entry.level == 3 : entry.level == 3 && entry.bar % 2 == 0;
     if (strong && sinceLast >= 6) {
-      entry.type = kBreakable;
+      entry.kind = BlockKind::Breakable;
       sinceLast = 0;
     }
   }
@@ -710,19 +703,19 @@ void MarkDensePassages(std::vector<Entry>& entries, const LevelStyle& style, std
       random = Sequence(seed * 31u + static_cast<std::uint32_t>(entries[i].pattern));
     }
     // The opening eases the player in with plain blocks.
-    if (i < kOpening || rate[i] < threshold || entries[i].type != kOrdinary) continue;
+    if (i < kOpening || rate[i] < threshold || entries[i].kind != BlockKind::Ordinary) continue;
     movingDue += moving;
     obstaclesDue += obstacles;
     if (movingDue >= 1.0) {
       movingDue -= 1.0;
-      entries[i].type = kMoving;
+      entries[i].kind = BlockKind::Moving;
       // Easy blocks move slowly, hard ones up to three units a second.
       const int slowest = style.movingShare < 0.08 ? 1 : 2;
       const std::uint32_t spread = style.movingShare < 0.04 ? 1 : 2;
       entries[i].other = slowest + static_cast<int>(random.Next() % spread);
     } else if (obstaclesDue >= 1.0) {
       obstaclesDue -= 1.0;
-      entries[i].type = kObstacleBoth;  // settled into 41/42/43 once its position is known
+      entries[i].kind = BlockKind::ObstacleBoth;  // settled into 41/42/43 once its position is known
     }
   }
 }
@@ -734,7 +727,6 @@ double QuantizeInside(double value, double lo, double hi) {
   return q;
 }
 
-bool IsObstacle(int type) { return type == kObstacleLeft || type == kObstacleRight || type == kObstacleBoth; }
 
 // Sideways positions: one pattern per phrase, the patterns of a section
 // chosen by the section it repeats, each position scaled by the level's
@@ -765,17 +757,17 @@ void PlacePositions(std::vector<Entry>& entries, const LevelStyle& style, const 
     }
     ++inPhrase;
     const double reach = steer * (entry.time - prevTime);
-    const bool nextMoves = i + 1 < entries.size() && entries[i + 1].type == kMoving;
-    if (entry.type == kMoving) {
+    const bool nextMoves = i + 1 < entries.size() && entries[i + 1].kind == BlockKind::Moving;
+    if (entry.kind == BlockKind::Moving) {
       // Anywhere in the moving range must be reachable from the previous block.
       if (std::max(std::abs(prevHi + limits.movingRange), std::abs(limits.movingRange - prevLo)) > reach) {
-        entry.type = kOrdinary;
+        entry.kind = BlockKind::Ordinary;
         entry.other = 0;
       }
     }
     const double lo = std::max(-limits.maxPosx, prevHi - reach);
     const double hi = std::min(limits.maxPosx, prevLo + reach);
-    if (entry.type == kMoving) {
+    if (entry.kind == BlockKind::Moving) {
       entry.posx = 0.0;
       prevLo = -limits.movingRange;
       prevHi = limits.movingRange;
@@ -787,10 +779,10 @@ void PlacePositions(std::vector<Entry>& entries, const LevelStyle& style, const 
     }
     ++step;
     prevTime = entry.time;
-    if (IsObstacle(entry.type)) {
+    if (HasObstacle(entry.kind)) {
       const double x = entry.posx;
-      if (std::abs(x) < 1e-9 || std::abs(std::abs(x) - kObstacleOffset) < 1e-9) entry.type = kObstacleBoth;
-      else entry.type = x > 0 ? kObstacleLeft : kObstacleRight;
+      if (std::abs(x) < 1e-9 || std::abs(std::abs(x) - kObstacleOffset) < 1e-9) entry.kind = BlockKind::ObstacleBoth;
+      else entry.kind = x > 0 ? BlockKind::ObstacleLeft : BlockKind::ObstacleRight;
     }
   }
 }
@@ -856,9 +848,9 @@ std::vector<SongConfig> StyleChart(const ChartMusic& music, const ChartLimits& l
 
   std::vector<SongConfig> chart;
   chart.reserve(entries.size() + 1);
-  chart.push_back({1, 0.0f, kOrdinary, 0.0f, 0});
+  chart.push_back({1, 0.0f, TypeOf(BlockKind::Ordinary), 0.0f, 0});
   for (const Entry& entry : entries) {
-    chart.push_back({static_cast<int>(chart.size()) + 1, static_cast<float>(entry.time), entry.type,
+    chart.push_back({static_cast<int>(chart.size()) + 1, static_cast<float>(entry.time), TypeOf(entry.kind),
                      static_cast<float>(entry.posx), entry.other});
   }
   return chart;
@@ -872,20 +864,20 @@ std::vector<std::string> ChartProblems(const std::vector<SongConfig>& chart, con
     return problems;
   }
   const SongConfig& first = chart.front();
-  if (first.time != 0.0f || first.type != kOrdinary || first.posx != 0.0f || first.other != 0) {
+  if (first.time != 0.0f || ToBlockKind(first.type) != BlockKind::Ordinary || first.posx != 0.0f || first.other != 0) {
     problems.push_back("the first entry is not the fixed block 0,11,0,0");
   }
-  const std::set<int> known = {kOrdinary, kBreakable, kLong, kMoving, kObstacleLeft, kObstacleRight, kObstacleBoth};
   const double onTrack = 3.0;  // the ball's sideways limit
   for (std::size_t i = 0; i < chart.size(); ++i) {
     const SongConfig& e = chart[i];
     if (e.id != static_cast<int>(i) + 1) problems.push_back(at(i) + "id " + std::to_string(e.id));
-    if (!known.count(e.type)) problems.push_back(at(i) + "unknown type " + std::to_string(e.type));
+    const BlockKind kind = ToBlockKind(e.type);
+    if (!IsBlockKind(e.type)) problems.push_back(at(i) + "unknown type " + std::to_string(e.type));
     if (std::abs(e.posx) > limits.maxPosx + 1e-6) problems.push_back(at(i) + "posx " + ShortFloatText(e.posx) + " too far out");
-    if (e.type == kMoving && (e.other < 1 || e.other > 3)) problems.push_back(at(i) + "moving speed " + std::to_string(e.other));
-    if (e.type == kObstacleLeft && e.posx - kObstacleOffset < -onTrack) problems.push_back(at(i) + "obstacle off the track");
-    if (e.type == kObstacleRight && e.posx + kObstacleOffset > onTrack) problems.push_back(at(i) + "obstacle off the track");
-    if (e.type == kObstacleBoth && std::abs(std::abs(e.posx) - kObstacleOffset) > 1e-6 &&
+    if (kind == BlockKind::Moving && (e.other < 1 || e.other > 3)) problems.push_back(at(i) + "moving speed " + std::to_string(e.other));
+    if (kind == BlockKind::ObstacleLeft && e.posx - kObstacleOffset < -onTrack) problems.push_back(at(i) + "obstacle off the track");
+    if (kind == BlockKind::ObstacleRight && e.posx + kObstacleOffset > onTrack) problems.push_back(at(i) + "obstacle off the track");
+    if (kind == BlockKind::ObstacleBoth && std::abs(std::abs(e.posx) - kObstacleOffset) > 1e-6 &&
         std::abs(e.posx) + kObstacleOffset > onTrack) {
       problems.push_back(at(i) + "obstacle off the track");
     }
@@ -895,7 +887,7 @@ std::vector<std::string> ChartProblems(const std::vector<SongConfig>& chart, con
     if (gap < limits.minGap - 1e-4) problems.push_back(at(i) + "gap " + std::to_string(gap) + " s");
     // Where each block can be when the ball lands: a moving one anywhere in its range.
     auto range = [&](const SongConfig& c) {
-      return c.type == kMoving ? std::pair{-limits.movingRange, limits.movingRange}
+      return ToBlockKind(c.type) == BlockKind::Moving ? std::pair{-limits.movingRange, limits.movingRange}
                                : std::pair{static_cast<double>(c.posx), static_cast<double>(c.posx)};
     };
     auto [aLo, aHi] = range(p);

@@ -3,7 +3,7 @@
 #include <bit>
 #include <limits>
 
-#include "data/record/Utf8.h"
+#include "engine/core/Utf8.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ std::string BytesConverter::PopString() {
   Need(static_cast<std::size_t>(count));
   auto bytes = byteArr.subspan(static_cast<std::size_t>(startIndex), static_cast<std::size_t>(count));
   startIndex += count;
-  return ValidUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  return engine::ValidUtf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 template <class E, class Read>

@@ -10,7 +10,7 @@ struct SongConfig {
   int id = 0;
   /// Song time of the landing, seconds.
   float time = 0.0f;
-  /// Kind of block (11, 12, 22, 31, 41, 42, 43; anything else is a plain block).
+  /// Kind of block, a BlockKind value (anything else is a plain block).
   int type = 0;
   /// Sideways position of the block's centre, track units.
   float posx = 0.0f;

@@ -37,8 +37,8 @@ private:
 void AudioManager::Init() {
   Singleton<AudioManager>::Init();
   audioSource = SourceOf(Common::BGAudioNode());
-  clipSource = SourceOf(Common::ClipAudioNode());
-  soundSource = SourceOf(Common::AudioClipNode());
+  clipSource = SourceOf(Common::SoundEffectNode());
+  soundSource = SourceOf(Common::SpareSoundEffectNode());
   clipDic.clear();
 }
 

@@ -83,8 +83,11 @@ private:
                     std::function<void(const std::string&)> fail);
   static void ShowTip(const std::string& text);
 
+  /// The music source (Common::BGAudioSource).
   engine::Handle<engine::AudioSource> audioSource;
+  /// The sound-effect source (Common::SoundEffectSource).
   engine::Handle<engine::AudioSource> clipSource;
+  /// The sound-effect source used while clipSource is busy (Common::SpareSoundEffectSource).
   engine::Handle<engine::AudioSource> soundSource;
   std::map<std::string, engine::ClipPtr> clipDic;
   SongLoader songLoader;

@@ -38,6 +38,7 @@ public:
   static void PlayParticleArr(const std::vector<engine::Handle<engine::ParticleSystem>>& group, const engine::Color& color);
 
   static constexpr float kDriftSpeed = 10.0f;  // world units per second towards the ball
+  /// A backdrop piece that drifts to this z (world units) is put back ahead at kWrapTo.
   static constexpr float kWrapBelow = -50.0f;
   static constexpr float kWrapTo = 100.0f;
 

@@ -94,9 +94,9 @@ bool GamePanel::InitPlayerList() {
 
 void GamePanel::RefreshPanel() {
   const RunControl& run = RunControl::Get();
-  const bool revive = run.GameState() == RunControl::kGameRevive;
+  const bool revive = run.GameState() == GameState::GameRevive;
   // A run that was interrupted keeps its score and its ball; the tap continues it after a count.
-  const bool paused = run.GameState() == RunControl::kGamePause;
+  const bool paused = run.GameState() == GameState::GamePause;
   StopCount();
   if (engine::Button* button = ballBtn.Get())
     button->GetNode()->SetActive(!revive && !paused && UserDataManager::Instance().NewPlayer() != 1);
@@ -151,14 +151,14 @@ void GamePanel::OnHandleScore(int score, int combo) {
 
 void GamePanel::OnHandleMaskClick() {
   // Only a run waiting for its tap starts: a tap during the run never restarts the hop.
-  const int state = RunControl::Get().GameState();
-  if (state == RunControl::kGamePause) {
+  const GameState state = RunControl::Get().GameState();
+  if (state == GameState::GamePause) {
     if (!countTimer.IsActive()) StartCount();
     return;
   }
-  if (state != RunControl::kGameReady && state != RunControl::kGameRevive) return;
+  if (state != GameState::GameReady && state != GameState::GameRevive) return;
   SetAnchorState(false);
-  RunControl::Get().OnHandleGameState(RunControl::kGameStart);
+  RunControl::Get().OnHandleGameState(GameState::GameStart);
 }
 
 void GamePanel::StartCount() {
@@ -168,7 +168,7 @@ void GamePanel::StartCount() {
       kCountSeconds,
       [this] {
         ShowCount(0.0f);
-        if (RunControl::Get().GameState() == RunControl::kGamePause) RunControl::Get().OnHandleGameState(RunControl::kGameResume);
+        if (RunControl::Get().GameState() == GameState::GamePause) RunControl::Get().OnHandleGameState(GameState::GameResume);
       },
       [this](float elapsed) { ShowCount(kCountSeconds - elapsed); });
 }
@@ -190,25 +190,25 @@ void GamePanel::ShowCount(float secondsLeft) {
 void GamePanel::OnHandleSettingBtn() {
   AudioManager::Instance().PlayAudio("btn");
   // The settings over a run in flight freeze it; it waits for the tap to continue.
-  if (RunControl::Get().GameState() == RunControl::kGameRunning) RunControl::Get().OnHandleGameState(RunControl::kGamePause);
+  if (RunControl::Get().GameState() == GameState::GameRunning) RunControl::Get().OnHandleGameState(GameState::GamePause);
   UIPanelManager::Instance().OpenPanel(PanelType::GameSettingPanel);
 }
 
 
 void GamePanel::OnHandleHomeBtn() {
-  const int state = RunControl::Get().GameState();
-  if (state != RunControl::kGameReady && state != RunControl::kGamePause) return;
+  const GameState state = RunControl::Get().GameState();
+  if (state != GameState::GameReady && state != GameState::GamePause) return;
   AudioManager::Instance().PlayAudio("btn");
   RunControl::Get().LeaveRun();
 }
 
 bool GamePanel::OnBackKey() {
   switch (RunControl::Get().GameState()) {
-    case RunControl::kGameRunning:
-      RunControl::Get().OnHandleGameState(RunControl::kGamePause);
+    case GameState::GameRunning:
+      RunControl::Get().OnHandleGameState(GameState::GamePause);
       return true;
-    case RunControl::kGameReady:
-    case RunControl::kGamePause:
+    case GameState::GameReady:
+    case GameState::GamePause:
       RunControl::Get().LeaveRun();
       return true;
     default:
@@ -289,34 +289,27 @@ void GamePanel::RefreshItemState() {
 }
 
 void GamePanel::OnHandleUsedBtn() {
-  if (selectId == UserDataManager::Instance().PlayerID()) return;
-  AudioManager::Instance().PlayAudio("btn");
-  if (!PlayerActions::Use(selectId)) return;
-  RefreshBtn();
-  RefreshItemState();
+  PlayerActions::OnUsedBtn(selectId, [this] {
+    RefreshBtn();
+    RefreshItemState();
+  });
 }
 
 void GamePanel::OnHandleGoldBtn() {
-  AudioManager::Instance().PlayAudio("btn");
-  if (!PlayerActions::Buy(selectId)) return;
-  if (engine::Text* text = goldText.Get()) text->text = std::to_string(UserDataManager::Instance().TotalGold());
-  RefreshBtn();
-  RefreshItemState();
+  PlayerActions::OnGoldBtn(selectId, [this] {
+    if (engine::Text* text = goldText.Get()) text->text = std::to_string(UserDataManager::Instance().TotalGold());
+    RefreshBtn();
+    RefreshItemState();
+  });
 }
 
 void GamePanel::OnHandleADBtn() {
-  AudioManager::Instance().PlayAudio("btn");
-  GoogleADManager* ads = GoogleADManager::Instance();
-  const int playerId = selectId;
-  if (ads == nullptr || !PlayerActions::IsKnown(playerId)) return;
-  ads->ShowRewardedAd(CallBack([playerId] {
-    // The skin asked for, whatever is selected when the reward arrives.
-    if (!PlayerActions::Reward(playerId)) return;
+  PlayerActions::OnADBtn(selectId, [] {
     if (GamePanel* panel = Live()) {
       panel->RefreshBtn();
       panel->RefreshItemState();
     }
-  }));
+  });
 }
 
 void GamePanel::Dispose() {

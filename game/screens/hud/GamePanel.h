@@ -23,9 +23,11 @@
 class GamePanel : public BasePanel {
 public:
   static constexpr const char* kScoreMessage = "OnHandleScore";
+  /// The score's pop on a landing: the scale it grows to, then the seconds up and back down.
   static constexpr float kPopScale = 1.8f;
   static constexpr float kPopUp = 0.1f;
   static constexpr float kPopDown = 0.15f;
+  /// The landing grade's scale as it appears, shrinking to 1 in kGradeTime seconds.
   static constexpr float kGradeFrom = 2.0f;
   static constexpr float kGradeTime = 0.1f;
   /// The start layer's line before a run and when an interrupted run waits.

@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "ads/GoogleADManager.h"
 #include "core/MessageManager.h"
 #include "data/config/ConfigData.h"
 #include "data/profile/UserDataManager.h"
 #include "engine/render/Sprite.h"
+#include "presentation/audio/AudioManager.h"
 #include "screens/items/PlayerItem.h"
 #include "ui/BasePanel.h"
 
@@ -79,4 +81,26 @@ bool PlayerActions::Reward(int id) {
   profile.AddPlayer(id);
   profile.UpdatePlayerID(id);
   return true;
+}
+
+void PlayerActions::OnUsedBtn(int selectId, const std::function<void()>& changed) {
+  if (selectId == UserDataManager::Instance().PlayerID()) return;
+  AudioManager::Instance().PlayAudio("btn");
+  if (Use(selectId) && changed) changed();
+}
+
+void PlayerActions::OnGoldBtn(int selectId, const std::function<void()>& changed) {
+  AudioManager::Instance().PlayAudio("btn");
+  // Bought and put in use together; too few gems, or owned already: nothing.
+  if (Buy(selectId) && changed) changed();
+}
+
+void PlayerActions::OnADBtn(int selectId, std::function<void()> changed) {
+  AudioManager::Instance().PlayAudio("btn");
+  GoogleADManager* ads = GoogleADManager::Instance();
+  if (ads == nullptr || !IsKnown(selectId)) return;
+  ads->ShowRewardedAd(CallBack([selectId, changed = std::move(changed)] {
+    // The skin asked for, whatever is selected when the reward arrives.
+    if (Reward(selectId) && changed) changed();
+  }));
 }

@@ -6,6 +6,8 @@
 // table, owned or free, is ever put in use; a purchase checks ownership and
 // balance when it runs and takes the gems, adds the skin and puts it in use in
 // one save; a reward acts on the skin it was asked for.
+#include <functional>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -40,6 +42,17 @@ public:
   /// A watched advertisement for skin `id`: adds it and puts it in use, in one
   /// save; false when `id` is not a locked advertisement skin.
   static bool Reward(int id);
+
+  // The three buttons' handlers, the same on both screens. Each plays the
+  // click (the use button only when `selectId` is not in use already), acts
+  // on skin `selectId` and calls `changed` when the profile changed, for the
+  // screen to show the new state.
+  static void OnUsedBtn(int selectId, const std::function<void()>& changed);
+  static void OnGoldBtn(int selectId, const std::function<void()>& changed);
+  /// Shows a rewarded advertisement for `selectId`; `changed` runs when its
+  /// reward has unlocked that skin, which may be after the screen closed, so
+  /// it looks its screen up again.
+  static void OnADBtn(int selectId, std::function<void()> changed);
 
   engine::Handle<engine::Button> usedBtn, goldBtn, adBtn;
   engine::Handle<engine::Image> diamondImage;

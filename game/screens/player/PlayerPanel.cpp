@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "ads/GoogleADManager.h"
 #include "core/MonoUpdateManager.h"
 #include "core/Common.h"
 #include "core/GameTools.h"
@@ -157,32 +156,25 @@ void PlayerPanel::RefreshItemState() {
 }
 
 void PlayerPanel::OnHandleUsedBtn() {
-  if (selectId == UserDataManager::Instance().PlayerID()) return;
-  AudioManager::Instance().PlayAudio("btn");
-  if (!PlayerActions::Use(selectId)) return;
-  RefreshBtn();
-  RefreshItemState();
+  PlayerActions::OnUsedBtn(selectId, [this] {
+    RefreshBtn();
+    RefreshItemState();
+  });
 }
 
 void PlayerPanel::OnHandleGoldBtn() {
-  AudioManager::Instance().PlayAudio("btn");
-  // Bought and put in use together; too few gems, or owned already: nothing.
-  if (!PlayerActions::Buy(selectId)) return;
-  RefreshBtn();
-  RefreshItemState();
+  // RefreshBtn shows the new gem count.
+  PlayerActions::OnGoldBtn(selectId, [this] {
+    RefreshBtn();
+    RefreshItemState();
+  });
 }
 
 void PlayerPanel::OnHandleADBtn() {
-  AudioManager::Instance().PlayAudio("btn");
-  GoogleADManager* ads = GoogleADManager::Instance();
-  const int playerId = selectId;
-  if (ads == nullptr || !PlayerActions::IsKnown(playerId)) return;
-  ads->ShowRewardedAd(CallBack([playerId] {
-    // The skin asked for, whatever is selected when the reward arrives.
-    if (!PlayerActions::Reward(playerId)) return;
+  PlayerActions::OnADBtn(selectId, [] {
     if (PlayerPanel* panel = Live()) {
       panel->RefreshBtn();
       panel->RefreshItemState();
     }
-  }));
+  });
 }

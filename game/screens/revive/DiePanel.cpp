@@ -80,7 +80,7 @@ bool DiePanel::TakeDecision() {
 
 void DiePanel::Revive() {
   ClosePanel();
-  RunControl::Get().OnHandleGameState(RunControl::kGameRevive);
+  RunControl::Get().OnHandleGameState(GameState::GameRevive);
 }
 
 void DiePanel::OnHandleContinueBtn() {
@@ -104,7 +104,7 @@ void DiePanel::OnHandleCloseBtn() {
   if (!TakeDecision()) return;
   AudioManager::Instance().PlayAudio("btn");
   ClosePanel();
-  RunControl::Get().OnHandleGameState(RunControl::kGameEnd);
+  RunControl::Get().OnHandleGameState(GameState::GameEnd);
 }
 
 void DiePanel::ShowNode(engine::Button* button, bool show) {

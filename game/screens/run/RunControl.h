@@ -3,24 +3,16 @@
 // readying a song, its current state and the figures of the run just played.
 // The screens call only through here; the controller fills these fields when
 // it starts, and a test may stand in for it. An unset field does nothing and
-// reads 0 or "".
+// reads 0, "" or GameState::None.
 #include <functional>
 #include <string>
 
+#include "screens/run/GameState.h"
 #include "screens/run/RunTrace.h"
 
 struct RunControl {
-  /// The controller's state values the screens send.
-  static constexpr int kGameReady = 1;
-  static constexpr int kGameStart = 2;
-  static constexpr int kGameRunning = 3;
-  static constexpr int kGameEnd = 4;
-  static constexpr int kGamePause = 5;
-  static constexpr int kGameRevive = 7;
-  static constexpr int kGameResume = 8;
-
   /// Stores the state and runs its step (start, end, revive...).
-  std::function<void(int state)> onHandleGameState;
+  std::function<void(::GameState state)> onHandleGameState;
   /// Readies the song with this id for a run.
   std::function<void(int songId)> gameReady;
   /// Leaves a run that waits for its tap (ready or interrupted) for the song
@@ -30,8 +22,8 @@ struct RunControl {
   std::function<std::string()> playingName;
   std::function<int()> score;
   std::function<int()> starCount;
-  /// The controller's current state value.
-  std::function<int()> gameState;
+  /// The controller's current state.
+  std::function<::GameState()> gameState;
   /// Counts the runs readied since start-up: one number per run, so that a
   /// run's reward is paid once however its results are reached.
   std::function<long long()> runSerial;
@@ -46,7 +38,7 @@ struct RunControl {
 
   static RunControl& Get();
 
-  void OnHandleGameState(int state) const {
+  void OnHandleGameState(::GameState state) const {
     if (onHandleGameState) onHandleGameState(state);
   }
   void GameReady(int songId) const {
@@ -59,7 +51,7 @@ struct RunControl {
   std::string PlayingName() const { return playingName ? playingName() : std::string(); }
   int Score() const { return score ? score() : 0; }
   int StarCount() const { return starCount ? starCount() : 0; }
-  int GameState() const { return gameState ? gameState() : 0; }
+  ::GameState GameState() const { return gameState ? gameState() : ::GameState::None; }
   long long RunSerial() const { return runSerial ? runSerial() : 0; }
   const RunTrace& Trace() const {
     static const RunTrace none;

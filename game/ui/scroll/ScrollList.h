@@ -15,6 +15,8 @@
 class ScrollList {
 public:
   using MoveCallBack = std::function<void(engine::Node* content, int startIndex)>;
+  /// A row moves back to the start only while the content, less one padding,
+  /// is at least this long: design pixels along a vertical or a horizontal list.
   static constexpr float kVerticalMinLength = 1200.0f;
   static constexpr float kHorizontalMinLength = 1500.0f;
 

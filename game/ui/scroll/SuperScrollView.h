@@ -16,6 +16,8 @@ public:
   static constexpr int kCellsPerStep = 3;
   /// Rows beyond startIndex that must stay within `total` for a forward move.
   static constexpr int kRowsAhead = 5;
+  /// A row moves back to the start only while the content, less one padding,
+  /// is at least this long, design pixels along the scroll axis.
   static constexpr float kMinLength = 1500.0f;
 
   /// The item template, set in the layout; its rectangle is read on creation.

@@ -28,7 +28,7 @@ bool DeliverWithin(engine::RhythmAnalyzer& analyzer, double seconds) {
   return false;
 }
 
-TEST(OnsetDetector, FindsEveryClickWithinOneAnalysisStep) {
+TEST(RhythmAnalyzerOnsetDetector, FindsEveryClickWithinOneAnalysisStep) {
   const engine::OnsetSettings settings;
   // One step of the analysis, plus the library-wide timing correction, plus 1 ms.
   const double tolerance =
@@ -41,7 +41,7 @@ TEST(OnsetDetector, FindsEveryClickWithinOneAnalysisStep) {
   for (std::size_t i = 0; i < clicks.size(); ++i) EXPECT_NEAR(found[i], clicks[i], tolerance) << i;
 }
 
-TEST(OnsetDetector, RejectsAnUnknownMethodAndABandThatIsNone) {
+TEST(RhythmAnalyzerOnsetDetector, RejectsAnUnknownMethodAndABandThatIsNone) {
   for (const char* method :
        {"nonsense", "complex@3000-300", "complex@300", "complex@-5-300", "complex@x-300:0.2", "complex@30000-40000"}) {
     engine::OnsetSettings settings;
@@ -72,7 +72,7 @@ engine::ClipPtr TwoBandClip(std::vector<double>& low, std::vector<double>& high)
   return engine::AudioClip::FromFloat("two bands", 1, kRate, std::move(samples));
 }
 
-TEST(OnsetDetector, AFunctionOfOneBandHearsEveryQuietSoundInIt) {
+TEST(RhythmAnalyzerOnsetDetector, AFunctionOfOneBandHearsEveryQuietSoundInIt) {
   std::vector<double> low, high;
   engine::ClipPtr clip = TwoBandClip(low, high);
   engine::OnsetSettings settings;
@@ -118,7 +118,7 @@ engine::ClipPtr QuietPlucksUnderDrums(std::vector<double>& drums, std::vector<do
   return engine::AudioClip::FromFloat("plucks under drums", 1, kRate, std::move(samples));
 }
 
-TEST(OnsetDetector, WhiteningHearsQuietPlucksBetweenLoudDrumsAndNoNoise) {
+TEST(RhythmAnalyzerOnsetDetector, WhiteningHearsQuietPlucksBetweenLoudDrumsAndNoNoise) {
   std::vector<double> drums, plucks;
   engine::ClipPtr clip = QuietPlucksUnderDrums(drums, plucks);
   std::vector<double> onsets = drums;

@@ -84,7 +84,7 @@ TEST_F(AudioSourceTest, CloneCopiesSettingsNotPlayback) {
   EXPECT_FALSE(clone->IsPlaying());
 }
 
-TEST(ClipDumpTest, WritesTheFirstSampleCountValuesAsTruncatedLittleEndianInt16) {
+TEST(AudioSourceClipDumpTest, WritesTheFirstSampleCountValuesAsTruncatedLittleEndianInt16) {
   // Stereo, 3 frames: the dump holds the first 3 interleaved values.
   auto clip = engine::AudioClip::FromFloat("dump", 2, 44100, {0.5f, -0.5f, 1.0f, -1.0f, 0.00002f, 0.25f});
   audiotest::TempFolder folder;

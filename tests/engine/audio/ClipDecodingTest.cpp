@@ -21,7 +21,7 @@ using audiotest::ReadBytes;
 
 // Two seconds of silence with a 1 ms square burst starting at exactly 1.000 s,
 // as WAV (sox) and as MP3 (lame), made once per test in a fresh folder.
-class ClickFixture : public ::testing::Test {
+class ClipDecodingClickTest : public ::testing::Test {
 protected:
   void SetUp() override {
     wav_ = folder_.Path() / "click.wav";
@@ -54,7 +54,7 @@ int BestLag(const engine::AudioClip& original, const engine::AudioClip& decoded,
   return best;
 }
 
-TEST_F(ClickFixture, GaplessMp3PutsTheClickAtSample44100) {
+TEST_F(ClipDecodingClickTest, GaplessMp3PutsTheClickAtSample44100) {
   auto original = engine::DecodeAudioFile(wav_, "click.wav");
   auto decoded = engine::DecodeAudioFile(mp3_, "click.mp3");
   ASSERT_EQ(original->Samples(), 88244u);  // 1 s + 44 samples of burst + 1 s
@@ -67,7 +67,7 @@ TEST_F(ClickFixture, GaplessMp3PutsTheClickAtSample44100) {
   EXPECT_EQ(BestLag(*original, *decoded, 44122), 0);
 }
 
-TEST_F(ClickFixture, UndecodableInputFailsWithItsReason) {
+TEST_F(ClipDecodingClickTest, UndecodableInputFailsWithItsReason) {
   const std::string mp3 = ReadBytes(mp3_);
   // The Info tag's frame count says billions of frames where the file holds 78.
   std::string overclaimed = mp3;
@@ -101,7 +101,7 @@ TEST_F(ClickFixture, UndecodableInputFailsWithItsReason) {
   }
 }
 
-TEST_F(ClickFixture, BackgroundDecodingHandsTheClipOverOnlyInDeliver) {
+TEST_F(ClipDecodingClickTest, BackgroundDecodingHandsTheClipOverOnlyInDeliver) {
   engine::AudioDecoder decoder;
   engine::ClipPtr clip;
   std::vector<std::string> failures;
@@ -123,7 +123,7 @@ TEST_F(ClickFixture, BackgroundDecodingHandsTheClipOverOnlyInDeliver) {
   EXPECT_EQ(failures[1], std::string(engine::kAudioDecodeFailed) + "missing: " + engine::kAudioUnreadable);
 }
 
-TEST(AudioDecoderTest, CancelledJobIsNeverAnswered) {
+TEST(ClipDecodingTest, CancelledJobIsNeverAnswered) {
   engine::AudioDecoder decoder;
   bool answered = false;
   auto ticket = decoder.DecodeBytes("not audio", "x", [&](engine::ClipPtr) { answered = true; },
@@ -133,7 +133,7 @@ TEST(AudioDecoderTest, CancelledJobIsNeverAnswered) {
   EXPECT_FALSE(answered);
 }
 
-TEST(AudioDecoderTest, ThrowingHandlerIsLoggedAndLaterJobsStillAnswered) {
+TEST(ClipDecodingTest, ThrowingHandlerIsLoggedAndLaterJobsStillAnswered) {
   engine::CaptureSink log;
   engine::AudioDecoder decoder;
   bool second = false;
@@ -144,7 +144,7 @@ TEST(AudioDecoderTest, ThrowingHandlerIsLoggedAndLaterJobsStillAnswered) {
   EXPECT_TRUE(log.HasError(std::string(engine::AudioDecoder::kHandlerFailed) + "boom"));
 }
 
-TEST_F(ClickFixture, WavKeepsItsSamplesExactly) {
+TEST_F(ClipDecodingClickTest, WavKeepsItsSamplesExactly) {
   auto clip = engine::DecodeAudioFile(wav_, "click.wav");
   EXPECT_EQ(clip->Format(), engine::SampleFormat::Int16);
   EXPECT_EQ(clip->Sample(44099, 0), 0.0f);
@@ -155,7 +155,7 @@ TEST_F(ClickFixture, WavKeepsItsSamplesExactly) {
 
 namespace {
 
-TEST_F(ClickFixture, AudioClipRequestsDecodeThroughTheBackgroundDecoder) {
+TEST_F(ClipDecodingClickTest, AudioClipRequestsDecodeThroughTheBackgroundDecoder) {
   engine::AudioSystem::Get();  // starting the module installs the decoder
   const auto& decoder = engine::GetAudioClipDecoder();
   ASSERT_TRUE(static_cast<bool>(decoder));
@@ -176,7 +176,7 @@ TEST_F(ClickFixture, AudioClipRequestsDecodeThroughTheBackgroundDecoder) {
 
 namespace {
 
-TEST_F(ClickFixture, LocalAudioClipFilesDecodeOnTheWorkerByContentWhateverTheirName) {
+TEST_F(ClipDecodingClickTest, LocalAudioClipFilesDecodeOnTheWorkerByContentWhateverTheirName) {
   engine::AudioSystem::Get();  // starting the module installs the decoders
   const auto& decoder = engine::GetAudioClipFileDecoder();
   ASSERT_TRUE(static_cast<bool>(decoder));

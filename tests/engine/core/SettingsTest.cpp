@@ -183,7 +183,7 @@ TEST(Settings, TypedReadsConvertTextValues) {
   EXPECT_EQ(settings.Int("huge", 7), 7) << "no int holds it";
 }
 
-TEST(Preferences, ValuesSurviveReopeningAndAreSavedAtomically) {
+TEST(SettingsPreferences, ValuesSurviveReopeningAndAreSavedAtomically) {
   testing_support::TempDir dir;
   {
     engine::Preferences prefs;
@@ -200,7 +200,7 @@ TEST(Preferences, ValuesSurviveReopeningAndAreSavedAtomically) {
   }
 }
 
-TEST(Preferences, AFileThatCannotBeReadIsNeverWrittenOver) {
+TEST(SettingsPreferences, AFileThatCannotBeReadIsNeverWrittenOver) {
   testing_support::TempDir dir;
   engine::CaptureSink log;
   std::filesystem::create_symlink("prefs.json", dir.Path() / "prefs.json");
@@ -214,7 +214,7 @@ TEST(Preferences, AFileThatCannotBeReadIsNeverWrittenOver) {
   EXPECT_FALSE(std::filesystem::exists(dir.Path() / "prefs.json.bad"));
 }
 
-TEST(Preferences, NumbersBeyondTheirTypeReadAsTheFallback) {
+TEST(SettingsPreferences, NumbersBeyondTheirTypeReadAsTheFallback) {
   testing_support::TempDir dir;
   Write(dir.Path() / "prefs.json", R"({"big": 99999999999, "huge": 1e300, "fine": 2.5})");
   engine::Preferences prefs;
@@ -224,7 +224,7 @@ TEST(Preferences, NumbersBeyondTheirTypeReadAsTheFallback) {
   EXPECT_EQ(prefs.GetFloat("fine", -1.0f), 2.5f);
 }
 
-TEST(Preferences, CorruptFileIsKeptAsideNotOverwritten) {
+TEST(SettingsPreferences, CorruptFileIsKeptAsideNotOverwritten) {
   testing_support::TempDir dir;
   engine::CaptureSink log;
   Write(dir.Path() / "prefs.json", "{ half written");

@@ -209,7 +209,7 @@ namespace {
 
 // A body big enough that putting it on disk takes a while, so the steps
 // after the transfer are often still running when the test acts.
-class CommitTest : public DownloadTest {
+class DownloadCommitTest : public DownloadTest {
 protected:
   static constexpr std::size_t kBigSize = 8u << 20;
   void SetUp() override {
@@ -227,7 +227,7 @@ protected:
   std::string big_;
 };
 
-TEST_F(CommitTest, AnAbortOnceTheBodyArrivedCallsNoHandlerAndLeavesNoFile) {
+TEST_F(DownloadCommitTest, AnAbortOnceTheBodyArrivedCallsNoHandlerAndLeavesNoFile) {
   int aborted = 0;
   for (int attempt = 0; attempt < 5; ++attempt) {
     // An attempt that finished before it could be aborted left its file in place.
@@ -254,7 +254,7 @@ TEST_F(CommitTest, AnAbortOnceTheBodyArrivedCallsNoHandlerAndLeavesNoFile) {
   EXPECT_GT(aborted, 0);
 }
 
-TEST_F(CommitTest, AProcessKilledWhileTheFileGoesIntoPlaceLeavesNoFileOrTheWholeFile) {
+TEST_F(DownloadCommitTest, AProcessKilledWhileTheFileGoesIntoPlaceLeavesNoFileOrTheWholeFile) {
   pid_t child = ::fork();
   if (child == 0) {
     auto request = WebRequest::Download(SongUrl("/big.mp3"), Cache());

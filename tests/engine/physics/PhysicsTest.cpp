@@ -161,7 +161,7 @@ TEST_F(PhysicsTest, PrefabsDeclareBoxCollidersAndCopiesJoinOnTheirOwn) {
 
 // Random worlds checked against a brute-force pass over every collider with
 // the reference distance, before and after the world changes.
-class RandomWorldTest : public PhysicsTest, public ::testing::WithParamInterface<float> {
+class PhysicsRandomWorldTest : public PhysicsTest, public ::testing::WithParamInterface<float> {
 protected:
   std::mt19937 random{77};
   std::vector<Handle<BoxCollider>> colliders;
@@ -243,7 +243,7 @@ protected:
   }
 };
 
-TEST_P(RandomWorldTest, QueriesMatchBruteForceBeforeAndAfterTheWorldChanges) {
+TEST_P(PhysicsRandomWorldTest, QueriesMatchBruteForceBeforeAndAfterTheWorldChanges) {
   Physics::Get().SetCellSize(GetParam());
   World& world = World::Get();
   for (int i = 0; i < 8; ++i) {
@@ -280,6 +280,6 @@ TEST_P(RandomWorldTest, QueriesMatchBruteForceBeforeAndAfterTheWorldChanges) {
 }
 
 // 4 units: boxes in a few cells each; 0.25: most boxes span so many cells that they are kept apart.
-INSTANTIATE_TEST_SUITE_P(CellSizes, RandomWorldTest, ::testing::Values(4.0f, 0.25f));
+INSTANTIATE_TEST_SUITE_P(CellSizes, PhysicsRandomWorldTest, ::testing::Values(4.0f, 0.25f));
 
 }  // namespace

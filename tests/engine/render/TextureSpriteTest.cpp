@@ -22,7 +22,7 @@ std::shared_ptr<Sprite> SpriteOf(std::shared_ptr<Texture> texture, glm::vec4 rec
   return sprite;
 }
 
-TEST(TextureFromSprite, OnlyASpriteCoveringItsWholeTextureGivesTheSharedTextureItself) {
+TEST(TextureSpriteFromSprite, OnlyASpriteCoveringItsWholeTextureGivesTheSharedTextureItself) {
   auto texture = std::make_shared<Texture>(8, 8);
   auto result = TextureFromSprite(SpriteOf(texture, {0, 0, 8, 8}));
   EXPECT_EQ(result, texture);
@@ -39,7 +39,7 @@ TEST(TextureFromSprite, OnlyASpriteCoveringItsWholeTextureGivesTheSharedTextureI
   }
 }
 
-TEST(TextureFromSprite, ANarrowerSpriteGivesACopyOfItsAreaTruncatedToWholePixels) {
+TEST(TextureSpriteFromSprite, ANarrowerSpriteGivesACopyOfItsAreaTruncatedToWholePixels) {
   auto texture = std::make_shared<Texture>(8, 8);
   texture->SetPixel(2, 3, {0, 1, 0, 1});
   texture->SetPixel(4, 5, {0, 0, 1, 1});
@@ -54,7 +54,7 @@ TEST(TextureFromSprite, ANarrowerSpriteGivesACopyOfItsAreaTruncatedToWholePixels
   EXPECT_EQ(TextureFromSprite(nullptr), nullptr);
 }
 
-TEST(TextureRegion, AnAtlasDecodedForItsRegionsIsLetGoOnceNoneIsWaiting) {
+TEST(TextureSpriteRegion, AnAtlasDecodedForItsRegionsIsLetGoOnceNoneIsWaiting) {
   testing_support::TempDir temp;
   PixelImage image{4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 0)};
   image.rgba[3] = 255;       // top-left: opaque black
@@ -81,7 +81,7 @@ TEST(TextureRegion, AnAtlasDecodedForItsRegionsIsLetGoOnceNoneIsWaiting) {
   EXPECT_EQ(made->GetPixel(1, 1), glm::vec4(1, 0, 0, 1));
 }
 
-TEST(TextureLoad, AFileTextureKnowsItsSizeAtOnceAndReadsItsPixelsWhenFirstUsed) {
+TEST(TextureSpriteLoad, AFileTextureKnowsItsSizeAtOnceAndReadsItsPixelsWhenFirstUsed) {
   testing_support::TempDir temp;
   PixelImage image{4, 2, std::vector<std::uint8_t>(4 * 2 * 4, 0)};
   image.rgba[0] = 255, image.rgba[3] = 255;  // the file's top-left pixel: opaque red
@@ -114,7 +114,7 @@ TEST(TextureLoad, AFileTextureKnowsItsSizeAtOnceAndReadsItsPixelsWhenFirstUsed) 
   EXPECT_EQ(Texture::Load(temp.Path() / "none.png"), nullptr);
 }
 
-TEST(SpriteAtlas, TheBuiltAtlasesHoldTheirSpritesAtTheirOwnSize) {
+TEST(TextureSpriteAtlas, TheBuiltAtlasesHoldTheirSpritesAtTheirOwnSize) {
   testing_support::TempDir temp;
   AppFolders::Set(AppFolders::Discover(temp.Path()));
   auto circle = SpriteFromReference("Common#Circle");
@@ -128,7 +128,7 @@ TEST(SpriteAtlas, TheBuiltAtlasesHoldTheirSpritesAtTheirOwnSize) {
   EXPECT_EQ(SpriteAtlas::Load("Atlas/NoSuchAtlas"), nullptr);
 }
 
-TEST(SpriteAtlas, ADescriptionWithoutSpritesIsRejected) {
+TEST(TextureSpriteAtlas, ADescriptionWithoutSpritesIsRejected) {
   auto texture = std::make_shared<Texture>(4, 4);
   EXPECT_THROW(SpriteAtlas::Parse("{\"width\": 4}", texture), std::runtime_error);
   EXPECT_THROW(SpriteAtlas::Parse("not json", texture), std::runtime_error);
@@ -137,19 +137,12 @@ TEST(SpriteAtlas, ADescriptionWithoutSpritesIsRejected) {
   EXPECT_EQ(atlas->GetSprite("A")->Size(), glm::vec2(2, 2));
 }
 
-TEST(Utf8, DecodesMultiByteTextAndReplacesMalformedBytes) {
-  EXPECT_EQ(DecodeUtf8("Aé✓😀"), (std::u32string{U'A', U'é', U'✓', U'😀'}));
-  EXPECT_EQ(DecodeUtf8("a\xC3"), (std::u32string{U'a', 0xFFFD}));
-  EXPECT_EQ(DecodeUtf8("\xFF" "b"), (std::u32string{0xFFFD, U'b'}));
-  EXPECT_EQ(DecodeUtf8("\xE2\x9C" "c"), (std::u32string{0xFFFD, 0xFFFD, U'c'}));
-}
-
-TEST(Font, RejectsBytesThatAreNotAFont) {
+TEST(TextureSpriteFont, RejectsBytesThatAreNotAFont) {
   EXPECT_EQ(Font::FromBytes("definitely not a font file"), nullptr);
   EXPECT_EQ(Font::FromBytes(""), nullptr);
 }
 
-TEST(Font, GlyphsOfEverySizeShareOneTextureThatGrowsWhileDrawnTextHoldsTheOldOne) {
+TEST(TextureSpriteFont, GlyphsOfEverySizeShareOneTextureThatGrowsWhileDrawnTextHoldsTheOldOne) {
   std::ifstream in(std::filesystem::path(PULSETRACK_BINARY_DIR) / "content/resources/Fonts/DejaVuSans.ttf", std::ios::binary);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::shared_ptr<Font> font = Font::FromBytes(bytes);

@@ -8,13 +8,13 @@
 namespace engine::testing {
 namespace {
 
-class EffectsTest : public ::testing::Test {
+class TrailParticleTest : public ::testing::Test {
 protected:
   void SetUp() override { Clock::Main().Reset(); }
   void TearDown() override { World::Get().Clear(); }
 };
 
-TEST_F(EffectsTest, TrailPointsAreDroppedAsTheNodeMovesAndExpireAfterTheirTime) {
+TEST_F(TrailParticleTest, TrailPointsAreDroppedAsTheNodeMovesAndExpireAfterTheirTime) {
   Node* ball = World::Get().CreateNode("Ball");
   auto* trail = ball->AddComponent<TrailRenderer>();
   trail->time = 0.5f;
@@ -28,7 +28,7 @@ TEST_F(EffectsTest, TrailPointsAreDroppedAsTheNodeMovesAndExpireAfterTheirTime) 
   EXPECT_EQ(trail->PointCount(), 0u);
 }
 
-TEST_F(EffectsTest, TheFirstGradientKeyCanBeRecolouredLeavingTheOthers) {
+TEST_F(TrailParticleTest, TheFirstGradientKeyCanBeRecolouredLeavingTheOthers) {
   TrailRenderer trail;
   trail.colorGradient.SetKeys({{{1, 1, 1, 1}, 0.0f}, {{0, 0, 1, 1}, 1.0f}}, {{1.0f, 0.0f}, {0.0f, 1.0f}});
   auto keys = trail.colorGradient.colorKeys;
@@ -39,7 +39,7 @@ TEST_F(EffectsTest, TheFirstGradientKeyCanBeRecolouredLeavingTheOthers) {
   EXPECT_EQ(trail.colorGradient.Evaluate(0.5f), glm::vec4(0.5f, 0, 0.5f, 0.5f));
 }
 
-TEST_F(EffectsTest, BurstsEmitAtTheirTimeAndParticlesDieAfterTheirLifetime) {
+TEST_F(TrailParticleTest, BurstsEmitAtTheirTimeAndParticlesDieAfterTheirLifetime) {
   Node* node = World::Get().CreateNode("Burst");
   auto* system = node->AddComponent<ParticleSystem>();
   system->Stop();
@@ -63,7 +63,7 @@ TEST_F(EffectsTest, BurstsEmitAtTheirTimeAndParticlesDieAfterTheirLifetime) {
   EXPECT_FALSE(system->IsPlaying());
 }
 
-TEST_F(EffectsTest, AOneShotSystemStopsPlayingWhenItsLastParticleDiesAfterTheCycle) {
+TEST_F(TrailParticleTest, AOneShotSystemStopsPlayingWhenItsLastParticleDiesAfterTheCycle) {
   Node* node = World::Get().CreateNode("Hit");
   auto* system = node->AddComponent<ParticleSystem>();
   system->Stop();
@@ -81,7 +81,7 @@ TEST_F(EffectsTest, AOneShotSystemStopsPlayingWhenItsLastParticleDiesAfterTheCyc
   EXPECT_FALSE(system->IsPlaying());
 }
 
-TEST_F(EffectsTest, PlayStopAndClearApplyToChildSystemsToo) {
+TEST_F(TrailParticleTest, PlayStopAndClearApplyToChildSystemsToo) {
   Node* root = World::Get().CreateNode("Env");
   Node* child = World::Get().CreateNode("Glow", root);
   auto* parentSystem = root->AddComponent<ParticleSystem>();

@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kCaptureVariable = "PULSETRACK_WINDOW_CAPTURE";
 
 // Run by the test below inside a virtual X display; disabled on its own.
-TEST(RealWindow, DISABLED_OpensRendersFramesAndWritesACapture) {
+TEST(WindowReal, DISABLED_OpensRendersFramesAndWritesACapture) {
   const char* capture = std::getenv(kCaptureVariable);
   ASSERT_NE(capture, nullptr);
   GraphicsOptions options;
@@ -56,13 +56,13 @@ TEST(RealWindow, DISABLED_OpensRendersFramesAndWritesACapture) {
   Graphics::Get().Close();
 }
 
-TEST(RealWindow, UnderXvfbTheWindowOpensRendersFramesAndWritesACapture) {
+TEST(WindowReal, UnderXvfbTheWindowOpensRendersFramesAndWritesACapture) {
   ASSERT_EQ(std::system("command -v xvfb-run >/dev/null 2>&1"), 0) << "xvfb-run is missing (scripts/deps.sh installs xvfb)";
   testing_support::TempDir temp;
   std::filesystem::path capture = temp.Path() / "window-capture.png";
   std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
   std::string command = std::string(kCaptureVariable) + "=" + capture.string() + " xvfb-run -a -s '-screen 0 640x480x24' " +
-                        self + " --gtest_also_run_disabled_tests --gtest_filter=RealWindow.DISABLED_* >/dev/null 2>&1";
+                        self + " --gtest_also_run_disabled_tests --gtest_filter=WindowReal.DISABLED_* >/dev/null 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   auto png = ReadPng(capture);
   ASSERT_TRUE(png.has_value());

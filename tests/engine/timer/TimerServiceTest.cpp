@@ -13,9 +13,9 @@ using engine::Timer;
 using engine::TimerClock;
 using engine::TimerService;
 
-class TimerTest : public testing::Test {
+class TimerServiceTest : public testing::Test {
 protected:
-  ~TimerTest() override {
+  ~TimerServiceTest() override {
     TimerService::Get().CancelAll();
     TimerService::Get().Step(0, 0);
   }
@@ -24,7 +24,7 @@ protected:
   engine::CaptureSink log_;
 };
 
-TEST_F(TimerTest, FiresOnceWhenDueAfterReportingTheSecondsElapsedEachFrame) {
+TEST_F(TimerServiceTest, FiresOnceWhenDueAfterReportingTheSecondsElapsedEachFrame) {
   std::vector<float> progress;
   int fired = 0;
   Timer timer = TimerService::Get().Start(1.0f, [&] { ++fired; }, [&](float e) { progress.push_back(e); });
@@ -42,7 +42,7 @@ TEST_F(TimerTest, FiresOnceWhenDueAfterReportingTheSecondsElapsedEachFrame) {
   EXPECT_EQ(TimerService::Get().ActiveCount(), 0u);
 }
 
-TEST_F(TimerTest, GameTimeStopsWithTheClockButRealTimeGoesOn) {
+TEST_F(TimerServiceTest, GameTimeStopsWithTheClockButRealTimeGoesOn) {
   int game = 0, real = 0;
   TimerService::Get().Start(1.0f, [&] { ++game; });
   TimerService::Get().Start(1.0f, [&] { ++real; }, {}, TimerClock::Real);
@@ -53,7 +53,7 @@ TEST_F(TimerTest, GameTimeStopsWithTheClockButRealTimeGoesOn) {
   EXPECT_EQ(game, 1);
 }
 
-TEST_F(TimerTest, CancelledTimersRunNoCallbackAgain) {
+TEST_F(TimerServiceTest, CancelledTimersRunNoCallbackAgain) {
   int calls = 0;
   Timer timer = TimerService::Get().Start(1.0f, [&] { ++calls; }, [&](float) { ++calls; });
   Step(0.5f, 0.5f);
@@ -64,7 +64,7 @@ TEST_F(TimerTest, CancelledTimersRunNoCallbackAgain) {
   timer.Cancel();  // cancelling a released timer is harmless
 }
 
-TEST_F(TimerTest, CancellingFromTheLastProgressCallbackPreventsTheCompletion) {
+TEST_F(TimerServiceTest, CancellingFromTheLastProgressCallbackPreventsTheCompletion) {
   int fired = 0;
   Timer timer;
   timer = TimerService::Get().Start(1.0f, [&] { ++fired; }, [&](float e) {
@@ -74,7 +74,7 @@ TEST_F(TimerTest, CancellingFromTheLastProgressCallbackPreventsTheCompletion) {
   EXPECT_EQ(fired, 0);
 }
 
-TEST_F(TimerTest, ZeroDurationFiresAtTheNextStep) {
+TEST_F(TimerServiceTest, ZeroDurationFiresAtTheNextStep) {
   int fired = 0;
   TimerService::Get().Start(0.0f, [&] { ++fired; });
   TimerService::Get().Start(-1.0f, [&] { ++fired; });
@@ -83,7 +83,7 @@ TEST_F(TimerTest, ZeroDurationFiresAtTheNextStep) {
   EXPECT_EQ(fired, 2);
 }
 
-TEST_F(TimerTest, TimersStartedInACallbackStartCountingAtTheNextStep) {
+TEST_F(TimerServiceTest, TimersStartedInACallbackStartCountingAtTheNextStep) {
   std::vector<float> later;
   TimerService::Get().Start(0.5f, [&] {
     TimerService::Get().Start(1.0f, {}, [&](float e) { later.push_back(e); });
@@ -94,7 +94,7 @@ TEST_F(TimerTest, TimersStartedInACallbackStartCountingAtTheNextStep) {
   EXPECT_EQ(later, (std::vector<float>{0.5f}));
 }
 
-TEST_F(TimerTest, AThrowingCallbackIsLoggedAndOtherTimersGoOn) {
+TEST_F(TimerServiceTest, AThrowingCallbackIsLoggedAndOtherTimersGoOn) {
   int other = 0, skipped = 0;
   TimerService::Get().Start(0.5f, [&] { ++skipped; }, [](float) { throw std::runtime_error("bad progress"); });
   TimerService::Get().Start(0.5f, [] { throw std::logic_error("bad done"); });

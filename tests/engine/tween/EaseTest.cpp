@@ -35,9 +35,9 @@ const CurveCase kCurves[] = {
     {Ease::InOutFlash, 0.0f, 0.0f},
 };
 
-class EachCurve : public testing::TestWithParam<CurveCase> {};
+class EaseEachCurve : public testing::TestWithParam<CurveCase> {};
 
-TEST_P(EachCurve, StartsAtZeroEndsAtOneAndPassesItsReferencePoints) {
+TEST_P(EaseEachCurve, StartsAtZeroEndsAtOneAndPassesItsReferencePoints) {
   const CurveCase& c = GetParam();
   EXPECT_FLOAT_EQ(EaseValue(c.ease, 0.0f), 0.0f);
   EXPECT_FLOAT_EQ(EaseValue(c.ease, 1.0f), 1.0f);
@@ -48,7 +48,7 @@ TEST_P(EachCurve, StartsAtZeroEndsAtOneAndPassesItsReferencePoints) {
   EXPECT_FLOAT_EQ(EaseValue(c.ease, 1.5f), 1.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Curves, EachCurve, testing::ValuesIn(kCurves),
+INSTANTIATE_TEST_SUITE_P(Curves, EaseEachCurve, testing::ValuesIn(kCurves),
                          [](const auto& info) { return std::string(engine::EaseName(info.param.ease)); });
 
 TEST(Ease, FlashFollowsInOutQuadInLitSlotsAndDropsToZeroInDarkOnes) {

@@ -18,7 +18,7 @@ using engine::Sequence;
 using engine::Tween;
 
 // A hop: forward over the whole timeline, up over the first half, down over the second.
-class HopTest : public TweenTest {
+class SequenceTest : public TweenTest {
 protected:
   void SetUp() override { ball_->SetPosition({0, 1.2f, 0}); }
 
@@ -29,7 +29,7 @@ protected:
   Node* ball_ = MakeNode("Ball");
 };
 
-TEST_F(HopTest, AppendedAndInsertedTweensRunAtTheirPlacesOnTheTimeline) {
+TEST_F(SequenceTest, AppendedAndInsertedTweensRunAtTheirPlacesOnTheTimeline) {
   int landings = 0;
   Sequence hop = Sequence::Create();
   hop.Append(Forward()).Insert(0, Up()).Insert(0.5f, Down()).OnComplete([&] { ++landings; });
@@ -48,7 +48,7 @@ TEST_F(HopTest, AppendedAndInsertedTweensRunAtTheirPlacesOnTheTimeline) {
   EXPECT_FALSE(hop.IsActive());
 }
 
-TEST_F(HopTest, ALaterChildStartsFromTheEndOfAnEarlierOneEvenWhenOneStepSpansBoth) {
+TEST_F(SequenceTest, ALaterChildStartsFromTheEndOfAnEarlierOneEvenWhenOneStepSpansBoth) {
   Sequence hop = Sequence::Create();
   // Added out of order: children run by start time, not by insertion.
   hop.Insert(0.5f, Down()).Append(Forward()).Insert(0, Up());
@@ -56,7 +56,7 @@ TEST_F(HopTest, ALaterChildStartsFromTheEndOfAnEarlierOneEvenWhenOneStepSpansBot
   EXPECT_NEAR(ball_->Position().y, 2.2f - (1.0f - std::sqrt(0.75f)), 1e-4f);
 }
 
-TEST_F(HopTest, EveryChildReachesItsEndWhenTheTimesDoNotAddUpExactly) {
+TEST_F(SequenceTest, EveryChildReachesItsEndWhenTheTimesDoNotAddUpExactly) {
   const float d = 0.7f / 3.0f;  // not a sum of exact binary fractions
   int ends = 0;
   Sequence hop = Sequence::Create();
@@ -70,7 +70,7 @@ TEST_F(HopTest, EveryChildReachesItsEndWhenTheTimesDoNotAddUpExactly) {
   EXPECT_FLOAT_EQ(ball_->Position().z, 8.0f);
 }
 
-TEST_F(HopTest, TimeScaleZeroFreezesTheTimelineUntilRestored) {
+TEST_F(SequenceTest, TimeScaleZeroFreezesTheTimelineUntilRestored) {
   Sequence hop = Sequence::Create();
   hop.Append(Forward());
   Step(0.25f);
@@ -82,7 +82,7 @@ TEST_F(HopTest, TimeScaleZeroFreezesTheTimelineUntilRestored) {
   EXPECT_NEAR(ball_->Position().z, 6.0f, 1e-4f);
 }
 
-TEST_F(HopTest, ATimelineOfZeroLengthCompletesAtTheNextStepWithEndValues) {
+TEST_F(SequenceTest, ATimelineOfZeroLengthCompletesAtTheNextStepWithEndValues) {
   int landings = 0, empties = 0;
   Sequence hop = Sequence::Create();
   hop.Append(engine::TweenPosition(ball_, Axis::Z, 8, 0)).OnComplete([&] { ++landings; });
@@ -93,7 +93,7 @@ TEST_F(HopTest, ATimelineOfZeroLengthCompletesAtTheNextStepWithEndValues) {
   EXPECT_EQ(empties, 1);
 }
 
-TEST_F(HopTest, ChildrenCompleteInTimelineOrderBeforeTheSequence) {
+TEST_F(SequenceTest, ChildrenCompleteInTimelineOrderBeforeTheSequence) {
   std::vector<std::string> order;
   Sequence hop = Sequence::Create();
   hop.Insert(0.5f, Down().OnComplete([&] { order.push_back("down"); }))
@@ -104,7 +104,7 @@ TEST_F(HopTest, ChildrenCompleteInTimelineOrderBeforeTheSequence) {
   EXPECT_EQ(order, (std::vector<std::string>{"up", "forward", "down", "hop"}));
 }
 
-TEST_F(HopTest, ADestroyedChildTargetStopsTheWholeSequenceSilently) {
+TEST_F(SequenceTest, ADestroyedChildTargetStopsTheWholeSequenceSilently) {
   int landings = 0;
   Sequence hop = Sequence::Create();
   Tween forward = Forward();
@@ -118,7 +118,7 @@ TEST_F(HopTest, ADestroyedChildTargetStopsTheWholeSequenceSilently) {
   EXPECT_TRUE(log_.Errors().empty());
 }
 
-TEST_F(HopTest, KillingTheSequenceReleasesItsChildren) {
+TEST_F(SequenceTest, KillingTheSequenceReleasesItsChildren) {
   Sequence hop = Sequence::Create();
   Tween forward = Forward();
   hop.Append(forward);
@@ -129,7 +129,7 @@ TEST_F(HopTest, KillingTheSequenceReleasesItsChildren) {
   EXPECT_NEAR(ball_->Position().z, 2.0f, 1e-4f);
 }
 
-TEST_F(HopTest, AStartedTweenCannotBeAddedToASequence) {
+TEST_F(SequenceTest, AStartedTweenCannotBeAddedToASequence) {
   Tween forward = Forward();
   Step(0.25f);
   Sequence hop = Sequence::Create();
@@ -154,9 +154,9 @@ const SequenceLoopCase kSequenceLoops[] = {
      {{10, 5}, {10, 2.5f}, {5, 0}, {0, 0}}, 1},
 };
 
-class EachSequenceLoop : public TweenTest, public testing::WithParamInterface<SequenceLoopCase> {};
+class SequenceEachLoop : public TweenTest, public testing::WithParamInterface<SequenceLoopCase> {};
 
-TEST_P(EachSequenceLoop, ChildrenFollowTheLoopedTimeline) {
+TEST_P(SequenceEachLoop, ChildrenFollowTheLoopedTimeline) {
   const SequenceLoopCase& c = GetParam();
   Node* node = MakeNode();
   int firstCompletions = 0;
@@ -175,7 +175,7 @@ TEST_P(EachSequenceLoop, ChildrenFollowTheLoopedTimeline) {
   EXPECT_EQ(firstCompletions, c.firstCompletions);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sequences, EachSequenceLoop, testing::ValuesIn(kSequenceLoops),
+INSTANTIATE_TEST_SUITE_P(Sequences, SequenceEachLoop, testing::ValuesIn(kSequenceLoops),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

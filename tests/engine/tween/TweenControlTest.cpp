@@ -15,9 +15,11 @@ using engine::LoopType;
 using engine::Node;
 using engine::Tween;
 
+using TweenControlTest = TweenTest;
+
 // --- kill ----------------------------------------------------------------------
 
-TEST_F(TweenTest, KillWithoutCompletingLeavesTheValueAndSkipsCompletion) {
+TEST_F(TweenControlTest, KillWithoutCompletingLeavesTheValueAndSkipsCompletion) {
   Node* node = MakeNode();
   int completions = 0;
   Tween tween = engine::TweenLocalPosition(node, Axis::X, 10, 1).SetEase(Ease::Linear).OnComplete([&] { ++completions; });
@@ -29,7 +31,7 @@ TEST_F(TweenTest, KillWithoutCompletingLeavesTheValueAndSkipsCompletion) {
   EXPECT_EQ(completions, 0);
 }
 
-TEST_F(TweenTest, KillWithCompletingJumpsToTheEndAndRunsCompletion) {
+TEST_F(TweenControlTest, KillWithCompletingJumpsToTheEndAndRunsCompletion) {
   Node* node = MakeNode();
   int completions = 0;
   Tween tween = engine::TweenLocalPosition(node, Axis::X, 10, 1).OnComplete([&] { ++completions; });
@@ -40,7 +42,7 @@ TEST_F(TweenTest, KillWithCompletingJumpsToTheEndAndRunsCompletion) {
   EXPECT_EQ(completions, 1);
 }
 
-TEST_F(TweenTest, CompletingAForeverYoyoEndsWhereItsCurrentLoopEnds) {
+TEST_F(TweenControlTest, CompletingAForeverYoyoEndsWhereItsCurrentLoopEnds) {
   float value = -1;
   Tween tween = engine::TweenFloat(0, 10, 1, [&](float v) { value = v; }).SetLoops(-1, LoopType::Yoyo);
   Step(1.5f);  // on the way back
@@ -48,7 +50,7 @@ TEST_F(TweenTest, CompletingAForeverYoyoEndsWhereItsCurrentLoopEnds) {
   EXPECT_FLOAT_EQ(value, 0.0f);
 }
 
-TEST_F(TweenTest, KillTweensOfATargetKillsOnlyThoseAndCanComplete) {
+TEST_F(TweenControlTest, KillTweensOfATargetKillsOnlyThoseAndCanComplete) {
   Node* a = MakeNode("A");
   Node* b = MakeNode("B");
   int token = 0;
@@ -68,7 +70,7 @@ TEST_F(TweenTest, KillTweensOfATargetKillsOnlyThoseAndCanComplete) {
   EXPECT_EQ(completions, 1);
 }
 
-TEST_F(TweenTest, KillingItselfInItsUpdateSkipsItsCompletion) {
+TEST_F(TweenControlTest, KillingItselfInItsUpdateSkipsItsCompletion) {
   int completions = 0;
   Tween tween;
   tween = engine::TweenFloat(0, 1, 0.1f, {}).OnUpdate([&] { tween.Kill(); }).OnComplete([&] { ++completions; });
@@ -79,7 +81,7 @@ TEST_F(TweenTest, KillingItselfInItsUpdateSkipsItsCompletion) {
 
 // --- time ----------------------------------------------------------------------
 
-TEST_F(TweenTest, TimeScaleZeroFreezesAndOtherScalesSpeedUp) {
+TEST_F(TweenControlTest, TimeScaleZeroFreezesAndOtherScalesSpeedUp) {
   float frozen = -1, fast = -1;
   Tween a = engine::TweenFloat(0, 10, 1, [&](float v) { frozen = v; }).SetEase(Ease::Linear).SetTimeScale(0);
   engine::TweenFloat(0, 10, 1, [&](float v) { fast = v; }).SetEase(Ease::Linear).SetTimeScale(2);
@@ -91,7 +93,7 @@ TEST_F(TweenTest, TimeScaleZeroFreezesAndOtherScalesSpeedUp) {
   EXPECT_FLOAT_EQ(frozen, 2.5f);
 }
 
-TEST_F(TweenTest, GameTimeStopsWithTheClockWhileUnscaledTweensRunOnRealTime) {
+TEST_F(TweenControlTest, GameTimeStopsWithTheClockWhileUnscaledTweensRunOnRealTime) {
   float game = -1, real = -1;
   engine::TweenFloat(0, 10, 1, [&](float v) { game = v; }).SetEase(Ease::Linear);
   engine::TweenFloat(0, 10, 1, [&](float v) { real = v; }).SetEase(Ease::Linear).SetUnscaled();
@@ -100,7 +102,7 @@ TEST_F(TweenTest, GameTimeStopsWithTheClockWhileUnscaledTweensRunOnRealTime) {
   EXPECT_FLOAT_EQ(real, 5.0f);
 }
 
-TEST_F(TweenTest, PauseHoldsTheValueUntilPlay) {
+TEST_F(TweenControlTest, PauseHoldsTheValueUntilPlay) {
   float value = -1;
   Tween tween = engine::TweenFloat(0, 10, 1, [&](float v) { value = v; }).SetEase(Ease::Linear);
   Step(0.5f);
@@ -116,7 +118,7 @@ TEST_F(TweenTest, PauseHoldsTheValueUntilPlay) {
 
 // --- faults ----------------------------------------------------------------------
 
-TEST_F(TweenTest, ADestroyedNodeStopsItsTweenSilently) {
+TEST_F(TweenControlTest, ADestroyedNodeStopsItsTweenSilently) {
   Node* node = MakeNode();
   int calls = 0;
   Tween tween = engine::TweenLocalPosition(node, Axis::X, 10, 1).OnUpdate([&] { ++calls; }).OnComplete([&] { ++calls; });
@@ -131,7 +133,7 @@ TEST_F(TweenTest, ADestroyedNodeStopsItsTweenSilently) {
   EXPECT_EQ(engine::TweenManager::Get().ActiveCount(), 0u);
 }
 
-TEST_F(TweenTest, AThrowingCallbackIsLoggedEndsItsOwnCallbacksAndTheRestGoOn) {
+TEST_F(TweenControlTest, AThrowingCallbackIsLoggedEndsItsOwnCallbacksAndTheRestGoOn) {
   int firstCompletions = 0;
   float other = -1;
   engine::TweenFloat(0, 1, 1, [](float) { throw std::runtime_error("boom"); })
@@ -149,7 +151,7 @@ TEST_F(TweenTest, AThrowingCallbackIsLoggedEndsItsOwnCallbacksAndTheRestGoOn) {
   EXPECT_EQ(log_.Count(engine::LogLevel::Error, "tween callback failed: again"), 2);
 }
 
-TEST_F(TweenTest, NullTargetGivesAnEmptyHandleWhoseSettersAreSafe) {
+TEST_F(TweenControlTest, NullTargetGivesAnEmptyHandleWhoseSettersAreSafe) {
   Tween tween = engine::TweenLocalScale(nullptr, 1.0f, 1).SetDelay(1).OnComplete([] {});
   EXPECT_FALSE(tween.IsActive());
   tween.Kill(true);

@@ -53,7 +53,7 @@ const PropertyCase kProperties[] = {
      {-20, 100, 0}, {-40, 100, 0}},
 };
 
-class EachProperty : public TweenTest, public testing::WithParamInterface<PropertyCase> {};
+class TweenEachProperty : public TweenTest, public testing::WithParamInterface<PropertyCase> {};
 
 void ExpectNear(const glm::vec3& actual, const glm::vec3& expected) {
   EXPECT_NEAR(actual.x, expected.x, 1e-4f);
@@ -61,7 +61,7 @@ void ExpectNear(const glm::vec3& actual, const glm::vec3& expected) {
   EXPECT_NEAR(actual.z, expected.z, 1e-4f);
 }
 
-TEST_P(EachProperty, MovesFromTheCurrentValueToTheEndAndIsReleased) {
+TEST_P(TweenEachProperty, MovesFromTheCurrentValueToTheEndAndIsReleased) {
   Node* parent = MakeNode("Parent");
   parent->SetLocalPosition({10, 0, 0});
   Node* node = MakeNode("Child", parent);
@@ -78,7 +78,7 @@ TEST_P(EachProperty, MovesFromTheCurrentValueToTheEndAndIsReleased) {
   EXPECT_EQ(engine::TweenManager::Get().ActiveCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tweens, EachProperty, testing::ValuesIn(kProperties),
+INSTANTIATE_TEST_SUITE_P(Tweens, TweenEachProperty, testing::ValuesIn(kProperties),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TweenTest, WorldTweensHoldUnderARotatedAndScaledParent) {
@@ -169,9 +169,9 @@ const LoopCase kLoops[] = {
     {"ZeroLoopsPlaysOnce", 0, LoopType::Restart, {0.5f, 0.5f}, {5, 10}, false},
 };
 
-class EachLoop : public TweenTest, public testing::WithParamInterface<LoopCase> {};
+class TweenEachLoop : public TweenTest, public testing::WithParamInterface<LoopCase> {};
 
-TEST_P(EachLoop, ValuesFollowTheLoopType) {
+TEST_P(TweenEachLoop, ValuesFollowTheLoopType) {
   const LoopCase& c = GetParam();
   float value = -1;
   int completions = 0;
@@ -187,7 +187,7 @@ TEST_P(EachLoop, ValuesFollowTheLoopType) {
   EXPECT_EQ(completions, c.activeAtEnd ? 0 : 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Loops, EachLoop, testing::ValuesIn(kLoops),
+INSTANTIATE_TEST_SUITE_P(Loops, TweenEachLoop, testing::ValuesIn(kLoops),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // --- callbacks and their order ---------------------------------------------------

@@ -14,9 +14,9 @@
 namespace engine::testing {
 namespace {
 
-using HitTest = UiFixture;
+using PointerEventsHitTest = UiFixture;
 
-TEST_F(HitTest, FindsTheTopmostElementThroughNestedAndClippedRectangles) {
+TEST_F(PointerEventsHitTest, FindsTheTopmostElementThroughNestedAndClippedRectangles) {
   Node* window = AddBox("Window", {360, 780}, {400, 400});
   window->AddComponent<RectMask>();
   Node* row = AddBox("Row", {360, 1000}, {300, 100}, window);  // half above the window's top (980)
@@ -38,7 +38,7 @@ TEST_F(HitTest, FindsTheTopmostElementThroughNestedAndClippedRectangles) {
   }
 }
 
-TEST_F(HitTest, InactiveNodesAndNonTargetsAreNotHit) {
+TEST_F(PointerEventsHitTest, InactiveNodesAndNonTargetsAreNotHit) {
   Node* back = AddBox("Back", {100, 100}, {100, 100});
   Node* front = AddBox("Front", {100, 100}, {100, 100});
   front->SetActive(false);
@@ -47,14 +47,14 @@ TEST_F(HitTest, InactiveNodesAndNonTargetsAreNotHit) {
   EXPECT_EQ(RaycastUi({100, 100}), nullptr);
 }
 
-TEST_F(HitTest, ACircleImageIsHitOnlyInsideItsCircle) {
+TEST_F(PointerEventsHitTest, ACircleImageIsHitOnlyInsideItsCircle) {
   Node* disc = AddRect(canvasNode, "Disc", {0, 0}, {0, 0}, {0.5f, 0.5f}, {200, 200}, {100, 100}, false);
   disc->AddComponent<CircleImage>();
   EXPECT_EQ(RaycastUi({200, 240}), disc);
   EXPECT_EQ(RaycastUi({245, 245}), nullptr);  // inside the square, outside the circle
 }
 
-class PointerSequence : public UiFixture {
+class PointerEventsSequence : public UiFixture {
 protected:
   /// A full-screen area whose listener writes every event it gets into `events`.
   void ListenOnScreen() {
@@ -69,7 +69,7 @@ protected:
   static inline std::vector<std::string> events;
 };
 
-TEST_F(PointerSequence, PressDragReleaseGivesDownBeginDragsClickEnd) {
+TEST_F(PointerEventsSequence, PressDragReleaseGivesDownBeginDragsClickEnd) {
   ListenOnScreen();
 
   ScriptedInput::Press({300, 700});
@@ -85,7 +85,7 @@ TEST_F(PointerSequence, PressDragReleaseGivesDownBeginDragsClickEnd) {
   EXPECT_EQ(events, (std::vector<std::string>{"down", "begin", "drag 15", "drag 20", "click", "end"}));
 }
 
-TEST_F(PointerSequence, AHoldSwallowsNewPressesAndEndsAPressInProgressWithoutItsClick) {
+TEST_F(PointerEventsSequence, AHoldSwallowsNewPressesAndEndsAPressInProgressWithoutItsClick) {
   ListenOnScreen();
 
   // A screen changed while the finger was down: the release is no click.
@@ -111,7 +111,7 @@ TEST_F(PointerSequence, AHoldSwallowsNewPressesAndEndsAPressInProgressWithoutIts
   EXPECT_EQ(events, (std::vector<std::string>{"down", "click"}));
 }
 
-TEST_F(PointerSequence, GetReturnsTheListenerAlreadyOnTheNode) {
+TEST_F(PointerEventsSequence, GetReturnsTheListenerAlreadyOnTheNode) {
   Node* disc = AddBox("SongCD", {100, 100}, {50, 50});
   auto* first = EventTriggerListener::Get(disc);
   EXPECT_EQ(EventTriggerListener::Get(disc), first);
@@ -120,7 +120,7 @@ TEST_F(PointerSequence, GetReturnsTheListenerAlreadyOnTheNode) {
   EXPECT_EQ(components, 1);
 }
 
-TEST_F(PointerSequence, ATapIsAClickWithoutADrag) {
+TEST_F(PointerEventsSequence, ATapIsAClickWithoutADrag) {
   Node* area = AddBox("Mask", {360, 780}, {200, 200});
   static int clicks = 0, drags = 0;
   clicks = drags = 0;
@@ -139,7 +139,7 @@ TEST_F(PointerSequence, ATapIsAClickWithoutADrag) {
   EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(PointerSequence, APressDraggedOntoAnotherNodeAndReleasedThereIsNoClick) {
+TEST_F(PointerEventsSequence, APressDraggedOntoAnotherNodeAndReleasedThereIsNoClick) {
   Node* from = AddBox("From", {200, 780}, {100, 100});
   AddBox("To", {520, 780}, {100, 100});
   static int clicks = 0, ends = 0;
@@ -158,9 +158,9 @@ TEST_F(PointerSequence, APressDraggedOntoAnotherNodeAndReleasedThereIsNoClick) {
   EXPECT_FALSE(ScriptedInput::MoveToNode("Nowhere"));
 }
 
-using ButtonTest = UiFixture;
+using PointerEventsButtonTest = UiFixture;
 
-TEST_F(ButtonTest, ClickListenersRunAndCanAllBeRemoved) {
+TEST_F(PointerEventsButtonTest, ClickListenersRunAndCanAllBeRemoved) {
   Node* node = AddBox("PlayBtn", {360, 780}, {200, 80});
   auto* button = node->AddComponent<Button>();
   static int a = 0, b = 0;
@@ -177,7 +177,7 @@ TEST_F(ButtonTest, ClickListenersRunAndCanAllBeRemoved) {
   EXPECT_EQ(a + b, 2);
 }
 
-TEST_F(ButtonTest, ShowsThePressedColourWhileHeldAndIgnoresPressesWhenNotInteractable) {
+TEST_F(PointerEventsButtonTest, ShowsThePressedColourWhileHeldAndIgnoresPressesWhenNotInteractable) {
   Node* node = AddBox("Btn", {360, 780}, {200, 80});
   auto* button = node->AddComponent<Button>();
   auto* image = node->GetComponent<Image>();
@@ -197,7 +197,7 @@ TEST_F(ButtonTest, ShowsThePressedColourWhileHeldAndIgnoresPressesWhenNotInterac
   EXPECT_EQ(clicks, 0);
 }
 
-TEST_F(ButtonTest, DraggingAScrollAreaFromAButtonCancelsTheClick) {
+TEST_F(PointerEventsButtonTest, DraggingAScrollAreaFromAButtonCancelsTheClick) {
   Node* list = AddBox("List", {360, 780}, {400, 600});
   auto* scroll = list->AddComponent<ScrollRect>();
   Node* content = AddRect(list, "Content", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 1200});
@@ -216,7 +216,7 @@ TEST_F(ButtonTest, DraggingAScrollAreaFromAButtonCancelsTheClick) {
   EXPECT_GT(content->GetComponent<RectTransform>()->anchoredPosition.y, 0.0f);
 }
 
-TEST_F(ButtonTest, AThrowingListenerIsLoggedAndTheFrameGoesOn) {
+TEST_F(PointerEventsButtonTest, AThrowingListenerIsLoggedAndTheFrameGoesOn) {
   Node* node = AddBox("Btn", {360, 780}, {200, 80});
   auto* button = node->AddComponent<Button>();
   button->onClick.AddListener([] { throw std::runtime_error("boom"); });

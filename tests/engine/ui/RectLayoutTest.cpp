@@ -12,7 +12,7 @@ struct ScreenCase {
   glm::vec2 canvas;
 };
 
-TEST(CanvasScaling, KeepsTheWholeDesignAreaVisibleAndFillsTheRest) {
+TEST(RectLayoutCanvasScaling, KeepsTheWholeDesignAreaVisibleAndFillsTheRest) {
   const ScreenCase cases[] = {
       {"design size", {720, 1560}, 1.0f, {720, 1560}},
       {"default window", {390, 845}, 845.0f / 1560.0f, {390.0f * 1560.0f / 845.0f, 1560}},
@@ -31,7 +31,7 @@ TEST(CanvasScaling, KeepsTheWholeDesignAreaVisibleAndFillsTheRest) {
   }
 }
 
-TEST(CanvasScaling, ScreenPointsMapToCanvasPointsAndBack) {
+TEST(RectLayoutCanvasScaling, ScreenPointsMapToCanvasPointsAndBack) {
   Screen::SetSize(390, 845);
   glm::vec2 canvas = Canvas::ScreenToCanvas({195, 422.5f});
   EXPECT_NEAR(canvas.x, 360.0f, 0.01f);

@@ -12,7 +12,7 @@ namespace engine::testing {
 namespace {
 
 // A 400 × 600 window at the screen's centre with a vertical list of 1200 hung from its top.
-class ScrollTest : public UiFixture {
+class ScrollSliderScrollTest : public UiFixture {
 protected:
   void SetUp() override {
     UiFixture::SetUp();
@@ -41,7 +41,7 @@ protected:
   std::vector<glm::vec2> events;
 };
 
-TEST_F(ScrollTest, DraggingMovesTheContentAndReportsEveryMove) {
+TEST_F(ScrollSliderScrollTest, DraggingMovesTheContentAndReportsEveryMove) {
   ScriptedInput::Press({360, 700});
   Frame();
   for (int y : {720, 760, 800, 900}) {
@@ -57,7 +57,7 @@ TEST_F(ScrollTest, DraggingMovesTheContentAndReportsEveryMove) {
   Frame();
 }
 
-TEST_F(ScrollTest, ReleasedContentKeepsMovingAndSlowsDown) {
+TEST_F(ScrollSliderScrollTest, ReleasedContentKeepsMovingAndSlowsDown) {
   Drag({360, 500}, {360, 800}, 5);
   float atRelease = ContentY();
   ASSERT_GT(scroll->velocity.y, 0.0f);
@@ -72,7 +72,7 @@ TEST_F(ScrollTest, ReleasedContentKeepsMovingAndSlowsDown) {
   EXPECT_EQ(events.size(), before + 2);
 }
 
-TEST_F(ScrollTest, PulledPastTheStartItSpringsBackToTheStart) {
+TEST_F(ScrollSliderScrollTest, PulledPastTheStartItSpringsBackToTheStart) {
   Drag({360, 900}, {360, 700}, 4);  // downwards: the top of the list leaves the window's top
   EXPECT_LT(ContentY(), 0.0f);
   EXPECT_GT(ContentY(), -200.0f);  // the rubber band gives less than the pointer moved
@@ -83,7 +83,7 @@ TEST_F(ScrollTest, PulledPastTheStartItSpringsBackToTheStart) {
   EXPECT_EQ(events.size(), settled);  // no events while nothing moves
 }
 
-TEST_F(ScrollTest, ContentMovedOrResizedByCodeAlsoReportsAChange) {
+TEST_F(ScrollSliderScrollTest, ContentMovedOrResizedByCodeAlsoReportsAChange) {
   std::size_t before = events.size();
   content->GetComponent<RectTransform>()->sizeDelta.y += 160;
   Frame();
@@ -93,7 +93,7 @@ TEST_F(ScrollTest, ContentMovedOrResizedByCodeAlsoReportsAChange) {
   EXPECT_NEAR(scroll->NormalizedPosition().y, 0.5f, 1e-3f);
 }
 
-TEST_F(ScrollTest, ChildrenOutsideTheWindowAreClipped) {
+TEST_F(ScrollSliderScrollTest, ChildrenOutsideTheWindowAreClipped) {
   Node* row = AddRect(content, "Row", {0, 1}, {1, 1}, {0.5f, 1}, {0, -700}, {0, 160});
   // Below the window's bottom edge (480): not hit even though the row is there.
   glm::vec2 centre = CanvasCentre(*row);
@@ -101,7 +101,7 @@ TEST_F(ScrollTest, ChildrenOutsideTheWindowAreClipped) {
   EXPECT_EQ(RaycastUi(centre), nullptr);
 }
 
-class SliderTest : public UiFixture {
+class ScrollSliderSliderTest : public UiFixture {
 protected:
   void SetUp() override {
     UiFixture::SetUp();
@@ -119,7 +119,7 @@ protected:
   std::vector<float> released;
 };
 
-TEST_F(SliderTest, SettingTheValueFromCodeReportsChangesOnly) {
+TEST_F(ScrollSliderSliderTest, SettingTheValueFromCodeReportsChangesOnly) {
   slider->SetValue(4.0f);
   slider->SetValue(4.0f);
   slider->SetValue(20.0f);
@@ -131,7 +131,7 @@ TEST_F(SliderTest, SettingTheValueFromCodeReportsChangesOnly) {
   EXPECT_FLOAT_EQ(values.back(), 6.0f);
 }
 
-TEST_F(SliderTest, PressingAndDraggingAlongTheTrackSetsTheValue) {
+TEST_F(ScrollSliderSliderTest, PressingAndDraggingAlongTheTrackSetsTheValue) {
   ScriptedInput::Press({260, 780});  // a quarter along 160..560
   Frame();
   EXPECT_NEAR(slider->Value(), 3.0f, 1e-3f);
@@ -147,7 +147,7 @@ TEST_F(SliderTest, PressingAndDraggingAlongTheTrackSetsTheValue) {
   EXPECT_NEAR(released.front(), 7.0f, 1e-3f);
 }
 
-TEST_F(SliderTest, ATapIsReleasedToo) {
+TEST_F(ScrollSliderSliderTest, ATapIsReleasedToo) {
   ScriptedInput::Press({460, 780});
   Frame();
   ScriptedInput::Release({460, 780});

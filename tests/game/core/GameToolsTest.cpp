@@ -78,14 +78,14 @@ TEST(GameToolsLayers, ClearAllChildDestroysEveryChildAfterADelay) {
 
 namespace {
 
-struct PanelTweens : ::testing::Test {
+struct GameToolsPanelTweens : ::testing::Test {
   void Step(int frames) {
     for (int i = 0; i < frames; ++i) engine::TweenManager::Get().Step(1.0f / 60.0f, 1.0f / 60.0f);
   }
   void TearDown() override { engine::World::Get().Clear(); }
 };
 
-TEST_F(PanelTweens, OpenSnapsToZeroThenGrowsToOneAndCallsBack) {
+TEST_F(GameToolsPanelTweens, OpenSnapsToZeroThenGrowsToOneAndCallsBack) {
   engine::Node* panel = engine::World::Get().CreateNode("Panel");
   int done = 0;
   GameTools::PlayOpenTweener(panel, CallBack([&] { ++done; }), engine::Ease::InOutQuart);
@@ -99,7 +99,7 @@ TEST_F(PanelTweens, OpenSnapsToZeroThenGrowsToOneAndCallsBack) {
   EXPECT_EQ(done, 1);
 }
 
-TEST_F(PanelTweens, CloseSnapsToOneThenShrinksToZeroInTwoTenths) {
+TEST_F(GameToolsPanelTweens, CloseSnapsToOneThenShrinksToZeroInTwoTenths) {
   engine::Node* panel = engine::World::Get().CreateNode("Panel");
   panel->SetLocalScale(glm::vec3(0.4f));
   bool done = false;
@@ -110,7 +110,7 @@ TEST_F(PanelTweens, CloseSnapsToOneThenShrinksToZeroInTwoTenths) {
   EXPECT_TRUE(done);
 }
 
-TEST_F(PanelTweens, RegisterTimerReportsEveryStepThenCompletes) {
+TEST_F(GameToolsPanelTweens, RegisterTimerReportsEveryStepThenCompletes) {
   std::vector<float> values;
   bool done = false;
   GameTools::RegisterTimer(0.5f, 10.0f, 0.0f, [&] { done = true; }, [&](float v) { values.push_back(v); });

@@ -52,7 +52,7 @@ protected:
   }
 };
 
-TEST(MonoSingleton, CreatesItsNodeOnceAndIsStoredBeforeInit) {
+TEST(SingletonMono, CreatesItsNodeOnceAndIsStoredBeforeInit) {
   FrameManager* manager = FrameManager::Instance();
   ASSERT_NE(manager, nullptr);
   EXPECT_EQ(manager->seenFromInit, manager);
@@ -63,7 +63,7 @@ TEST(MonoSingleton, CreatesItsNodeOnceAndIsStoredBeforeInit) {
   EXPECT_TRUE(engine::World::Get().IsKeptAlive(node));
 }
 
-TEST(MonoSingleton, FindsAComponentAlreadyInTheScene) {
+TEST(SingletonMono, FindsAComponentAlreadyInTheScene) {
   engine::Node* authored = engine::World::Get().CreateNode("Authored");
   FrameManager* placed = authored->AddComponent<FrameManager>();
   EXPECT_EQ(FrameManager::Instance(), placed);

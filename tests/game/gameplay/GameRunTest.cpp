@@ -27,7 +27,7 @@ namespace {
 
 constexpr int kSong = 1009;
 
-TEST(GameCtrlHop, HeightIsClampedAndLengthFollowsTheCorrection) {
+TEST(GameRunHop, HeightIsClampedAndLengthFollowsTheCorrection) {
   struct Case {
     float t, dis;
     float height, duration;

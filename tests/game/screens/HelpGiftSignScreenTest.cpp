@@ -18,7 +18,7 @@ using testing_support::GameHarness;
 
 constexpr const char* kIntroRoot = "Game/UIRoot/SecondLayer/IntroPanel";
 
-class HelpGiftSignTest : public ::testing::Test {
+class HelpGiftSignScreenTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(testing_support::BootToScreens(game_));
@@ -29,12 +29,12 @@ protected:
     return node != nullptr && node->ActiveInHierarchy();
   }
   float Scale(const std::string& path) { return game_.Find(path)->LocalScale().x; }
-  bool ClickSounded() { return Common::ClipAudioSource()->IsPlaying() || Common::AudioClipSource()->IsPlaying(); }
+  bool ClickSounded() { return Common::SoundEffectSource()->IsPlaying() || Common::SpareSoundEffectSource()->IsPlaying(); }
 
   GameHarness game_;
 };
 
-TEST_F(HelpGiftSignTest, EverySmallScreenOpensOnItsLayerWithItsButtonGroup) {
+TEST_F(HelpGiftSignScreenTest, EverySmallScreenOpensOnItsLayerWithItsButtonGroup) {
   struct Case {
     PanelType type;
     PanelBtnType group;
@@ -59,7 +59,7 @@ TEST_F(HelpGiftSignTest, EverySmallScreenOpensOnItsLayerWithItsButtonGroup) {
   EXPECT_TRUE(game_.Log().Errors().empty()) << game_.Log().Errors().front();
 }
 
-TEST_F(HelpGiftSignTest, TheHelpScreenGrowsInAndShrinksAwayWithTheClickSound) {
+TEST_F(HelpGiftSignScreenTest, TheHelpScreenGrowsInAndShrinksAwayWithTheClickSound) {
   UIPanelManager::Instance().OpenPanel(PanelType::IntroPanel);
   game_.Step();
   EXPECT_LT(Scale(kIntroRoot), 0.2f);
@@ -76,7 +76,7 @@ TEST_F(HelpGiftSignTest, TheHelpScreenGrowsInAndShrinksAwayWithTheClickSound) {
   EXPECT_FALSE(Shown(kIntroRoot));
 }
 
-TEST_F(HelpGiftSignTest, ReopeningTheHelpScreenWhileItShrinksKeepsItOpenAndASecondCloseDoesNothing) {
+TEST_F(HelpGiftSignScreenTest, ReopeningTheHelpScreenWhileItShrinksKeepsItOpenAndASecondCloseDoesNothing) {
   UIPanelManager::Instance().OpenPanel(PanelType::IntroPanel);
   game_.RunFor(0.4);
   auto* intro = dynamic_cast<IntroPanel*>(UIPanelManager::Instance().GetLogic(PanelType::IntroPanel)->uiPanel());
@@ -103,7 +103,7 @@ TEST_F(HelpGiftSignTest, ReopeningTheHelpScreenWhileItShrinksKeepsItOpenAndASeco
   EXPECT_EQ(game_.Find(kIntroRoot)->LocalPosition(), Common::HidePos);
 }
 
-TEST_F(HelpGiftSignTest, TheGiftScreensCloseButtonHidesItWithoutASound) {
+TEST_F(HelpGiftSignScreenTest, TheGiftScreensCloseButtonHidesItWithoutASound) {
   UIPanelManager::Instance().OpenPanel(PanelType::GiftPanel);
   ASSERT_TRUE(game_.TapNode("Game/UIRoot/SecondLayer/GiftPanel/Card/CloseBtn"));
   game_.Step(2);

@@ -34,7 +34,7 @@ T* View(PanelType type) {
 
 // A booted game showing the achievement screen, standing in for the screen
 // that asks for a tip or a run.
-class SmallScreenTest : public ::testing::Test {
+class TipAndDownLoadScreenTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(game_.Boot());
@@ -49,7 +49,7 @@ protected:
   GameHarness game_{{}, "Scenes/Main", [](engine::AppOptions& options) { options.panel = "AchievementPanel"; }};
 };
 
-TEST_F(SmallScreenTest, ASecondTipReplacesTheFirstRisesAgainFromTheBottomAndClosesASecondLater) {
+TEST_F(TipAndDownLoadScreenTest, ASecondTipReplacesTheFirstRisesAgainFromTheBottomAndClosesASecondLater) {
   ShowTipMessage("The Gold is Lack!!");
   TipPanel* tip = View<TipPanel>(PanelType::TipPanel);
   ASSERT_NE(tip, nullptr);
@@ -79,7 +79,7 @@ TEST_F(SmallScreenTest, ASecondTipReplacesTheFirstRisesAgainFromTheBottomAndClos
   EXPECT_TRUE(game_.Log().Errors().empty()) << game_.Log().Errors().front();
 }
 
-TEST_F(SmallScreenTest, ATipScreenOpenedWithoutAMessageClosesItselfAndLetsTapsThrough) {
+TEST_F(TipAndDownLoadScreenTest, ATipScreenOpenedWithoutAMessageClosesItselfAndLetsTapsThrough) {
   UIPanelManager::Instance().OpenPanel(PanelType::TipPanel);
   EXPECT_TRUE(Shown(kTipRoot));
   EXPECT_FALSE(View<TipPanel>(PanelType::TipPanel)->tipRectTrans->GetNode()->ActiveSelf());
@@ -91,7 +91,7 @@ TEST_F(SmallScreenTest, ATipScreenOpenedWithoutAMessageClosesItselfAndLetsTapsTh
   EXPECT_FALSE(Shown(kTipRoot));
 }
 
-TEST_F(SmallScreenTest, TheDownLoadBarFollowsProgressAndTheCloseButtonShowsOnlyAfterTenSecondsOfOneOpen) {
+TEST_F(TipAndDownLoadScreenTest, TheDownLoadBarFollowsProgressAndTheCloseButtonShowsOnlyAfterTenSecondsOfOneOpen) {
   UIPanelManager::Instance().OpenPanel(PanelType::DownLoadPanel);
   DownLoadPanel* download = View<DownLoadPanel>(PanelType::DownLoadPanel);
   ASSERT_NE(download, nullptr);
@@ -116,7 +116,7 @@ TEST_F(SmallScreenTest, TheDownLoadBarFollowsProgressAndTheCloseButtonShowsOnlyA
   EXPECT_FALSE(closeBtn->ActiveSelf()) << "every open hides the button again";
 }
 
-TEST_F(SmallScreenTest, TheCloseButtonStopsTheDownloadAndOpensTheSongList) {
+TEST_F(TipAndDownLoadScreenTest, TheCloseButtonStopsTheDownloadAndOpensTheSongList) {
   testing_support::ScriptedSocketServer silent("", testing_support::ScriptedSocketServer::Ending::Silent);
   engine::Settings::Get().Set("songServer", silent.Url(""));
   ASSERT_TRUE(game_.RunUntil([] { return ConfigData::Instance().AllTablesLoaded(); }, 2.0));
@@ -136,7 +136,7 @@ TEST_F(SmallScreenTest, TheCloseButtonStopsTheDownloadAndOpensTheSongList) {
   EXPECT_EQ(answers, 0);
 }
 
-TEST_F(SmallScreenTest, ASongThatArrivesWithoutItsClipClosesTheDownLoadScreenAndShowsWhy) {
+TEST_F(TipAndDownLoadScreenTest, ASongThatArrivesWithoutItsClipClosesTheDownLoadScreenAndShowsWhy) {
   // A loader that reads, then hands over something that is no clip.
   AudioManager::Instance().SetSongLoader([](int, auto, auto progress, auto fail) {
     progress(1.0f);
@@ -150,7 +150,7 @@ TEST_F(SmallScreenTest, ASongThatArrivesWithoutItsClipClosesTheDownLoadScreenAnd
   AudioManager::Instance().SetSongLoader({});
 }
 
-TEST_F(SmallScreenTest, TheBarShowsTheShareDownloadedAndNeverMovesBack) {
+TEST_F(TipAndDownLoadScreenTest, TheBarShowsTheShareDownloadedAndNeverMovesBack) {
   struct Case {
     int songId;  // 1001 is packaged; 1002 comes from the server
     std::vector<float> reported, shown;

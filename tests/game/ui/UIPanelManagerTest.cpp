@@ -18,7 +18,7 @@ namespace {
 using namespace panel_probes;
 using testing_support::GameHarness;
 
-class PanelManagerTest : public ::testing::Test {
+class UIPanelManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(game.Boot());
@@ -35,7 +35,7 @@ protected:
   GameHarness game;
 };
 
-TEST_F(PanelManagerTest, FirstOpenRunsEveryHookInOrderAndStoresTheScreenLast) {
+TEST_F(UIPanelManagerTest, FirstOpenRunsEveryHookInOrderAndStoresTheScreenLast) {
   bool storedWhileOpening = true;
   actions["GiftPanel.logic.OpenPanel"] = [&] { storedWhileOpening = manager().GetLogic(PanelType::GiftPanel) != nullptr; };
   manager().OpenPanel(PanelType::GiftPanel);
@@ -54,7 +54,7 @@ TEST_F(PanelManagerTest, FirstOpenRunsEveryHookInOrderAndStoresTheScreenLast) {
   EXPECT_TRUE(game.Log().Errors().empty()) << game.Log().Errors().front();
 }
 
-TEST_F(PanelManagerTest, OpeningAnOpenScreenRefreshesItAndBringsItToTheFrontWithoutRebuilding) {
+TEST_F(UIPanelManagerTest, OpeningAnOpenScreenRefreshesItAndBringsItToTheFrontWithoutRebuilding) {
   manager().OpenPanel(PanelType::GiftPanel);
   BaseLogic* gift = manager().GetLogic(PanelType::GiftPanel);
   manager().OpenPanel(PanelType::RatePanel);
@@ -68,7 +68,7 @@ TEST_F(PanelManagerTest, OpeningAnOpenScreenRefreshesItAndBringsItToTheFrontWith
   EXPECT_EQ(Common::SecondLayerObj()->ChildCount(), 2u);
 }
 
-TEST_F(PanelManagerTest, AHiddenScreenIsParkedAndReopensWithTheSameObjectsWithoutInit) {
+TEST_F(UIPanelManagerTest, AHiddenScreenIsParkedAndReopensWithTheSameObjectsWithoutInit) {
   manager().OpenPanel(PanelType::GiftPanel);
   engine::Node* layout = Layout(PanelType::GiftPanel);
   manager().ClosePanel(PanelType::GiftPanel);
@@ -89,7 +89,7 @@ TEST_F(PanelManagerTest, AHiddenScreenIsParkedAndReopensWithTheSameObjectsWithou
   EXPECT_EQ(Count("GiftPanel.panel.OnOpenPanel"), 2);
 }
 
-TEST_F(PanelManagerTest, ClosingOrDestroyingAScreenThatIsNotLiveOnlyLogsAnInformationLine) {
+TEST_F(UIPanelManagerTest, ClosingOrDestroyingAScreenThatIsNotLiveOnlyLogsAnInformationLine) {
   manager().ClosePanel(PanelType::RatePanel);
   manager().DestroyPanel(PanelType::GiftPanel);
   EXPECT_TRUE(game.Log().HasInfo("the Panel type is not in dicRatePanel"));
@@ -99,7 +99,7 @@ TEST_F(PanelManagerTest, ClosingOrDestroyingAScreenThatIsNotLiveOnlyLogsAnInform
   EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(PanelManagerTest, ADestroyedScreenIsForgottenItsLayoutGoesAfterAFifthOfASecondAndAReopenBuildsAfresh) {
+TEST_F(UIPanelManagerTest, ADestroyedScreenIsForgottenItsLayoutGoesAfterAFifthOfASecondAndAReopenBuildsAfresh) {
   manager().OpenPanel(PanelType::SignPanel);
   engine::Handle<engine::Node> old = Layout(PanelType::SignPanel);
   manager().ClosePanel(PanelType::SignPanel);
@@ -121,7 +121,7 @@ TEST_F(PanelManagerTest, ADestroyedScreenIsForgottenItsLayoutGoesAfterAFifthOfAS
   EXPECT_TRUE(game.Log().Errors().empty()) << game.Log().Errors().front();
 }
 
-TEST_F(PanelManagerTest, NoHandlerOfADestroyedScreenRunsAgain) {
+TEST_F(UIPanelManagerTest, NoHandlerOfADestroyedScreenRunsAgain) {
   // A listener ahead of the screen's destroys it during the very broadcast
   // that would reach the screen next.
   int ahead = 0;
@@ -148,7 +148,7 @@ TEST_F(PanelManagerTest, NoHandlerOfADestroyedScreenRunsAgain) {
   EXPECT_TRUE(game.Log().HasError("the panelBtnType is noneSignPanel"));
 }
 
-TEST_F(PanelManagerTest, AScreenClosingItselfFromItsOwnHandlerIsDestroyedSafely) {
+TEST_F(UIPanelManagerTest, AScreenClosingItselfFromItsOwnHandlerIsDestroyedSafely) {
   manager().OpenPanel(PanelType::SignPanel);
   // The achievement layout's close button, wired here to the probe's own close.
   auto* view = static_cast<ProbePanel*>(manager().GetLogic(PanelType::SignPanel)->uiPanel());
@@ -162,7 +162,7 @@ TEST_F(PanelManagerTest, AScreenClosingItselfFromItsOwnHandlerIsDestroyedSafely)
   EXPECT_TRUE(game.Log().Errors().empty()) << game.Log().Errors().front();
 }
 
-TEST_F(PanelManagerTest, AScreenOpenedFromAnotherScreensOpenIsBuiltAndShownBeforeTheOuterIsStored) {
+TEST_F(UIPanelManagerTest, AScreenOpenedFromAnotherScreensOpenIsBuiltAndShownBeforeTheOuterIsStored) {
   bool outerStored = true;
   actions["GiftPanel.logic.OpenPanel"] = [&] { manager().OpenPanel(PanelType::RatePanel); };
   actions["RatePanel.panel.RefreshPanel"] = [&] { outerStored = manager().GetLogic(PanelType::GiftPanel) != nullptr; };
@@ -176,7 +176,7 @@ TEST_F(PanelManagerTest, AScreenOpenedFromAnotherScreensOpenIsBuiltAndShownBefor
   EXPECT_TRUE(game.Log().Errors().empty()) << game.Log().Errors().front();
 }
 
-TEST_F(PanelManagerTest, AScreenOpeningItselfWhileBeingBuiltIsBuiltOnce) {
+TEST_F(UIPanelManagerTest, AScreenOpeningItselfWhileBeingBuiltIsBuiltOnce) {
   actions["GiftPanel.panel.Init"] = [&] { manager().OpenPanel(PanelType::GiftPanel); };
   manager().OpenPanel(PanelType::GiftPanel);
   EXPECT_EQ(Count("GiftPanel.logic.OnAwaken"), 1);
@@ -184,7 +184,7 @@ TEST_F(PanelManagerTest, AScreenOpeningItselfWhileBeingBuiltIsBuiltOnce) {
   EXPECT_TRUE(game.Log().Errors().empty()) << game.Log().Errors().front();
 }
 
-TEST_F(PanelManagerTest, RefreshLanguageReachesEveryLiveScreen) {
+TEST_F(UIPanelManagerTest, RefreshLanguageReachesEveryLiveScreen) {
   manager().OpenPanel(PanelType::GiftPanel);
   manager().OpenPanel(PanelType::SignPanel);
   calls.clear();
@@ -193,7 +193,7 @@ TEST_F(PanelManagerTest, RefreshLanguageReachesEveryLiveScreen) {
   EXPECT_EQ(calls, (std::vector<std::string>{"GiftPanel.panel.RefreshLanguage", "SignPanel.panel.RefreshLanguage"}));
 }
 
-TEST_F(PanelManagerTest, DisposeTakesEveryScreenApart) {
+TEST_F(UIPanelManagerTest, DisposeTakesEveryScreenApart) {
   manager().OpenPanel(PanelType::GiftPanel);
   manager().OpenPanel(PanelType::SignPanel);
   manager().Dispose();
@@ -208,7 +208,7 @@ TEST_F(PanelManagerTest, DisposeTakesEveryScreenApart) {
 
 // --- failures -------------------------------------------------------------
 
-TEST_F(PanelManagerTest, ATypeWithoutARowOrWithABadLogicClassCreatesNothing) {
+TEST_F(UIPanelManagerTest, ATypeWithoutARowOrWithABadLogicClassCreatesNothing) {
   manager().OpenPanel(PanelType::NovicePanel);
   EXPECT_EQ(game.Log().Errors(), (std::vector<std::string>{"the config is not in dicNovicePanel", "the panel type is not existNovicePanel"}));
   game.Log().Clear();
@@ -222,7 +222,7 @@ TEST_F(PanelManagerTest, ATypeWithoutARowOrWithABadLogicClassCreatesNothing) {
   EXPECT_EQ(Common::FirstLayerObj()->ChildCount(), 0u);
 }
 
-TEST_F(PanelManagerTest, AScreenWhoseViewOrLayoutCannotBeMadeIsTakenApartAndAnOpenTriesAfreshLater) {
+TEST_F(UIPanelManagerTest, AScreenWhoseViewOrLayoutCannotBeMadeIsTakenApartAndAnOpenTriesAfreshLater) {
   struct Case {
     const char* name;
     PanelConfig row;

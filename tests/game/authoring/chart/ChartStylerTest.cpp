@@ -278,7 +278,7 @@ TEST(ChartStyler, DenseOrGridlessOnsetsKeepTheMinimumGap) {
   EXPECT_EQ(StyleChart(ChartMusic{}).size(), 1u);
 }
 
-TEST(ChartLevel, NamesReadBackAndAnUnknownOneIsRefused) {
+TEST(ChartStylerLevel, NamesReadBackAndAnUnknownOneIsRefused) {
   for (ChartLevel level : {ChartLevel::Easy, ChartLevel::Normal, ChartLevel::Hard}) {
     EXPECT_EQ(ParseChartLevel(ChartLevelName(level)), level);
   }
@@ -286,7 +286,7 @@ TEST(ChartLevel, NamesReadBackAndAnUnknownOneIsRefused) {
   EXPECT_EQ(ParseChartLevel(""), std::nullopt);
 }
 
-TEST(ChartMeasures, GapsSectionsAndOnsetsHitOfAHandMadeChart) {
+TEST(ChartStylerMeasures, GapsSectionsAndOnsetsHitOfAHandMadeChart) {
   ChartMusic music;
   for (int i = 0; i <= 40; ++i) music.beats.push_back(1.0 + 0.5 * i);
   music.duration = 21.0;
@@ -316,7 +316,7 @@ TEST(ChartMeasures, GapsSectionsAndOnsetsHitOfAHandMadeChart) {
   EXPECT_GT(f.energyCorrelation, 0.7);
 }
 
-TEST(ChartMeasures, SharedPlacesCountsBlocksWithin20MsOfTheOtherCharts) {
+TEST(ChartStylerMeasures, SharedPlacesCountsBlocksWithin20MsOfTheOtherCharts) {
   auto chartOf = [](std::vector<double> times) {
     std::vector<SongConfig> chart = {{1, 0.0f, 11, 0, 0}};
     for (double t : times) chart.push_back({static_cast<int>(chart.size()) + 1, static_cast<float>(t), 11, 0, 0});
@@ -332,7 +332,7 @@ TEST(ChartMeasures, SharedPlacesCountsBlocksWithin20MsOfTheOtherCharts) {
   EXPECT_EQ(SharedPlaces(a, chartOf({})), 0.0);
 }
 
-TEST(ChartProblems, EachUnplayableFaultIsFound) {
+TEST(ChartStylerProblems, EachUnplayableFaultIsFound) {
   const SongConfig first{1, 0.0f, 11, 0.0f, 0};
   struct Case {
     const char* name;

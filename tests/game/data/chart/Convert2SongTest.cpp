@@ -41,7 +41,7 @@ TEST(Convert2SongText, TheFirstOnsetIsTheReferenceAndEveryLaterOneAnEntry) {
 }
 
 // A folder of songs, an output folder, and the generator scene run over them.
-class GeneratorRun : public testing::Test {
+class Convert2SongGeneratorRun : public testing::Test {
 protected:
   testing_support::TempDir dir;
   std::filesystem::path songs = dir.Path() / "Song";
@@ -93,7 +93,7 @@ private:
   std::unique_ptr<engine::App> app_;
 };
 
-TEST_F(GeneratorRun, ChartsEverySongWithItsOnsetsAndGoesOnPastAFileThatDoesNotDecode) {
+TEST_F(Convert2SongGeneratorRun, ChartsEverySongWithItsOnsetsAndGoesOnPastAFileThatDoesNotDecode) {
   // Past the 5 s analysed at once, so the background part counts too.
   const std::vector<double> intro = {0.4, 1.0, 1.6, 2.3, 3.0, 4.1, 5.3, 6.0, 6.8};
   const std::vector<double> outro = {0.2, 0.7, 1.45};
@@ -137,7 +137,7 @@ TEST_F(GeneratorRun, ChartsEverySongWithItsOnsetsAndGoesOnPastAFileThatDoesNotDe
   EXPECT_FALSE(std::filesystem::exists(out / "notes.csv"));
 }
 
-TEST_F(GeneratorRun, ASongWithAChartIsSkippedAndTheNextOneCharted) {
+TEST_F(Convert2SongGeneratorRun, ASongWithAChartIsSkippedAndTheNextOneCharted) {
   ASSERT_TRUE(testing_support::WriteClickMp3({0.3, 0.9, 1.5}, 2.0, songs / "a.mp3"));
   ASSERT_TRUE(testing_support::WriteClickMp3({0.3, 0.9, 1.5}, 2.0, songs / "b.mp3"));
   std::filesystem::create_directories(out);
@@ -148,7 +148,7 @@ TEST_F(GeneratorRun, ASongWithAChartIsSkippedAndTheNextOneCharted) {
   EXPECT_EQ(Chart("b").rfind("id,time,type,posx,other\n1,0,11,0,0\n2,0.89", 0), 0u) << Chart("b");
 }
 
-TEST_F(GeneratorRun, ARerunOverChartedSongsWritesNothingAndLogsDone) {
+TEST_F(Convert2SongGeneratorRun, ARerunOverChartedSongsWritesNothingAndLogsDone) {
   ASSERT_TRUE(testing_support::WriteClickMp3({0.3, 0.9}, 1.0, songs / "only.mp3"));
   std::filesystem::create_directories(out);
   std::ofstream(out / "only.csv") << "charted";
@@ -157,7 +157,7 @@ TEST_F(GeneratorRun, ARerunOverChartedSongsWritesNothingAndLogsDone) {
   EXPECT_EQ(Chart("only"), "charted");
 }
 
-TEST_F(GeneratorRun, AnEmptySongFolderIsReportedAndTheRunEnds) {
+TEST_F(Convert2SongGeneratorRun, AnEmptySongFolderIsReportedAndTheRunEnds) {
   Convert2Song* generator = Run();
   ASSERT_NE(generator, nullptr);
   EXPECT_TRUE(generator->IsFinished());

@@ -88,7 +88,7 @@ TEST(SongConfigScriptObject, AnAssetWithoutChartsBuildsNoMap) {
   EXPECT_THROW(ReadSongConfigAsset("not json"), SongConfigAssetError);
 }
 
-TEST(SongConfigAsset, TimesReadBackAsTheSameFloats) {
+TEST(SongConfigScriptObjectAsset, TimesReadBackAsTheSameFloats) {
   std::vector<SongConfig> entries;
   for (int i = 0; i < 500; ++i) entries.push_back({i + 1, 0.1f * i + 0.0371f, 11, -2.75f + 0.01f * i, i % 3});
   std::optional<std::vector<SongConfigArr>> back = ReadSongConfigAsset(WriteSongConfigAsset({SongConfigArr(5, entries)}));

@@ -13,7 +13,7 @@
 
 namespace {
 
-TEST(ProfileDurability, AProcessKilledWhileSavingAlwaysLeavesALoadableProfile) {
+TEST(ProfileKill, AProcessKilledWhileSavingAlwaysLeavesALoadableProfile) {
   ProfileSandbox sandbox;
   JsonDataTool::WriteJson("user.rudarir", UserData{});
   std::mt19937 random(20240607);

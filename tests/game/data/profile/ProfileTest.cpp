@@ -176,7 +176,7 @@ struct Unreadable {
   std::string file;
 };
 
-class UnreadableProfile : public Profile, public testing::WithParamInterface<int> {
+class ProfileUnreadable : public Profile, public testing::WithParamInterface<int> {
 protected:
   static std::vector<Unreadable> Cases() {
     return {
@@ -194,7 +194,7 @@ protected:
   }
 };
 
-TEST_P(UnreadableProfile, IsKeptAsideAndThePreferenceCopyRecoversThePlayer) {
+TEST_P(ProfileUnreadable, IsKeptAsideAndThePreferenceCopyRecoversThePlayer) {
   Unreadable c = Cases()[static_cast<std::size_t>(GetParam())];
   UserData good;
   good.totalGold = 777;
@@ -208,7 +208,7 @@ TEST_P(UnreadableProfile, IsKeptAsideAndThePreferenceCopyRecoversThePlayer) {
   EXPECT_EQ(sandbox_.Stored().totalGold, 777) << "the recovered profile is stored again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, UnreadableProfile, testing::Range(0, 10));
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileUnreadable, testing::Range(0, 10));
 
 // A file that exists but cannot be opened is not the player's to lose: the
 // preference copy (or a new profile) plays, and the file is never replaced.

@@ -60,7 +60,7 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
   return out;
 }
 
-TEST(TableFormat, WritersGiveBigEndianBytesOnEveryHost) {
+TEST(BytesConverterTableFormat, WritersGiveBigEndianBytesOnEveryHost) {
   struct Case {
     const char* what;
     Bytes bytes;
@@ -82,7 +82,7 @@ TEST(TableFormat, WritersGiveBigEndianBytesOnEveryHost) {
   for (const Case& c : cases) EXPECT_EQ(c.bytes, c.expected) << c.what;
 }
 
-TEST(TableFormat, OneRecordWithKeyThreeAndTextAbIsItsExactBytes) {
+TEST(BytesConverterTableFormat, OneRecordWithKeyThreeAndTextAbIsItsExactBytes) {
   Bytes table = WriteTable(std::vector<KeyAndName>{{3, "AB"}});
   EXPECT_EQ(table, (Bytes{0x00, 0x01, 0, 0, 0, 3, 0, 0, 0, 3, 0x00, 0x02, 0x41, 0x42}));
   TableMap<KeyAndName> read = ReadTable<KeyAndName>(table);
@@ -90,7 +90,7 @@ TEST(TableFormat, OneRecordWithKeyThreeAndTextAbIsItsExactBytes) {
   EXPECT_EQ(read.Find(3)->name, "AB");
 }
 
-TEST(TableFormat, ReadersUndoTheWriters) {
+TEST(BytesConverterTableFormat, ReadersUndoTheWriters) {
   Bytes bytes = Concat({BytesConverter::GetBytes(int32_t{-2}), BytesConverter::GetBytes(1.0f),
                         BytesConverter::GetBytes(-1.5), BytesConverter::GeyBytes(int64_t{-9}),
                         BytesConverter::GetBytes(int16_t{-300}), Bytes{0x07}, Bytes{0x00}, Bytes{0x2A}});
@@ -106,7 +106,7 @@ TEST(TableFormat, ReadersUndoTheWriters) {
   EXPECT_EQ(in.startIndex, static_cast<int>(bytes.size()));
 }
 
-TEST(TableFormat, CountsOfZeroOrLessReadAsEmptyTextOrNoArrayAndConsumeTwoBytes) {
+TEST(BytesConverterTableFormat, CountsOfZeroOrLessReadAsEmptyTextOrNoArrayAndConsumeTwoBytes) {
   for (Bytes count : {Bytes{0x00, 0x00}, Bytes{0xFF, 0xFF}}) {
     Bytes bytes = Concat({count, count, Bytes{0x55}});
     BytesConverter in(bytes, 0);
@@ -117,7 +117,7 @@ TEST(TableFormat, CountsOfZeroOrLessReadAsEmptyTextOrNoArrayAndConsumeTwoBytes) 
   }
 }
 
-TEST(TableFormat, NoByteLeftIsAnInvalidOperationAndDoesNotMoveTheCursor) {
+TEST(BytesConverterTableFormat, NoByteLeftIsAnInvalidOperationAndDoesNotMoveTheCursor) {
   Bytes table = WriteTable(std::vector<KeyAndName>{{3, "AB"}});
   BytesConverter in(table, 0);
   in.PopShort();
@@ -133,7 +133,7 @@ TEST(TableFormat, NoByteLeftIsAnInvalidOperationAndDoesNotMoveTheCursor) {
   EXPECT_EQ(in.startIndex, static_cast<int>(table.size()));
 }
 
-TEST(TableFormat, APartlyPresentValueIsAnArgumentError) {
+TEST(BytesConverterTableFormat, APartlyPresentValueIsAnArgumentError) {
   struct Case {
     const char* what;
     Bytes bytes;
@@ -159,7 +159,7 @@ TEST(TableFormat, APartlyPresentValueIsAnArgumentError) {
   }
 }
 
-TEST(TableFormat, FieldsWithoutAnEncodingAreSkippedBothWays) {
+TEST(BytesConverterTableFormat, FieldsWithoutAnEncodingAreSkippedBothWays) {
   WithUnsupported record;
   record.before = 1;
   record.after = 2;
@@ -172,7 +172,7 @@ TEST(TableFormat, FieldsWithoutAnEncodingAreSkippedBothWays) {
   EXPECT_EQ(read.skipped, 77) << "keeps its default";
 }
 
-TEST(TableFormat, EveryReadableArrayTypeIsWrittenSoRecordsRoundTrip) {
+TEST(BytesConverterTableFormat, EveryReadableArrayTypeIsWrittenSoRecordsRoundTrip) {
   AllArrays record;
   record.id = 9;
   record.ints = std::vector<int32_t>{1, -1};
@@ -195,27 +195,27 @@ TEST(TableFormat, EveryReadableArrayTypeIsWrittenSoRecordsRoundTrip) {
   EXPECT_EQ(read.strings, record.strings);
 }
 
-TEST(TableFormat, WritingAnAbsentArrayOrAnOverlongStringFails) {
+TEST(BytesConverterTableFormat, WritingAnAbsentArrayOrAnOverlongStringFails) {
   AllArrays record;
   EXPECT_THROW(ByteSerialize::SerializeObject(record), ArgumentNullError);
   EXPECT_THROW(BytesConverter::GetBytes(std::string(40000, 'a')), ArgumentError)
       << "a count past 32767 would wrap and corrupt the file";
 }
 
-TEST(TableFormat, TextThatIsNotUtf8ReadsAsReplacementCharacters) {
+TEST(BytesConverterTableFormat, TextThatIsNotUtf8ReadsAsReplacementCharacters) {
   Bytes bytes{0x00, 0x03, 0x41, 0xFF, 0x42};
   BytesConverter in(bytes, 0);
   EXPECT_EQ(in.PopString(), "A\xEF\xBF\xBD" "B");
 }
 
-TEST(TableFile, RepeatedKeysKeepTheirFirstPositionAndTheLastRecord) {
+TEST(BytesConverterTableFile, RepeatedKeysKeepTheirFirstPositionAndTheLastRecord) {
   Bytes table = WriteTable(std::vector<KeyAndName>{{5, "a"}, {2, "b"}, {5, "c"}, {9, "d"}});
   TableMap<KeyAndName> read = ReadTable<KeyAndName>(table);
   EXPECT_EQ(read.Keys(), (std::vector<int>{5, 2, 9}));
   EXPECT_EQ(read.Find(5)->name, "c");
 }
 
-TEST(TableFile, CountZeroIsAnEmptyTableAndAnEmptyFileFails) {
+TEST(BytesConverterTableFile, CountZeroIsAnEmptyTableAndAnEmptyFileFails) {
   EXPECT_EQ(ReadTable<KeyAndName>(Bytes{0x00, 0x00}).Size(), 0u);
   EXPECT_THROW(ReadTable<KeyAndName>(Bytes{}), InvalidOperationError);
 }
@@ -227,7 +227,7 @@ Bytes PackagedSongTable() {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(TableFile, ATableCutAtAnyByteFailsWithATypedErrorAndNeverReadsOutside) {
+TEST(BytesConverterTableFile, ATableCutAtAnyByteFailsWithATypedErrorAndNeverReadsOutside) {
   Bytes full = PackagedSongTable();
   ASSERT_GE(ReadTable<SongConfigure>(full).Size(), 12u);
   for (std::size_t cut = 0; cut < full.size(); ++cut) {

@@ -129,7 +129,7 @@ TEST_F(EffectManagerTest, TheDelayedFormWaitsInRealTime) {
   EXPECT_TRUE(Effects(EffectPoolType::TransferEffect)[0]->IsPlaying());
 }
 
-class GemFlightTest : public EffectManagerTest {
+class EffectManagerGemFlightTest : public EffectManagerTest {
 protected:
   void SetUp() override {
     EffectManagerTest::SetUp();
@@ -151,7 +151,7 @@ protected:
 // Six gems: the callback at 0.7 s, each gem scattered visibly around the
 // start (within 50 px sideways and 100 px up or down), all arrived by 1.3 s
 // and back in their pool, and a second flight shows the same gems again.
-TEST_F(GemFlightTest, SixGemsScatterVisiblyFlyToTheTargetAndAreReused) {
+TEST_F(EffectManagerGemFlightTest, SixGemsScatterVisiblyFlyToTheTargetAndAreReused) {
   EffectManager& effects = EffectManager::Instance();
   int done = 0;
   const glm::vec3 s = start->Position();
@@ -182,7 +182,7 @@ TEST_F(GemFlightTest, SixGemsScatterVisiblyFlyToTheTargetAndAreReused) {
   EXPECT_TRUE(game_.Log().Errors().empty()) << game_.Log().Errors().front();
 }
 
-TEST_F(GemFlightTest, MinusOneFliesOneToFourGems) {
+TEST_F(EffectManagerGemFlightTest, MinusOneFliesOneToFourGems) {
   std::set<std::size_t> counts;
   for (int flight = 0; flight < 40; ++flight) {
     EffectManager::Instance().PlayDiamondEffect(start, target->Position(), -1, nullptr, PoolType::UIDiamond);

@@ -157,7 +157,7 @@ TEST_F(GamePoolManagerTest, AKindWithoutARowIsLoggedAndGivesNothing) {
   EXPECT_EQ(harness.Log().Count(engine::LogLevel::Error, GamePoolManager::kConfigNull), 2);
 }
 
-TEST(PoolConfigScriptableObject, ReadsKindsByNameOrNumberAndSkipsBrokenRows) {
+TEST(GamePoolManagerPoolConfig, ReadsKindsByNameOrNumberAndSkipsBrokenRows) {
   engine::CaptureSink log;
   PoolConfigScriptableObject asset;
   asset.Load(R"({"configArr":[{"poolType":"Block","prefabPath":"A"},{"poolType":"Block","prefabPath":"B"},

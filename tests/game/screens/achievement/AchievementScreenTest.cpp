@@ -35,8 +35,8 @@ TEST(AchievementScreen, OpensAtStartUpFromTheRunFlagAndItsCloseButtonHidesIt) {
   EXPECT_FALSE(layout->ActiveSelf());
   EXPECT_EQ(layout->LocalPosition(), Common::HidePos);
   // The close button plays no click sound.
-  EXPECT_FALSE(Common::ClipAudioSource()->IsPlaying());
-  EXPECT_FALSE(Common::AudioClipSource()->IsPlaying());
+  EXPECT_FALSE(Common::SoundEffectSource()->IsPlaying());
+  EXPECT_FALSE(Common::SpareSoundEffectSource()->IsPlaying());
 
   UIPanelManager::Instance().OpenPanel(PanelType::AchievementPanel);
   EXPECT_EQ(game.Find("Game/UIRoot/SecondLayer/AchievementPanel"), layout);

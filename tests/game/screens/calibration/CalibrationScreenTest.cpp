@@ -28,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing_support::GameHarness;
+using testing_support::Tap;
 
 constexpr const char* kSettings = "Game/UIRoot/SecondLayer/GameSettingPanel";
 constexpr const char* kScreen = "Game/UIRoot/SecondLayer/CalibrationPanel";
@@ -61,16 +62,12 @@ protected:
     game_.RunFor(0.3);
     UIPanelManager::Instance().OpenPanel(PanelType::GameSettingPanel);
     game_.RunFor(0.5);
-    Tap(std::string(kSettings) + "/Card/CalibrateBtn");
+    Tap(game_, std::string(kSettings) + "/Card/CalibrateBtn");
     screen_ = testing_support::PanelView<CalibrationPanel>(PanelType::CalibrationPanel);
     ASSERT_NE(screen_, nullptr);
     game_.RunFor(0.5);
   }
 
-  void Tap(const std::string& path) {
-    ASSERT_TRUE(engine::ScriptedInput::TapNode(path)) << path;
-    game_.Step(2);
-  }
   /// Runs until `clock` (s) reaches `phase` (s) of a beat: first away from
   /// it, then to the first frame at or past it.
   bool RunToPhase(const std::function<double()>& clock, double phase) {
@@ -120,7 +117,7 @@ TEST_F(CalibrationScreenTest, TapsFortyMillisecondsLateProposeTheOffsetInUsePlus
   EXPECT_NEAR(screen_->ProposedOffsetMs(), 50, 2);
   EXPECT_EQ(Text("/Card/Result/OffsetText"), "+" + std::to_string(screen_->ProposedOffsetMs()) + " ms");
 
-  Tap(std::string(kScreen) + "/Card/Result/ApplyBtn");
+  Tap(game_, std::string(kScreen) + "/Card/Result/ApplyBtn");
   const int applied = screen_->ProposedOffsetMs();
   EXPECT_EQ(Text("/Card/Result/Status"), CalibrationPanel::kSaved);
   // Stored with the player's other keys, known or not, in their order.
@@ -140,9 +137,9 @@ TEST_F(CalibrationScreenTest, TheFineCheckHopsTheBallOnTheProposedOffsetInFiveMi
   TapLate(0.040, TapCalibration::kTapCount);
   ASSERT_TRUE(screen_->ShowingResult());
   const int proposed = screen_->ProposedOffsetMs();
-  Tap(std::string(kScreen) + "/Card/Result/PlusBtn");
-  Tap(std::string(kScreen) + "/Card/Result/PlusBtn");
-  Tap(std::string(kScreen) + "/Card/Result/MinusBtn");
+  Tap(game_, std::string(kScreen) + "/Card/Result/PlusBtn");
+  Tap(game_, std::string(kScreen) + "/Card/Result/PlusBtn");
+  Tap(game_, std::string(kScreen) + "/Card/Result/MinusBtn");
   EXPECT_EQ(screen_->ProposedOffsetMs(), proposed + 5);
   EXPECT_EQ(Text("/Card/Result/OffsetText"), "+" + std::to_string(proposed + 5) + " ms");
 
@@ -175,7 +172,7 @@ TEST_F(CalibrationScreenTest, AgainStartsTheTapsOverAndUnevenTapsProposeNothing)
   EXPECT_FALSE(Shown("/Card/Result/ApplyBtn"));
   EXPECT_TRUE(Shown("/Card/Result/AgainBtn"));
 
-  Tap(std::string(kScreen) + "/Card/Result/AgainBtn");
+  Tap(game_, std::string(kScreen) + "/Card/Result/AgainBtn");
   EXPECT_FALSE(screen_->ShowingResult());
   EXPECT_EQ(Text("/Card/Count"), "Practice 0 / 4");
   TapLate(0.030, TapCalibration::kTapCount);
@@ -190,7 +187,7 @@ TEST_F(CalibrationScreenTest, AFileThatCannotBeWrittenIsLeftAsItWasAndTheScreenS
   fs::create_directory(temporary);
   TapLate(0.040, TapCalibration::kTapCount);
   ASSERT_TRUE(screen_->ShowingResult());
-  Tap(std::string(kScreen) + "/Card/Result/ApplyBtn");
+  Tap(game_, std::string(kScreen) + "/Card/Result/ApplyBtn");
   EXPECT_EQ(Text("/Card/Result/Status"), CalibrationPanel::kNotSaved);
   EXPECT_EQ(Read(SettingsFile()), kHandWritten);
   EXPECT_TRUE(game_.Log().HasError(std::string(UserSettingsFile::kNotWritten) + SettingsFile().string()));
@@ -201,7 +198,7 @@ TEST_F(CalibrationScreenTest, AFileThatCannotBeWrittenIsLeftAsItWasAndTheScreenS
 }
 
 TEST_F(CalibrationScreenTest, ClosingStopsTheClicks) {
-  Tap(std::string(kScreen) + "/Card/CloseBtn");
+  Tap(game_, std::string(kScreen) + "/Card/CloseBtn");
   game_.RunFor(0.5);
   EXPECT_FALSE(Shown(""));
   EXPECT_FALSE(screen_->clickSource.Get()->IsPlaying());

@@ -13,6 +13,7 @@
 #include "engine/ads/ScriptedAdNetwork.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Sprite.h"
+#include "gameplay/GameState.h"
 #include "gameplay/PlayerManager.h"
 #include "screens/hud/GamePanel.h"
 #include "screens/run/RunControl.h"
@@ -33,11 +34,11 @@ protected:
     RunControl& run = RunControl::Get();
     run.gameState = [this] { return state_; };
     run.playingName = [] { return std::string("First Light"); };
-    run.onHandleGameState = [this](int state) { sent_.push_back(state); };
+    run.onHandleGameState = [this](GameState state) { sent_.push_back(state); };
   }
   void TearDown() override { RunControl::Get() = RunControl(); }
 
-  GamePanel* Open(int state) {
+  GamePanel* Open(GameState state) {
     state_ = state;
     return testing_support::OpenPanelView<GamePanel>(PanelType::GamePanel);
   }
@@ -47,12 +48,12 @@ protected:
   }
 
   GameHarness game_;
-  int state_ = RunControl::kGameReady;
-  std::vector<int> sent_;
+  GameState state_ = GameState::GameReady;
+  std::vector<GameState> sent_;
 };
 
 TEST_F(HudScreenTest, ALandingPopsTheScoreAndShowsItsGradeAndStreak) {
-  GamePanel* panel = Open(RunControl::kGameReady);
+  GamePanel* panel = Open(GameState::GameReady);
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->songNameText->text, "First Light");
   EXPECT_EQ(panel->scoreText->text, "0");
@@ -84,35 +85,35 @@ TEST_F(HudScreenTest, ALandingPopsTheScoreAndShowsItsGradeAndStreak) {
 
 TEST_F(HudScreenTest, TheTapAreaStartsOnlyARunWaitingForItsTap) {
   struct Case {
-    int state;
+    GameState state;
     bool starts;
   };
-  const Case cases[] = {{RunControl::kGameReady, true}, {RunControl::kGameRevive, true}, {3 /* running */, false},
-                        {6 /* died */, false},          {RunControl::kGameEnd, false}};
+  const Case cases[] = {{GameState::GameReady, true}, {GameState::GameRevive, true}, {GameState::GameRunning, false},
+                        {GameState::GameDie, false},  {GameState::GameEnd, false}};
   for (const Case& c : cases) {
     GamePanel* panel = Open(c.state);
     sent_.clear();
     panel->OnHandleMaskClick();
-    EXPECT_EQ(sent_, c.starts ? std::vector<int>{RunControl::kGameStart} : std::vector<int>{}) << c.state;
-    EXPECT_EQ(panel->gameAnchorObj->ActiveSelf(), c.starts) << c.state;
+    EXPECT_EQ(sent_, c.starts ? std::vector<GameState>{GameState::GameStart} : std::vector<GameState>{}) << GameStateName(c.state);
+    EXPECT_EQ(panel->gameAnchorObj->ActiveSelf(), c.starts) << GameStateName(c.state);
   }
 }
 
 TEST_F(HudScreenTest, AfterAReviveTheScoreStaysAndANewRunStartsFromZero) {
-  GamePanel* panel = Open(RunControl::kGameReady);
+  GamePanel* panel = Open(GameState::GameReady);
   Land(42, 3);
   game_.RunFor(0.3);
-  state_ = 6;
+  state_ = GameState::GameDie;
   panel->OnHandleMaskClick();
-  Open(RunControl::kGameRevive);
+  Open(GameState::GameRevive);
   EXPECT_EQ(panel->scoreText->text, "42");
   EXPECT_TRUE(panel->anchorObj->ActiveSelf()) << "waiting for the tap again";
-  Open(RunControl::kGameReady);
+  Open(GameState::GameReady);
   EXPECT_EQ(panel->scoreText->text, "0");
 }
 
 // The ball strip: skin 1 Classic free, 2 Ruby 200 gems, 3 Jade by advertisement, 4 Sunburst 400 gems.
-class HudStripTest : public HudScreenTest {
+class HudScreenStripTest : public HudScreenTest {
 protected:
   void SetUp() override {
     HudScreenTest::SetUp();
@@ -130,23 +131,24 @@ protected:
   }
 };
 
-TEST_F(HudStripTest, TheBallButtonShowsBeforeARunOfAPlayerWhoIsNotNewAndTheStripOpensClosed) {
+TEST_F(HudScreenStripTest, TheBallButtonShowsBeforeARunOfAPlayerWhoIsNotNewAndTheStripOpensClosed) {
   struct Case {
-    int state, newPlayer;
+    GameState state;
+    int newPlayer;
     bool button;
   };
-  const Case cases[] = {{RunControl::kGameReady, 0, true}, {RunControl::kGameRevive, 0, false}, {RunControl::kGameReady, 1, false}};
+  const Case cases[] = {{GameState::GameReady, 0, true}, {GameState::GameRevive, 0, false}, {GameState::GameReady, 1, false}};
   for (const Case& c : cases) {
     UserDataManager::Instance().UpdateNewPlayer(c.newPlayer);
     GamePanel* panel = Open(c.state);
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(Shown(panel->ballBtn.Get()), c.button) << c.state << " " << c.newPlayer;
+    EXPECT_EQ(Shown(panel->ballBtn.Get()), c.button) << GameStateName(c.state) << " " << c.newPlayer;
     EXPECT_FLOAT_EQ(StripY(panel), GamePanel::endVal);
   }
 }
 
-TEST_F(HudStripTest, TheStripSlidesInOnTheSkinInUseAndTheTrackShowsThatBallAgainWhenItCloses) {
-  GamePanel* panel = Open(RunControl::kGameReady);
+TEST_F(HudScreenStripTest, TheStripSlidesInOnTheSkinInUseAndTheTrackShowsThatBallAgainWhenItCloses) {
+  GamePanel* panel = Open(GameState::GameReady);
   PlayerManager::Instance().LoadPlayerByID(-1);  // the run's ball, as the controller readies it
   ASSERT_EQ(panel->itemArr.size(), 8u);
   ASSERT_TRUE(game_.TapNode("Game/UIRoot/FirstLayer/GamePanel/Anchor/BallBtn"));
@@ -173,9 +175,9 @@ TEST_F(HudStripTest, TheStripSlidesInOnTheSkinInUseAndTheTrackShowsThatBallAgain
   EXPECT_TRUE(Shown(panel->ballBtn.Get()));
 }
 
-TEST_F(HudStripTest, UseAndBuyActOnlyOnTheTappedSkinChargeOnceAndRefreshTheGemCount) {
+TEST_F(HudScreenStripTest, UseAndBuyActOnlyOnTheTappedSkinChargeOnceAndRefreshTheGemCount) {
   UserDataManager& profile = UserDataManager::Instance();
-  GamePanel* panel = Open(RunControl::kGameReady);
+  GamePanel* panel = Open(GameState::GameReady);
   // Never a skin nobody tapped, nor one outside the table or still locked.
   for (int id : {-1, 99, 4}) {
     panel->selectId = id;
@@ -207,11 +209,11 @@ TEST_F(HudStripTest, UseAndBuyActOnlyOnTheTappedSkinChargeOnceAndRefreshTheGemCo
   EXPECT_FALSE(profile.IsExistPlayer(4));
 }
 
-TEST_F(HudStripTest, AnAdvertisementRewardUnlocksTheSkinTappedWhenItWasAskedFor) {
+TEST_F(HudScreenStripTest, AnAdvertisementRewardUnlocksTheSkinTappedWhenItWasAskedFor) {
   ASSERT_TRUE(game_.RunUntil([] { return GoogleADManager::Instance()->HasRewarded(); }, 5.0));
   engine::ScriptedAdNetwork* network = engine::ScriptedAdNetwork::Current();
   ASSERT_NE(network, nullptr);
-  GamePanel* panel = Open(RunControl::kGameReady);
+  GamePanel* panel = Open(GameState::GameReady);
   panel->PlayListTweener(true);
   panel->OnHandleItemClick(3);
   network->QueueShow(engine::AdFormat::Rewarded, engine::ScriptedShow::Watched);

@@ -40,10 +40,7 @@ protected:
   RatePanel* Open() {
     return testing_support::OpenPanelView<RatePanel>(PanelType::RatePanel);
   }
-  void Tap(const std::string& path) {
-    ASSERT_TRUE(game_.TapNode(std::string(kRate) + "/Card/" + path)) << path;
-    game_.Step(2);
-  }
+  void Tap(const std::string& path) { testing_support::Tap(game_, std::string(kRate) + "/Card/" + path); }
   bool Shown() {
     engine::Node* node = game_.Find(kRate);
     return node != nullptr && node->ActiveInHierarchy();

@@ -104,7 +104,7 @@ TEST_F(ResultsOfARunTest, ARunGivenUpOnTheReviveScreenReadsRunOverWithTheShareOf
   ASSERT_TRUE(harness.RunUntil([] { return GameCtrl::Instance().GameState == GameState::GameDie; }, 20.0));
   // The revive screen's close button: the run ends there.
   UIPanelManager::Instance().ClosePanel(PanelType::DiePanel);
-  RunControl::Get().OnHandleGameState(RunControl::kGameEnd);
+  RunControl::Get().OnHandleGameState(GameState::GameEnd);
   ASSERT_TRUE(harness.RunUntil([] { return ResultsShown(); }, 10.0));
   CelebratePanel* results = testing_support::PanelView<CelebratePanel>(PanelType::CelebratePanel);
   EXPECT_EQ(results->titleText->text, CelebratePanel::kRunOverTitle);

@@ -61,7 +61,7 @@ TEST(RunGraphTest, EveryLandingMissAndReviveIsDrawnForAnyNumberOfBlocks) {
   EXPECT_EQ(Vertices(missed), ten - 2 * 4 + 4 + 4 + 2 * 4);
 }
 
-TEST(RunTraceTest, TheShareReachedIsWholePercentAndOnlyAFinishedRunReachesAHundred) {
+TEST(RunGraphTraceTest, TheShareReachedIsWholePercentAndOnlyAFinishedRunReachesAHundred) {
   struct Case {
     const char* name;
     float reached;

@@ -35,7 +35,7 @@ class ReviveScreenTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(game_.Boot());
-    RunControl::Get().onHandleGameState = [this](int state) { states_.push_back(state); };
+    RunControl::Get().onHandleGameState = [this](GameState state) { states_.push_back(state); };
     // The first loads of the ad manager.
     ASSERT_TRUE(game_.RunUntil(RewardedReady, 5.0));
     network_ = ScriptedAdNetwork::Current();
@@ -53,14 +53,11 @@ protected:
     engine::Node* node = game_.Find(std::string(kRoot) + path);
     return node != nullptr && node->ActiveInHierarchy();
   }
-  void Tap(const std::string& path) {
-    ASSERT_TRUE(game_.TapNode(std::string(kRoot) + path)) << path;
-    game_.Step(3);
-  }
+  void Tap(const std::string& path) { testing_support::Tap(game_, std::string(kRoot) + path, 3); }
 
   GameHarness game_;
   ScriptedAdNetwork* network_ = nullptr;
-  std::vector<int> states_;
+  std::vector<GameState> states_;
 };
 
 TEST_F(ReviveScreenTest, EachProfileSeesOneWayToContinueAndTheCloseButtonOnlyOnceTheCountReadsOne) {
@@ -120,7 +117,7 @@ TEST_F(ReviveScreenTest, OnePressDecidesTheOpeningAndTheOthersDoNothingUntilItOp
   Open(1);
   game_.RunFor(2.1);
   Tap("/Card/FreeBtn");
-  EXPECT_EQ(states_, std::vector<int>{RunControl::kGameRevive});
+  EXPECT_EQ(states_, std::vector<GameState>{GameState::GameRevive});
   EXPECT_FALSE(Shown(""));
 
   // A second revive in the same run is offered just the same.
@@ -131,19 +128,19 @@ TEST_F(ReviveScreenTest, OnePressDecidesTheOpeningAndTheOthersDoNothingUntilItOp
   panel->OnHandleCloseBtn();
   panel->OnHandleFreeBtn();
   panel->OnHandleCloseBtn();
-  EXPECT_EQ(states_, (std::vector<int>{RunControl::kGameRevive, RunControl::kGameEnd}));
+  EXPECT_EQ(states_, (std::vector<GameState>{GameState::GameRevive, GameState::GameEnd}));
 }
 
 TEST_F(ReviveScreenTest, ContinueRevivesOnlyOnTheRewardAndOnlyOnce) {
   struct Case {
     const char* name;
     ScriptedShow outcome;
-    std::vector<int> states;
+    std::vector<GameState> states;
     bool stillOpen;
   };
   const Case cases[] = {
-      {"watched", ScriptedShow::Watched, {RunControl::kGameRevive}, false},
-      {"reward reported twice", ScriptedShow::RewardTwiceThenClosed, {RunControl::kGameRevive}, false},
+      {"watched", ScriptedShow::Watched, {GameState::GameRevive}, false},
+      {"reward reported twice", ScriptedShow::RewardTwiceThenClosed, {GameState::GameRevive}, false},
       {"closed early", ScriptedShow::ClosedEarly, {}, true},
       {"failed to open", ScriptedShow::FailToOpen, {}, true},
   };
@@ -161,7 +158,7 @@ TEST_F(ReviveScreenTest, ContinueRevivesOnlyOnTheRewardAndOnlyOnce) {
       // The player may give up after all.
       game_.RunFor(2.1);
       Tap("/CloseBtn");
-      EXPECT_EQ(states_, std::vector<int>{RunControl::kGameEnd}) << c.name;
+      EXPECT_EQ(states_, std::vector<GameState>{GameState::GameEnd}) << c.name;
     }
   }
   EXPECT_EQ(network_->ShowCount(AdFormat::Rewarded), 4);

@@ -36,6 +36,7 @@
 namespace {
 
 using testing_support::GameHarness;
+using testing_support::Tap;
 
 constexpr const char* kMenu = "Game/UIRoot/SecondLayer/SettingPanel";
 constexpr const char* kGame = "Game/UIRoot/SecondLayer/GameSettingPanel";
@@ -63,16 +64,12 @@ protected:
   T* Open(PanelType type) {
     return testing_support::OpenPanelView<T>(type);
   }
-  void Tap(const std::string& path) {
-    ASSERT_TRUE(game_.TapNode(path)) << path;
-    game_.Step(2);
-  }
   bool Shown(const std::string& path) {
     engine::Node* node = game_.Find(path);
     return node != nullptr && node->ActiveInHierarchy();
   }
   float Scale(const std::string& path) { return game_.Find(path)->LocalScale().x; }
-  bool ClickSounding() { return Common::ClipAudioSource()->IsPlaying() || Common::AudioClipSource()->IsPlaying(); }
+  bool ClickSounding() { return Common::SoundEffectSource()->IsPlaying() || Common::SpareSoundEffectSource()->IsPlaying(); }
   /// Lets a click that sounds die away.
   void Quiet() {
     ASSERT_TRUE(game_.RunUntil([this] { return !ClickSounding(); }, 3.0));
@@ -101,26 +98,26 @@ TEST_F(SettingScreensTest, TheMenuGrowsInWithTheVersionAndItsButtonsOpenTheirScr
   ASSERT_NE(GoogleADManager::Instance(), nullptr);
   EXPECT_TRUE(GoogleADManager::Instance()->BannerWanted()) << "the banner shows while the menu is open";
 
-  Tap(std::string(kMenu) + "/Card/SettingBtn");
+  Tap(game_, std::string(kMenu) + "/Card/SettingBtn");
   EXPECT_TRUE(Shown(kGame));
   UIPanelManager::Instance().ClosePanel(PanelType::GameSettingPanel);
-  Tap(std::string(kMenu) + "/Card/HelpBtn");
+  Tap(game_, std::string(kMenu) + "/Card/HelpBtn");
   EXPECT_TRUE(Shown("Game/UIRoot/SecondLayer/IntroPanel"));
   UIPanelManager::Instance().ClosePanel(PanelType::IntroPanel);
   game_.RunFor(0.3);
 
-  Tap(std::string(kMenu) + "/Card/GradeBtn");
-  Tap(std::string(kMenu) + "/Card/PrivacyBtn");
+  Tap(game_, std::string(kMenu) + "/Card/GradeBtn");
+  Tap(game_, std::string(kMenu) + "/Card/PrivacyBtn");
   EXPECT_EQ(opened_, (std::vector<std::string>{"market://details?id=com.pulsetrack.game",
                                                  "https://127.0.0.1:8443/privacy.html"}));
 
-  Tap(std::string(kMenu) + "/Card/ShopBtn");
+  Tap(game_, std::string(kMenu) + "/Card/ShopBtn");
   EXPECT_TRUE(Shown("Game/UIRoot/SecondLayer/ShopPanel"));
   UIPanelManager::Instance().ClosePanel(PanelType::ShopPanel);
 
   UIPanelManager::Instance().OpenPanel(PanelType::SettingPanel);
   game_.RunFor(0.35);
-  Tap(std::string(kMenu) + "/Card/CloseBtn");
+  Tap(game_, std::string(kMenu) + "/Card/CloseBtn");
   EXPECT_FALSE(Shown(kMenu));
   EXPECT_FALSE(GoogleADManager::Instance()->BannerWanted());
 }
@@ -130,15 +127,15 @@ TEST_F(SettingScreensTest, TheLanguagePopUpBlinksOpenClosesAndIsCollapsedOnEvery
   ASSERT_NE(Open<SettingPanel>(PanelType::SettingPanel), nullptr);
   game_.RunFor(0.35);
   EXPECT_FLOAT_EQ(Scale(popUp), 0.0f);
-  Tap(std::string(kMenu) + "/Card/LanguageBtn");
+  Tap(game_, std::string(kMenu) + "/Card/LanguageBtn");
   game_.RunFor(0.35);
   EXPECT_FLOAT_EQ(Scale(popUp), 1.0f);
-  Tap(popUp + "/PopCard/LanguageCloseBtn");
+  Tap(game_, popUp + "/PopCard/LanguageCloseBtn");
   game_.RunFor(0.25);
   EXPECT_FLOAT_EQ(Scale(popUp), 0.0f);
 
   // Left open, then the menu closed and opened again: collapsed.
-  Tap(std::string(kMenu) + "/Card/LanguageBtn");
+  Tap(game_, std::string(kMenu) + "/Card/LanguageBtn");
   game_.RunFor(0.35);
   UIPanelManager::Instance().ClosePanel(PanelType::SettingPanel);
   UIPanelManager::Instance().OpenPanel(PanelType::SettingPanel);
@@ -169,11 +166,11 @@ TEST_F(SettingScreensTest, EachSwitchTurnsItsSettingOffAndOnAndShowsIt) {
     EXPECT_EQ(c.stored(), 1);
     EXPECT_TRUE(Shows(c.button, GameSettingPanel::kSwitchOn));
     const std::string before = StoredProfile();
-    Tap(std::string(kGame) + "/Card/" + c.row);
+    Tap(game_, std::string(kGame) + "/Card/" + c.row);
     EXPECT_EQ(c.stored(), 0);
     EXPECT_TRUE(Shows(c.button, GameSettingPanel::kSwitchOff));
     EXPECT_NE(StoredProfile(), before) << "stored at once";
-    Tap(std::string(kGame) + "/Card/" + c.row);
+    Tap(game_, std::string(kGame) + "/Card/" + c.row);
     EXPECT_EQ(c.stored(), 1);
     EXPECT_TRUE(Shows(c.button, GameSettingPanel::kSwitchOn));
   }
@@ -184,7 +181,7 @@ TEST_F(SettingScreensTest, EachSwitchTurnsItsSettingOffAndOnAndShowsIt) {
   profile.UpdateVibrate(2);
   UIPanelManager::Instance().OpenPanel(PanelType::GameSettingPanel);
   EXPECT_TRUE(Shows(panel->vibrateBtn.Get(), GameSettingPanel::kSwitchOff));
-  Tap(std::string(kGame) + "/Card/Row3/VibrateBtn");
+  Tap(game_, std::string(kGame) + "/Card/Row3/VibrateBtn");
   EXPECT_EQ(profile.Vibrate(), 1);
   EXPECT_TRUE(game_.Log().Errors().empty()) << game_.Log().Errors().front();
 }
@@ -192,16 +189,16 @@ TEST_F(SettingScreensTest, EachSwitchTurnsItsSettingOffAndOnAndShowsIt) {
 TEST_F(SettingScreensTest, SoundOffSilencesTheNextClickButTheToggleClicksBeforeTheChange) {
   ASSERT_NE(Open<GameSettingPanel>(PanelType::GameSettingPanel), nullptr);
   Quiet();
-  Tap(std::string(kGame) + "/Card/Row2/SoundBtn");
+  Tap(game_, std::string(kGame) + "/Card/Row2/SoundBtn");
   EXPECT_EQ(UserDataManager::Instance().Sound(), 0);
   EXPECT_TRUE(ClickSounding()) << "the toggle's own click, played while the sound was on";
   Quiet();
-  Tap(std::string(kGame) + "/Card/Row4/EndlessBtn");
+  Tap(game_, std::string(kGame) + "/Card/Row4/EndlessBtn");
   EXPECT_FALSE(ClickSounding());
   // Turning the sound on again is silent too: its click comes before the change.
-  Tap(std::string(kGame) + "/Card/Row2/SoundBtn");
+  Tap(game_, std::string(kGame) + "/Card/Row2/SoundBtn");
   EXPECT_FALSE(ClickSounding());
-  Tap(std::string(kGame) + "/Card/DoneBtn");
+  Tap(game_, std::string(kGame) + "/Card/DoneBtn");
   EXPECT_TRUE(ClickSounding());
   EXPECT_FALSE(Shown(kGame));
 }
@@ -215,7 +212,7 @@ TEST_F(SettingScreensTest, MusicOffMutesTheMusicWhileItsSongClockRunsOn) {
   engine::AudioSource* music = Common::BGAudioSource();
   ASSERT_NE(music, nullptr);
   ASSERT_NE(Open<GameSettingPanel>(PanelType::GameSettingPanel), nullptr);
-  Tap(std::string(kGame) + "/Card/Row1/MusicBtn");
+  Tap(game_, std::string(kGame) + "/Card/Row1/MusicBtn");
   ASSERT_EQ(UserDataManager::Instance().Music(), 0);
 
   // A run's song with the music off: it plays, unheard, and its clock runs.
@@ -228,10 +225,10 @@ TEST_F(SettingScreensTest, MusicOffMutesTheMusicWhileItsSongClockRunsOn) {
   EXPECT_NEAR(muted, 1.0f, 0.1f);
 
   // Music on again in the middle: heard at once, from where the clock got to.
-  Tap(std::string(kGame) + "/Card/Row1/MusicBtn");
+  Tap(game_, std::string(kGame) + "/Card/Row1/MusicBtn");
   EXPECT_FLOAT_EQ(music->Volume(), 1.0f);
   EXPECT_GE(audio.PlayingTime(), muted);
-  Tap(std::string(kGame) + "/Card/Row1/MusicBtn");
+  Tap(game_, std::string(kGame) + "/Card/Row1/MusicBtn");
   EXPECT_FLOAT_EQ(music->Volume(), 0.0f);
 
   // Between songs the volume goes back to 1; the next song and audition take the switch again.
@@ -253,17 +250,17 @@ TEST_F(SettingScreensTest, VibrationOffKeepsEveryBuzzFromThePhone) {
   ASSERT_EQ(vibrator->vibrations, std::vector<std::int64_t>{30});
 
   ASSERT_NE(Open<GameSettingPanel>(PanelType::GameSettingPanel), nullptr);
-  Tap(std::string(kGame) + "/Card/Row3/VibrateBtn");
+  Tap(game_, std::string(kGame) + "/Card/Row3/VibrateBtn");
   VibrateTools::Instance().StartVibrate(30);
   VibrateTools::Instance().StartVibrate(20);
   EXPECT_EQ(vibrator->vibrations, std::vector<std::int64_t>{30});
-  Tap(std::string(kGame) + "/Card/Row3/VibrateBtn");
+  Tap(game_, std::string(kGame) + "/Card/Row3/VibrateBtn");
   VibrateTools::Instance().StartVibrate(20);
   EXPECT_EQ(vibrator->vibrations, (std::vector<std::int64_t>{30, 20}));
   engine::InstallVibratorService(nullptr);
 }
 
-class SensitivitySliderTest : public SettingScreensTest {
+class SettingScreensSensitivitySliderTest : public SettingScreensTest {
 protected:
   void SetUp() override {
     SettingScreensTest::SetUp();
@@ -290,7 +287,7 @@ protected:
   float width_ = 0.0f;
 };
 
-TEST_F(SensitivitySliderTest, OpeningShowsTheStoredSensitivityAndStoresNothing) {
+TEST_F(SettingScreensSensitivitySliderTest, OpeningShowsTheStoredSensitivityAndStoresNothing) {
   UIPanelManager::Instance().ClosePanel(PanelType::GameSettingPanel);
   slider_->SetValueWithoutNotify(slider_->MaxValue());
   UserDataManager::Instance().UpdateSensitivity(5.0f);
@@ -302,7 +299,7 @@ TEST_F(SensitivitySliderTest, OpeningShowsTheStoredSensitivityAndStoresNothing) 
   EXPECT_FLOAT_EQ(UserDataManager::Instance().Sensitivity(), 5.0f);
 }
 
-TEST_F(SensitivitySliderTest, ADragIsStoredOnceWhenTheFingerLiftsNotOnEveryStep) {
+TEST_F(SettingScreensSensitivitySliderTest, ADragIsStoredOnceWhenTheFingerLiftsNotOnEveryStep) {
   EXPECT_FLOAT_EQ(slider_->Value(), 4.0f) << "a new profile's sensitivity";
   const std::string stored = StoredProfile();
   game_.WaitForTaps();
@@ -330,7 +327,7 @@ TEST_F(SensitivitySliderTest, ADragIsStoredOnceWhenTheFingerLiftsNotOnEveryStep)
   game_.Step();
 }
 
-class SteeringTest : public ::testing::Test {
+class SettingScreensSteeringTest : public ::testing::Test {
 protected:
   void SetUp() override { ASSERT_TRUE(testing_support::BootForRun(harness, root)); }
   void Pointer(engine::InputEvent::Kind kind, float x) {
@@ -355,7 +352,7 @@ protected:
   testing_support::RunFixtureRoot root;
 };
 
-TEST_F(SteeringTest, TheSliderSetsHowFarTheBallFollowsTheFinger) {
+TEST_F(SettingScreensSteeringTest, TheSliderSetsHowFarTheBallFollowsTheFinger) {
   EXPECT_NEAR(Drag180(), 1.0f, 1e-4f) << "sensitivity 4: a quarter of the design width is one unit";
   auto* panel = testing_support::OpenPanelView<GameSettingPanel>(PanelType::GameSettingPanel);
   ASSERT_NE(panel, nullptr);
@@ -366,7 +363,7 @@ TEST_F(SteeringTest, TheSliderSetsHowFarTheBallFollowsTheFinger) {
   EXPECT_NEAR(Drag180(), 1.5f, 1e-4f);
 }
 
-TEST_F(SteeringTest, TheSameShareOfTheScreenMovesTheBallAsFarOnEveryWidth) {
+TEST_F(SettingScreensSteeringTest, TheSameShareOfTheScreenMovesTheBallAsFarOnEveryWidth) {
   // Sensitivity 4: a quarter of the screen's width is one unit, a drag from
   // the middle to the edge (half the width) reaches a block at x = 2.
   for (int width : {390, 720, 1440}) {

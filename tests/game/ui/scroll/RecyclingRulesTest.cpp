@@ -47,9 +47,9 @@ TEST(RecyclingRules, ForwardAndBackwardTestsFollowTheTableStrictly) {
   }
 }
 
-class RecyclingMoveTest : public engine::testing::UiFixture {};
+class RecyclingRulesMoveTest : public engine::testing::UiFixture {};
 
-TEST_F(RecyclingMoveTest, AMoveReplacesOneNodeOneStepBeyondTheOtherEndAndChangesTheLength) {
+TEST_F(RecyclingRulesMoveTest, AMoveReplacesOneNodeOneStepBeyondTheOtherEndAndChangesTheLength) {
   struct Case {
     ScrollType type;
     glm::vec2 step;  // from one node to the next, in the forward direction

@@ -94,7 +94,7 @@ TEST_F(ScrollDemoTest, EachCardsTwoButtonsReportTheirNumberAndTheCardsId) {
   EXPECT_EQ(game.Log().Errors(), (std::vector<std::string>{"0  " + id, "1  " + id}));
 }
 
-TEST(SuperItem, PinsItsRowByTheTopLeftOneRowHeightPerIndex) {
+TEST(ScrollDemoSuperItem, PinsItsRowByTheTopLeftOneRowHeightPerIndex) {
   GameHarness game;
   ASSERT_TRUE(game.Boot());
   engine::Node* row = engine::Resources::Get().Build(
@@ -112,7 +112,7 @@ TEST(SuperItem, PinsItsRowByTheTopLeftOneRowHeightPerIndex) {
   EXPECT_FALSE(item.ItemState());
 }
 
-TEST(SuperScrollView, RowsMoveBottomToTopWithinItsBoundsAndTheirCellsAreRenumbered) {
+TEST(ScrollDemoSuperScrollView, RowsMoveBottomToTopWithinItsBoundsAndTheirCellsAreRenumbered) {
   GameHarness game;
   ASSERT_TRUE(game.Boot());
   // A window 600 tall over six rows of three cells, 280 apart, in a content authored 1400 long.
