@@ -162,9 +162,9 @@ inline Result Play(const Config& config) {
   device.callbackFrames = 1024;
   device.jitterSeconds = config.jitterSeconds;
   engine::AudioSystem::Get().StartVirtual(device);
-  GameCtrl::onLanding = [&](const LandingReport& landing) { result.landings.push_back(landing); };
+  GameCtrl::Hooks().onLanding = [&](const LandingReport& landing) { result.landings.push_back(landing); };
   std::uint64_t endFrame = 0;
-  GameCtrl::onStateChanged = [&](GameState state) {
+  GameCtrl::Hooks().onStateChanged = [&](GameState state) {
     if (state == GameState::GameStart && result.startFrame == 0) result.startFrame = engine::Clock::Main().FrameCount();
     if (state == GameState::GameEnd && endFrame == 0) endFrame = engine::Clock::Main().FrameCount();
   };
