@@ -4,6 +4,7 @@
 // `--tests-of=FILE` runs only the cases defined in FILE (a path under tests/).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -36,8 +37,7 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
   return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
 }
 
-// The filter naming every case defined in `file`; a filter that matches
-// nothing when no case is.
+// The filter naming every case defined in `file`; empty when none is.
 std::string FilterForFile(const std::string& file) {
   const std::string suffix = "/" + file;
   std::string filter;
@@ -51,7 +51,7 @@ std::string FilterForFile(const std::string& file) {
       filter += std::string(suite.name()) + "." + info.name();
     }
   }
-  return filter.empty() ? "-*" : filter;
+  return filter;
 }
 
 }  // namespace
@@ -70,7 +70,15 @@ int main(int argc, char** argv) {
   int count = static_cast<int>(args.size());
   args.push_back(nullptr);
   ::testing::InitGoogleTest(&count, args.data());
-  if (!file.empty()) GTEST_FLAG_SET(filter, FilterForFile(file));
+  if (!file.empty()) {
+    const std::string filter = FilterForFile(file);
+    // A file CTest runs always defines cases: finding none is a fault of the run, not a pass.
+    if (filter.empty()) {
+      std::fprintf(stderr, "no test cases are defined in %s\n", file.c_str());
+      return 1;
+    }
+    GTEST_FLAG_SET(filter, filter);
+  }
   ::testing::UnitTest::GetInstance()->listeners().Append(new FreshServicesPerTest);
   return RUN_ALL_TESTS();
 }
