@@ -159,21 +159,22 @@ inline Result Play(const Config& config) {
   options.seed = 7;
   options.dataDir = folder;
   options.settings["adProvider"] = "none";
-  engine::VirtualAudioConfig device;
-  device.rate = kRate;
-  device.callbackFrames = 1024;
-  device.jitterSeconds = config.jitterSeconds;
-  engine::AudioSystem::Get().StartVirtual(device);
-  GameCtrl::onLanding = [&](const LandingReport& landing) { result.landings.push_back(landing); };
   std::uint64_t endFrame = 0;
-  GameCtrl::onStateChanged = [&](GameState state) {
-    if (state == GameState::GameStart && result.startFrame == 0) result.startFrame = engine::Clock::Main().FrameCount();
-    if (state == GameState::GameEnd && endFrame == 0) endFrame = engine::Clock::Main().FrameCount();
-  };
-  BlockManager::Instance().SetChartOverride(kSong, config.chart);
   {
     engine::App app(options, RegisterGameComponents);
+    // The app's own services and, once it has booted, its game's managers take the bench's set-up.
+    engine::VirtualAudioConfig device;
+    device.rate = kRate;
+    device.callbackFrames = 1024;
+    device.jitterSeconds = config.jitterSeconds;
+    engine::AudioSystem::Get().StartVirtual(device);
     if (!app.Boot()) return result;
+    GameCtrl::Hooks().onLanding = [&](const LandingReport& landing) { result.landings.push_back(landing); };
+    GameCtrl::Hooks().onStateChanged = [&](GameState state) {
+      if (state == GameState::GameStart && result.startFrame == 0) result.startFrame = engine::Clock::Main().FrameCount();
+      if (state == GameState::GameEnd && endFrame == 0) endFrame = engine::Clock::Main().FrameCount();
+    };
+    BlockManager::Instance().SetChartOverride(kSong, config.chart);
     app.RunFrame(app.FrameSeconds());  // start-up: the managers exist from here
     // A run left unfinished plays only its first maxSeconds: the clip covers
     // those, so that the peak memory is the run's and not that of half an

@@ -161,7 +161,6 @@ int RunGame(const std::string& name, int fps) {
   if (run) {
     options.autoplay = true;
     options.song = runbench::kSong;
-    BlockManager::Instance().SetChartOverride(runbench::kSong, chart);
   } else {
     options.panel = "SongPanel";
   }
@@ -169,6 +168,8 @@ int RunGame(const std::string& name, int fps) {
   {
     engine::App app(options, RegisterGameComponents);
     if (!app.Boot()) return 1;
+    // The booted game's managers take the chart, before its first frame readies the song.
+    if (run) BlockManager::Instance().SetChartOverride(runbench::kSong, chart);
     app.RunFrame(app.FrameSeconds());
     // Only a run plays the song: the list's memory is measured without it.
     const engine::ClipPtr song = run ? runbench::SyntheticSong(chart.back().time + 2.0) : nullptr;

@@ -8,19 +8,32 @@
 #include "engine/ads/HouseAdNetwork.h"
 #include "engine/ads/ScriptedAdNetwork.h"
 #include "engine/core/Log.h"
+#include "engine/core/ServiceSlot.h"
 #include "engine/core/Settings.h"
 
 namespace engine {
-namespace {
 
-struct AdsState {
+struct MobileAds::State {
   std::unique_ptr<AdNetwork> network;
   std::deque<std::function<void()>> queue;
   bool iosPauseOnBackground = false;
   bool raiseOnMainThread = true;
 };
 
-AdsState& State() {
+MobileAds::State* MobileAds::MakeState(std::unique_ptr<AdNetwork> network) {
+  auto* state = new State();
+  state->network = std::move(network);
+  return state;
+}
+
+void MobileAds::FreeState(State* state) { delete state; }
+
+namespace {
+
+using AdsState = MobileAds::State;
+
+AdsState& LayerState() {
+  if (auto* owner = ServiceSlot<AdsState>::Attached()) return owner->Instance();
   static AdsState state;
   return state;
 }
@@ -38,14 +51,14 @@ std::unique_ptr<AdNetwork> NetworkFromSettings() {
 namespace ads_detail {
 
 void Queue(std::function<void()> action) {
-  if (action) State().queue.push_back(std::move(action));
+  if (action) LayerState().queue.push_back(std::move(action));
 }
 
 void Deliver() {
   // Only what was queued before this delivery: handlers that raise new
   // events (a reload after a close) see them delivered next frame.
   std::deque<std::function<void()>> due;
-  due.swap(State().queue);
+  due.swap(LayerState().queue);
   for (std::function<void()>& action : due) {
     try {
       action();
@@ -55,7 +68,7 @@ void Deliver() {
   }
 }
 
-void Clear() { State().queue.clear(); }
+void Clear() { LayerState().queue.clear(); }
 
 }  // namespace ads_detail
 
@@ -69,9 +82,9 @@ void MobileAds::Initialize(std::function<void(const InitializationStatus&)> done
   });
 }
 
-void MobileAds::SetiOSAppPauseOnBackground(bool pause) { State().iosPauseOnBackground = pause; }
-bool MobileAds::IOSAppPauseOnBackground() { return State().iosPauseOnBackground; }
-void MobileAds::SetRaiseAdEventsOnMainThread(bool raise) { State().raiseOnMainThread = raise; }
+void MobileAds::SetiOSAppPauseOnBackground(bool pause) { LayerState().iosPauseOnBackground = pause; }
+bool MobileAds::IOSAppPauseOnBackground() { return LayerState().iosPauseOnBackground; }
+void MobileAds::SetRaiseAdEventsOnMainThread(bool raise) { LayerState().raiseOnMainThread = raise; }
 
 void MobileAds::OpenAdInspector(std::function<void(const AdError* error)> done) {
   Network().OpenInspector([done = std::move(done)](std::optional<AdError> error) {
@@ -84,26 +97,24 @@ void MobileAds::OpenAdInspector(std::function<void(const AdError* error)> done) 
 void MobileAds::RunOnMainThread(std::function<void()> action) { ads_detail::Queue(std::move(action)); }
 
 AdNetwork& MobileAds::Network() {
-  AdsState& state = State();
+  AdsState& state = LayerState();
   if (!state.network) state.network = NetworkFromSettings();
   return *state.network;
 }
 
-void MobileAds::InstallNetwork(std::unique_ptr<AdNetwork> network) { State().network = std::move(network); }
-
-bool MobileAds::CoversScreen() { return State().network && State().network->CoversScreen(); }
+bool MobileAds::CoversScreen() { return LayerState().network && LayerState().network->CoversScreen(); }
 
 void MobileAds::Update(float unscaledSeconds) {
-  if (State().network) State().network->Update(unscaledSeconds);
+  if (LayerState().network) LayerState().network->Update(unscaledSeconds);
   ads_detail::Deliver();
 }
 
 void MobileAds::OnApplicationPause(bool paused) {
-  if (State().network) State().network->OnApplicationPause(paused);
+  if (LayerState().network) LayerState().network->OnApplicationPause(paused);
 }
 
 void MobileAds::Shutdown() {
-  AdsState& state = State();
+  AdsState& state = LayerState();
   ads_detail::Clear();
   state.network.reset();
   ads_detail::Clear();

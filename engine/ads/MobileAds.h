@@ -40,11 +40,10 @@ public:
   /// already queued.
   static void RunOnMainThread(std::function<void()> action);
 
-  /// The network every ad uses: the installed one, else the one the setting
-  /// "adProvider" names (made on first use; "none" when unset or unknown).
+  /// The network every ad uses: the one the engine's services were built
+  /// with, else the one the setting "adProvider" names (made on first use;
+  /// "none" when unset or unknown).
   static AdNetwork& Network();
-  /// Replaces the network (tests); nullptr goes back to the setting.
-  static void InstallNetwork(std::unique_ptr<AdNetwork> network);
 
   /// Whether an ad covers the screen now (a full-screen ad is up).
   static bool CoversScreen();
@@ -57,6 +56,12 @@ public:
   static void OnApplicationPause(bool paused);
   /// Drops the network and every queued event (the app is done, or a test is).
   static void Shutdown();
+
+  /// The layer's network and queued events: one per set of engine services.
+  struct State;
+  /// A state whose network is `network` (none: the setting's, made on first use).
+  static State* MakeState(std::unique_ptr<AdNetwork> network);
+  static void FreeState(State* state);
 };
 
 }  // namespace engine

@@ -170,13 +170,6 @@ ScriptedAdNetwork::~ScriptedAdNetwork() {
 
 ScriptedAdNetwork* ScriptedAdNetwork::Current() { return current; }
 
-ScriptedAdNetwork& ScriptedAdNetwork::Install() {
-  auto network = std::make_unique<ScriptedAdNetwork>();
-  ScriptedAdNetwork& made = *network;
-  MobileAds::InstallNetwork(std::move(network));
-  return made;
-}
-
 void ScriptedAdNetwork::QueueLoad(AdFormat format, ScriptedLoad outcome) { state_->loads[format].push_back(std::move(outcome)); }
 void ScriptedAdNetwork::QueueShow(AdFormat format, ScriptedShow outcome) { state_->shows[format].push_back(outcome); }
 void ScriptedAdNetwork::SetPaid(AdValue value) { state_->paid = std::move(value); }

@@ -69,8 +69,6 @@ public:
   ~ScriptedAdNetwork() override;
   /// The network most recently made and still alive, or nullptr.
   static ScriptedAdNetwork* Current();
-  /// Makes a scripted network, installs it as the ads' network and returns it.
-  static ScriptedAdNetwork& Install();
 
   void QueueLoad(AdFormat format, ScriptedLoad outcome);
   void QueueShow(AdFormat format, ScriptedShow outcome);

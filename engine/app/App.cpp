@@ -57,8 +57,11 @@ double SecondsBetween(std::chrono::steady_clock::time_point from, std::chrono::s
 
 }  // namespace
 
-App::App(AppOptions options, std::function<void()> registerGameComponents)
-    : options_(std::move(options)), registerGameComponents_(std::move(registerGameComponents)) {
+App::App(AppOptions options, std::function<void()> registerGameComponents, ServiceSeams seams)
+    : gameSeams_(std::move(seams.game)),
+      services_(std::make_unique<Services>(std::move(seams))),
+      options_(std::move(options)),
+      registerGameComponents_(std::move(registerGameComponents)) {
   current = this;
 }
 

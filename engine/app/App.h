@@ -1,6 +1,7 @@
 #pragma once
-// The application: boots the engine (folders, settings, preferences, random
-// seed, component types, start scene) and runs the frame loop.
+// The application: owns the engine's services, boots them (folders,
+// settings, preferences, random seed, component types, start scene) and runs
+// the frame loop.
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "engine/app/Options.h"
+#include "engine/app/Services.h"
 #include "engine/core/HeapTrim.h"
 
 namespace engine {
@@ -19,8 +21,10 @@ struct FrameChange;
 class App {
 public:
   /// `registerGameComponents` adds the game's component types to the registry
-  /// before the start scene is loaded.
-  App(AppOptions options, std::function<void()> registerGameComponents);
+  /// before the start scene is loaded. The app's services are built here,
+  /// with `seams` in place of the platform's own (tests), and answer every
+  /// `Get()` until the app is destroyed.
+  App(AppOptions options, std::function<void()> registerGameComponents, ServiceSeams seams = {});
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
@@ -56,6 +60,8 @@ public:
   void Shutdown();
 
   const AppOptions& Options() const { return options_; }
+  /// The game's seams the app was built with (once; nullptr after, or when none).
+  std::shared_ptr<void> TakeGameSeams() { return std::move(gameSeams_); }
   /// Seconds one frame of the virtual clock lasts (1 / fps).
   double FrameSeconds() const { return 1.0 / options_.fps; }
   /// Whether `--seconds` of game time have run.
@@ -86,6 +92,11 @@ public:
   static constexpr double kSlowMotionFps = 30.0;
 
 private:
+  // Taken out of the seams before the services are built from the rest.
+  std::shared_ptr<void> gameSeams_;
+  // Before everything else it owns, so that it is torn down last, after
+  // everything below let go of its services.
+  std::unique_ptr<Services> services_;
   AppOptions options_;
   std::function<void()> registerGameComponents_;
   bool quit_ = false;

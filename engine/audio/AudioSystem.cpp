@@ -6,10 +6,12 @@
 #include "engine/audio/NetClipDecoding.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
+#include "engine/core/ServiceSlot.h"
 
 namespace engine {
 
 AudioSystem& AudioSystem::Get() {
+  if (auto* owner = ServiceSlot<AudioSystem>::Attached()) return owner->Instance();
   static AudioSystem system;
   return system;
 }

@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class Services;
+
 class AudioSystem {
 public:
   /// Limits of the user setting "audioOffsetMs" (milliseconds).
@@ -56,6 +58,8 @@ public:
   void ReloadUserOffset();
 
 private:
+  // Owned by the app's services, which build and tear it down in their order.
+  friend class Services;
   AudioSystem();
 
   std::shared_ptr<Mixer> mixer_;

@@ -9,10 +9,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/core/ServiceSlot.h"
+
 namespace engine {
 namespace {
 
 AppFolders& Current() {
+  if (auto* owner = ServiceSlot<AppFolders>::Attached()) return owner->Instance();
   static AppFolders folders;
   return folders;
 }

@@ -1,8 +1,10 @@
 #include "engine/core/Clock.h"
+#include "engine/core/ServiceSlot.h"
 
 namespace engine {
 
 Clock& Clock::Main() {
+  if (auto* owner = ServiceSlot<Clock>::Attached()) return owner->Instance();
   static Clock clock;
   return clock;
 }

@@ -5,6 +5,8 @@
 
 namespace engine {
 
+class Services;
+
 class Clock {
 public:
   /// The clock the frame loop advances.
@@ -29,6 +31,8 @@ public:
   void Reset();
 
 private:
+  // Owned by the app's services, which build and tear it down in their order.
+  friend class Services;
   double deltaTime_ = 0.0;
   double unscaledDeltaTime_ = 0.0;
   double time_ = 0.0;

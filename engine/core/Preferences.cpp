@@ -6,6 +6,7 @@
 #include "engine/core/AppFolders.h"
 #include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
+#include "engine/core/ServiceSlot.h"
 
 namespace engine {
 namespace {
@@ -14,6 +15,7 @@ constexpr const char* kPrefsNotRead = "the preferences file could not be read: "
 }  // namespace
 
 Preferences& Preferences::Get() {
+  if (auto* owner = ServiceSlot<Preferences>::Attached()) return owner->Instance();
   static Preferences prefs;
   return prefs;
 }

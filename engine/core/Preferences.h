@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class Services;
+
 class Preferences {
 public:
   static Preferences& Get();
@@ -50,6 +52,8 @@ public:
   }
 
 private:
+  // Owned by the app's services, which build and tear it down in their order.
+  friend class Services;
   void Changed();
 
   std::filesystem::path file_;

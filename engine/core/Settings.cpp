@@ -7,6 +7,7 @@
 #include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/core/SettingsSchema.h"
+#include "engine/core/ServiceSlot.h"
 
 namespace engine {
 namespace {
@@ -29,6 +30,7 @@ std::optional<double> ParseNumber(const std::string& text) {
 }  // namespace
 
 Settings& Settings::Get() {
+  if (auto* owner = ServiceSlot<Settings>::Attached()) return owner->Instance();
   static Settings settings;
   return settings;
 }

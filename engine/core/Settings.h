@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class Services;
+
 class Settings {
 public:
   static Settings& Get();
@@ -43,6 +45,8 @@ public:
   static constexpr std::uintmax_t kMaxFileBytes = 1024 * 1024;
 
 private:
+  // Owned by the app's services, which build and tear it down in their order.
+  friend class Services;
   std::optional<nlohmann::json> Find(const std::string& key) const;
   /// Whether `value` may stand for `key`; logs why not (naming `source`).
   static bool Accept(const std::string& key, const nlohmann::json& value, const std::string& source);

@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include "engine/render/Graphics.h"
+#include "engine/core/ServiceSlot.h"
 
 namespace engine {
 namespace {
@@ -14,6 +15,7 @@ constexpr int kFingerBase = 1;
 }  // namespace
 
 Input& Input::Get() {
+  if (auto* owner = ServiceSlot<Input>::Attached()) return owner->Instance();
   static Input input;
   return input;
 }

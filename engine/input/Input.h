@@ -42,6 +42,8 @@ struct InputEvent {
   int id = 0;
 };
 
+class Services;
+
 class Input {
 public:
   static Input& Get();
@@ -98,6 +100,8 @@ public:
   glm::vec2 PointerDownPosition() const { return downPosition_; }
 
 private:
+  // Owned by the app's services, which build and tear it down in their order.
+  friend class Services;
   Input() = default;
   void Apply(const InputEvent& event);
   void PrimaryDown(glm::vec2 position);

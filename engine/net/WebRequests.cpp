@@ -8,6 +8,7 @@
 #include "engine/core/DispatchGuard.h"
 #include "engine/net/NetworkThread.h"
 #include "engine/net/WebRequest.h"
+#include "engine/core/ServiceSlot.h"
 
 namespace engine {
 
@@ -23,6 +24,7 @@ constexpr std::string_view kRequestHandler = "a web request handler";
 }
 
 WebRequests& WebRequests::Get() {
+  if (auto* owner = ServiceSlot<WebRequests>::Attached()) return owner->Instance();
   // Never destroyed: requests owned by other statics may end after it would.
   static WebRequests& driver = *new WebRequests();
   return driver;

@@ -11,6 +11,8 @@ namespace engine {
 class NetworkThread;
 class WebRequest;
 
+class Services;
+
 class WebRequests {
 public:
   static WebRequests& Get();
@@ -46,6 +48,8 @@ public:
   ~WebRequests();
 
 private:
+  // Owned by the app's services, which build and tear it down in their order.
+  friend class Services;
   friend class WebRequest;
   WebRequests();
   void Add(WebRequest* request);

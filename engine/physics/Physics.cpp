@@ -4,6 +4,7 @@
 #include "engine/physics/ColliderTable.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/Node.h"
+#include "engine/core/ServiceSlot.h"
 
 namespace engine {
 namespace {
@@ -13,6 +14,7 @@ bool InMask(int layer, unsigned layerMask) { return layer >= 0 && layer < 32 && 
 }  // namespace
 
 Physics& Physics::Get() {
+  if (auto* owner = ServiceSlot<Physics>::Attached()) return owner->Instance();
   // Never destroyed: colliders freed during static destruction still leave it.
   static Physics* physics = new Physics();
   return *physics;

@@ -14,6 +14,8 @@ namespace engine {
 class BoxCollider;
 class ColliderTable;
 
+class Services;
+
 class Physics {
 public:
   static Physics& Get();
@@ -39,6 +41,8 @@ public:
   void ShapeChanged();
 
 private:
+  // Owned by the app's services, which build and tear it down in their order.
+  friend class Services;
   Physics();
   ~Physics();
   std::unique_ptr<ColliderTable> table_;

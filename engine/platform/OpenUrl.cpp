@@ -6,16 +6,12 @@
 #include <SDL.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/PlatformServices.h"
 
 namespace engine {
 namespace {
 
 constexpr const char* kRefused = " (not an address the game opens)";
-
-std::function<bool(const std::string&)>& InstalledOpener() {
-  static std::function<bool(const std::string&)> opener;
-  return opener;
-}
 
 }  // namespace
 
@@ -35,14 +31,12 @@ bool OpenUrl(const std::string& address) {
     Log::Error(kOpenUrlFailed + address + kRefused);
     return false;
   }
-  if (const auto& opener = InstalledOpener()) return opener(address);
+  if (const auto& opener = PlatformServices::Get().urlOpener) return opener(address);
   if (SDL_OpenURL(address.c_str()) != 0) {
     Log::Error(kOpenUrlFailed + address + " (" + SDL_GetError() + ")");
     return false;
   }
   return true;
 }
-
-void InstallUrlOpener(std::function<bool(const std::string& address)> opener) { InstalledOpener() = std::move(opener); }
 
 }  // namespace engine

@@ -14,12 +14,9 @@ inline constexpr const char* kOpenUrlFailed = "the address could not be opened: 
 bool IsOpenableUrl(const std::string& address);
 
 /// Asks the system to open `address`. Returns false (and logs) when the
-/// address is refused or the system cannot open it.
+/// address is refused or the system cannot open it. The opener is the
+/// system's unless the engine's services were built with another (tests
+/// record addresses instead of starting a browser).
 bool OpenUrl(const std::string& address);
-
-/// Replaces the system's opener (tests record addresses instead of starting
-/// a browser); an empty function goes back to the system's. Addresses are
-/// still checked with IsOpenableUrl before they reach it.
-void InstallUrlOpener(std::function<bool(const std::string& address)> opener);
 
 }  // namespace engine

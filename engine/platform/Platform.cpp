@@ -1,24 +1,16 @@
 #include "engine/platform/Platform.h"
 
+#include "engine/platform/PlatformServices.h"
+
 namespace engine {
-namespace {
-
-std::optional<bool>& StandIn() {
-  static std::optional<bool> android;
-  return android;
-}
-
-}  // namespace
 
 bool IsAndroid() {
-  if (StandIn()) return *StandIn();
+  if (const std::optional<bool>& android = PlatformServices::Get().android) return *android;
 #if defined(__ANDROID__)
   return true;
 #else
   return false;
 #endif
 }
-
-void StandInForAndroid(std::optional<bool> android) { StandIn() = android; }
 
 }  // namespace engine

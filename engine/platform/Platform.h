@@ -4,12 +4,9 @@
 
 namespace engine {
 
-/// Whether the game runs on Android (the desktop build never does, unless a
-/// test stands in for it with StandInForAndroid).
+/// Whether the game runs on Android. The desktop build never does, unless
+/// the engine's services were built to stand in for it (tests reach the
+/// paths the game takes only on a phone that way).
 bool IsAndroid();
-
-/// Makes IsAndroid answer `android`, so that tests reach the paths the game
-/// takes only on a phone; nullopt gives the build's own answer back.
-void StandInForAndroid(std::optional<bool> android);
 
 }  // namespace engine

@@ -1,17 +1,16 @@
 #include "engine/platform/Vibrator.h"
 
-namespace engine {
-namespace {
+#include "engine/core/ServiceSlot.h"
+#include "engine/platform/PlatformServices.h"
 
-std::unique_ptr<VibratorService>& Installed() {
-  static std::unique_ptr<VibratorService> service;
-  return service;
+namespace engine {
+
+PlatformServices& PlatformServices::Get() {
+  if (auto* owner = ServiceSlot<PlatformServices>::Attached()) return owner->Instance();
+  static PlatformServices services;
+  return services;
 }
 
-}  // namespace
-
-VibratorService* FindVibratorService() { return Installed().get(); }
-
-void InstallVibratorService(std::unique_ptr<VibratorService> service) { Installed() = std::move(service); }
+std::shared_ptr<VibratorService> FindVibratorService() { return PlatformServices::Get().vibrator; }
 
 }  // namespace engine

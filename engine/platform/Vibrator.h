@@ -1,7 +1,7 @@
 #pragma once
 // The phone's vibrator, as the platform offers it. The desktop has none: the
-// service look-up gives nothing unless one was installed (tests install a
-// recording one; a port installs the platform's own).
+// service look-up gives nothing unless the engine's services were built with
+// one (tests pass a recording one; a port passes the platform's own).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,10 +17,10 @@ public:
   virtual void Cancel() = 0;
 };
 
-/// The platform's vibrator service, or nullptr when there is none.
-VibratorService* FindVibratorService();
-/// Makes `service` the platform's vibrator (nullptr: none again).
-void InstallVibratorService(std::unique_ptr<VibratorService> service);
+/// The platform's vibrator service, or nullptr when there is none. It lives
+/// as long as the engine's services: keep it as a std::weak_ptr, which reads
+/// empty once they are gone.
+std::shared_ptr<VibratorService> FindVibratorService();
 
 /// A vibrator that only remembers what it was asked; for tests.
 class RecordingVibrator : public VibratorService {

@@ -14,6 +14,7 @@
 #include "engine/render/Gl.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/scene/PictureChanges.h"
+#include "engine/core/ServiceSlot.h"
 
 namespace engine {
 namespace {
@@ -57,8 +58,27 @@ DriverAllocations::~DriverAllocations() {
 }
 
 Graphics& Graphics::Get() {
+  if (auto* owner = ServiceSlot<Graphics>::Attached()) return owner->Instance();
   static Graphics graphics;
   return graphics;
+}
+
+namespace {
+
+// Generations count across every Graphics of the process, so that a GPU
+// object made for one set of services never takes another's context for its own.
+unsigned NextGeneration() {
+  static unsigned generations = 0;
+  return ++generations;
+}
+
+}  // namespace
+
+Graphics::Graphics() = default;
+
+Graphics::~Graphics() {
+  // A set of services torn down with its renderer open lets go of the window.
+  if (IsOpen()) Close();
 }
 
 bool Graphics::CreateContext(bool es) {
@@ -120,7 +140,7 @@ bool Graphics::Open(const GraphicsOptions& options) {
   SDL_GL_SetSwapInterval(options.offscreen ? 0 : 1);
   offscreen_ = options.offscreen;
   SDL_AddEventWatch(WatchWindow, this);
-  ++generation_;
+  generation_ = NextGeneration();
   Resize();
   Log::Info(kRendererLine + RendererName());
   return true;
@@ -137,7 +157,7 @@ void Graphics::Close() {
     window_ = nullptr;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
   }
-  ++generation_;
+  generation_ = NextGeneration();
   driverAllocations_.reset();
 }
 

@@ -46,6 +46,8 @@ public:
   DriverAllocations& operator=(const DriverAllocations&) = delete;
 };
 
+class Services;
+
 class Graphics {
 public:
   static Graphics& Get();
@@ -114,7 +116,10 @@ public:
   const char* ShaderHeader() const;
 
 private:
-  Graphics() = default;
+  // Owned by the app's services, which build and tear it down in their order.
+  friend class Services;
+  Graphics();
+  ~Graphics();
   bool CreateContext(bool es);
   // Marks the picture changed when the window is shown, uncovered, resized or
   // back in front, as the platform's events are queued.

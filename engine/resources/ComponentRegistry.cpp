@@ -1,10 +1,12 @@
 #include "engine/resources/ComponentRegistry.h"
 
 #include "engine/scene/RectTransform.h"
+#include "engine/core/ServiceSlot.h"
 
 namespace engine {
 
 ComponentRegistry& ComponentRegistry::Get() {
+  if (auto* owner = ServiceSlot<ComponentRegistry>::Attached()) return owner->Instance();
   static ComponentRegistry registry;
   return registry;
 }

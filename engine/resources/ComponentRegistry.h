@@ -10,6 +10,8 @@
 
 namespace engine {
 
+class Services;
+
 class ComponentRegistry {
 public:
   using Factory = std::function<std::unique_ptr<Component>()>;
@@ -27,6 +29,8 @@ public:
   std::unique_ptr<Component> Create(const std::string& name) const;
 
 private:
+  // Owned by the app's services, which build and tear it down in their order.
+  friend class Services;
   std::map<std::string, Factory> factories_;
 };
 

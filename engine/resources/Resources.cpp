@@ -14,6 +14,7 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/scene/Layers.h"
 #include "engine/scene/World.h"
+#include "engine/core/ServiceSlot.h"
 
 namespace engine {
 namespace {
@@ -119,6 +120,7 @@ bool EveryComponentCopies(const Node& node) {
 }  // namespace
 
 Resources& Resources::Get() {
+  if (auto* owner = ServiceSlot<Resources>::Attached()) return owner->Instance();
   // Never destroyed: the prototypes' components would otherwise be torn down
   // at exit after the registries they leave (renderers, cameras, canvases).
   static Resources* resources = new Resources();
@@ -304,7 +306,18 @@ Node* Resources::BuildTree(const nlohmann::json& entry, Node* parent, int depth)
   return node;
 }
 
-void Resources::AddUnusedSweep(std::function<std::size_t()> sweep) { sweeps_.push_back(std::move(sweep)); }
+namespace {
+
+// The asset caches live as long as the process, and so do the sweeps that
+// empty them: every set of services' Resources runs them all.
+std::vector<std::function<std::size_t()>>& Sweeps() {
+  static std::vector<std::function<std::size_t()>> sweeps;
+  return sweeps;
+}
+
+}  // namespace
+
+void Resources::AddUnusedSweep(std::function<std::size_t()> sweep) { Sweeps().push_back(std::move(sweep)); }
 
 std::size_t Resources::RunPendingUnload() {
   if (!unloadPending_) return 0;
@@ -318,7 +331,7 @@ std::size_t Resources::UnloadUnusedNow() {
   std::size_t total = 0;
   for (int pass = 0; pass < 2; ++pass) {
     std::size_t freed = 0;
-    for (const auto& sweep : sweeps_) freed += sweep();
+    for (const auto& sweep : Sweeps()) freed += sweep();
     total += freed;
     if (freed == 0) break;
   }

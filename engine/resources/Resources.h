@@ -18,6 +18,8 @@
 
 namespace engine {
 
+class Services;
+
 class Resources {
 public:
   static Resources& Get();
@@ -75,6 +77,8 @@ public:
   std::size_t UnloadUnusedNow();
 
 private:
+  // Owned by the app's services, which build and tear it down in their order.
+  friend class Services;
   Resources() = default;
   /// The holder of the prefab's tree built as a prototype, or nullptr when
   /// it logged an error or holds a component that cannot be copied.
@@ -92,7 +96,6 @@ private:
   /// The prefabs being built right now, outermost first: a reference to one of
   /// them is a cycle.
   std::vector<std::string> building_;
-  std::vector<std::function<std::size_t()>> sweeps_;
   bool unloadPending_ = false;
 };
 

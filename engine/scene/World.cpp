@@ -7,6 +7,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/DispatchGuard.h"
 #include "engine/core/Log.h"
+#include "engine/core/ServiceSlot.h"
 
 namespace engine {
 
@@ -20,6 +21,7 @@ std::vector<Node*> Scene::Roots() const {
 }
 
 World& World::Get() {
+  if (auto* owner = ServiceSlot<World>::Attached()) return owner->Instance();
   static World world;
   return world;
 }

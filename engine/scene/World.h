@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class Services;
+
 class World {
 public:
   static World& Get();
@@ -90,6 +92,8 @@ public:
   void Clear();
 
 private:
+  // Owned by the app's services, which build and tear it down in their order.
+  friend class Services;
   World();
   void DestroyNow(Node* node);
   void DestroyNow(Component* component);

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/DispatchGuard.h"
+#include "engine/core/ServiceSlot.h"
 
 namespace engine {
 namespace {
@@ -19,6 +20,7 @@ bool Over(const std::shared_ptr<detail::TimerState>& timer) { return timer->over
 }  // namespace
 
 TimerService& TimerService::Get() {
+  if (auto* owner = ServiceSlot<TimerService>::Attached()) return owner->Instance();
   static TimerService service;
   return service;
 }

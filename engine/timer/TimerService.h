@@ -22,6 +22,8 @@ namespace engine {
 /// The dispatch point's name in its failure line ("timer callback failed: …").
 inline constexpr std::string_view kTimerCallback = "timer callback";
 
+class Services;
+
 class TimerService {
 public:
   static TimerService& Get();
@@ -42,6 +44,8 @@ public:
   std::size_t ActiveCount() const;
 
 private:
+  // Owned by the app's services, which build and tear it down in their order.
+  friend class Services;
   TimerService() = default;
 
   std::vector<std::shared_ptr<detail::TimerState>> timers_;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/tween/TweenCore.h"
+#include "engine/core/ServiceSlot.h"
 
 namespace engine {
 
@@ -21,6 +22,7 @@ TweenManager::TweenManager() : lists_(std::make_unique<Lists>()) {}
 TweenManager::~TweenManager() = default;
 
 TweenManager& TweenManager::Get() {
+  if (auto* owner = ServiceSlot<TweenManager>::Attached()) return owner->Instance();
   static TweenManager manager;
   return manager;
 }

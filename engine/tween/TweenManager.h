@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class Services;
+
 class TweenManager {
 public:
   static TweenManager& Get();
@@ -43,6 +45,8 @@ public:
   void Add(std::shared_ptr<detail::TweenCore> tween);
 
 private:
+  // Owned by the app's services, which build and tear it down in their order.
+  friend class Services;
   TweenManager();
   ~TweenManager();
   struct Lists;  // the tweens, in engine/tween only

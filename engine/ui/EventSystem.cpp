@@ -13,6 +13,7 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasRenderer.h"
+#include "engine/core/ServiceSlot.h"
 
 namespace engine {
 namespace {
@@ -26,6 +27,7 @@ void Dispatch(PointerHandler* handler, F&& call) {
 }  // namespace
 
 EventSystem& EventSystem::Get() {
+  if (auto* owner = ServiceSlot<EventSystem>::Attached()) return owner->Instance();
   static EventSystem system;
   return system;
 }

@@ -14,6 +14,8 @@
 
 namespace engine {
 
+class Services;
+
 class EventSystem {
 public:
   static constexpr float kDragThreshold = 10.0f;
@@ -38,6 +40,8 @@ public:
   bool AcceptsPresses() const;
 
 private:
+  // Owned by the app's services, which build and tear it down in their order.
+  friend class Services;
   EventSystem() = default;
   PointerHandler* Handler(const Handle<Component>& component) const;
 

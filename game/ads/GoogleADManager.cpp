@@ -3,6 +3,7 @@
 #include "ads/GoogleADManager.h"
 
 #include "ads/AdManagerTexts.h"
+#include "core/GameManagers.h"
 #include "engine/ads/MobileAds.h"
 #include "engine/core/Settings.h"
 #include "engine/scene/World.h"
@@ -12,9 +13,12 @@ using engine::AdFormat;
 using engine::Log;
 using namespace ad_manager;
 
+GoogleADManager::Slot& GoogleADManager::CurrentSlot() { return GameManagers::Current().Get<Slot>(); }
+
 GoogleADManager* GoogleADManager::Instance() {
-  if (GoogleADManager* existing = instance.Get()) return existing;
-  if (everSet) return nullptr;
+  const Slot& slot = CurrentSlot();
+  if (GoogleADManager* existing = slot.instance.Get()) return existing;
+  if (slot.everSet) return nullptr;
   engine::World& world = engine::World::Get();
   if (GoogleADManager* found = world.FindObjectOfType<GoogleADManager>(true)) return found;
   engine::Node* node = world.CreateNode("GoogleADManager");
@@ -23,13 +27,14 @@ GoogleADManager* GoogleADManager::Instance() {
 }
 
 void GoogleADManager::Awake() {
-  if (instance && instance.Get() != this) {
+  Slot& slot = CurrentSlot();
+  if (slot.instance && slot.instance.Get() != this) {
     // A second manager (the start scene loaded again) leaves the first in charge.
     engine::World::Get().Destroy(this);
     return;
   }
-  instance = this;
-  everSet = true;
+  slot.instance = this;
+  slot.everSet = true;
   const engine::Settings& settings = engine::Settings::Get();
   appID = settings.String("ads.appId");
   bannerID = settings.String("ads.bannerId");

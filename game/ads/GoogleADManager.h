@@ -127,8 +127,12 @@ private:
   void ApplyBanner();
   void OpenTip(const std::string& text);
 
-  static inline engine::Handle<GoogleADManager> instance;
-  static inline bool everSet = false;
+  // The manager of the current set of managers, and whether it ever had one.
+  struct Slot {
+    engine::Handle<GoogleADManager> instance;
+    bool everSet = false;
+  };
+  static Slot& CurrentSlot();
 
   std::shared_ptr<engine::AppOpenAd> _appOpenAd;
   std::unique_ptr<engine::BannerView> _bannerView;

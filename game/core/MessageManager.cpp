@@ -1,8 +1,19 @@
 #include "core/MessageManager.h"
 
+#include "core/GameManagers.h"
+
+namespace {
+
+// The listeners of the current set of managers.
+template <class List>
+struct MessageDictionary {
+  std::map<std::string, std::unique_ptr<List>> dic;
+};
+
+}  // namespace
+
 std::map<std::string, std::unique_ptr<MessageManager::ListBase>>& MessageManager::messageDic() {
-  static std::map<std::string, std::unique_ptr<ListBase>> dic;
-  return dic;
+  return GameManagers::Current().Get<MessageDictionary<ListBase>>().dic;
 }
 
 std::size_t MessageManager::ListenerCount(const std::string& messageName) {

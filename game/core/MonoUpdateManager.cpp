@@ -17,20 +17,20 @@ void MonoUpdateManager::Register(std::vector<Action>& channel, Action callBack) 
   channel.push_back(std::move(callBack));
 }
 
-void MonoUpdateManager::RegisterUpdate(Action updateCallBack) { Register(updateAction, std::move(updateCallBack)); }
+void MonoUpdateManager::RegisterUpdate(Action updateCallBack) { Register(channels().updateAction, std::move(updateCallBack)); }
 void MonoUpdateManager::RegisterLateUpdate(Action lateUpdateCallBack) {
-  Register(lateUpdateAction, std::move(lateUpdateCallBack));
+  Register(channels().lateUpdateAction, std::move(lateUpdateCallBack));
 }
 void MonoUpdateManager::RegisterFixedUpdate(Action fixedUpdateCallBack) {
-  Register(fixedUpdateAction, std::move(fixedUpdateCallBack));
+  Register(channels().fixedUpdateAction, std::move(fixedUpdateCallBack));
 }
 
-void MonoUpdateManager::RemoveUpdate(const Action& updateCallBack) { engine::RemoveLastSame(updateAction, updateCallBack); }
+void MonoUpdateManager::RemoveUpdate(const Action& updateCallBack) { engine::RemoveLastSame(channels().updateAction, updateCallBack); }
 void MonoUpdateManager::RemoveLateUpdate(const Action& lateUpdateCallBack) {
-  engine::RemoveLastSame(lateUpdateAction, lateUpdateCallBack);
+  engine::RemoveLastSame(channels().lateUpdateAction, lateUpdateCallBack);
 }
 void MonoUpdateManager::RemoveFixedUpdate(const Action& fixedUpdateCallBack) {
-  engine::RemoveLastSame(fixedUpdateAction, fixedUpdateCallBack);
+  engine::RemoveLastSame(channels().fixedUpdateAction, fixedUpdateCallBack);
 }
 
 void MonoUpdateManager::CallChannel(const std::vector<Action>& channel, const char* name) {
@@ -44,12 +44,12 @@ void MonoUpdateManager::CallChannel(const std::vector<Action>& channel, const ch
   }
 }
 
-void MonoUpdateManager::Update() { CallChannel(updateAction, "update"); }
-void MonoUpdateManager::LateUpdate() { CallChannel(lateUpdateAction, "late update"); }
-void MonoUpdateManager::FixedUpdate() { CallChannel(fixedUpdateAction, "fixed update"); }
+void MonoUpdateManager::Update() { CallChannel(channels().updateAction, "update"); }
+void MonoUpdateManager::LateUpdate() { CallChannel(channels().lateUpdateAction, "late update"); }
+void MonoUpdateManager::FixedUpdate() { CallChannel(channels().fixedUpdateAction, "fixed update"); }
 
 void MonoUpdateManager::OnDestroy() {
-  updateAction.clear();
-  lateUpdateAction.clear();
-  fixedUpdateAction.clear();
+  channels().updateAction.clear();
+  channels().lateUpdateAction.clear();
+  channels().fixedUpdateAction.clear();
 }

@@ -30,15 +30,19 @@ public:
   void OnDestroy() override;
 
   /// Number of entries of each channel (for tests and diagnostics).
-  static std::size_t UpdateCount() { return updateAction.size(); }
-  static std::size_t LateUpdateCount() { return lateUpdateAction.size(); }
-  static std::size_t FixedUpdateCount() { return fixedUpdateAction.size(); }
+  static std::size_t UpdateCount() { return channels().updateAction.size(); }
+  static std::size_t LateUpdateCount() { return channels().lateUpdateAction.size(); }
+  static std::size_t FixedUpdateCount() { return channels().fixedUpdateAction.size(); }
 
 private:
   static void Register(std::vector<Action>& channel, Action callBack);
   static void CallChannel(const std::vector<Action>& channel, const char* name);
 
-  static inline std::vector<Action> updateAction;
-  static inline std::vector<Action> lateUpdateAction;
-  static inline std::vector<Action> fixedUpdateAction;
+  // The channels of the current set of managers.
+  struct Channels {
+    std::vector<Action> updateAction;
+    std::vector<Action> lateUpdateAction;
+    std::vector<Action> fixedUpdateAction;
+  };
+  static Channels& channels() { return GameManagers::Current().Get<Channels>(); }
 };

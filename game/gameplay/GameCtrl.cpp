@@ -29,6 +29,8 @@ namespace {
 constexpr int kDefaultSongId = 2130;
 }  // namespace
 
+GameCtrl::Observers& GameCtrl::Hooks() { return GameManagers::Current().Get<Observers>(); }
+
 void GameCtrl::Init() {
   Singleton::Init();
   playerParentTrans = Common::PlayerTrans();
@@ -52,7 +54,7 @@ void GameCtrl::Init() {
   RunTraceRecord::Get().Attach();
   if (!control.resultSaved) {
     control.resultSaved = [](int songId, int score, int stars, int gems) {
-      if (onResultSaved) onResultSaved({songId, score, stars, gems});
+      if (Hooks().onResultSaved) Hooks().onResultSaved({songId, score, stars, gems});
     };
   }
 }
@@ -60,7 +62,7 @@ void GameCtrl::Init() {
 void GameCtrl::SetState(::GameState state) {
   if (GameState == state) return;
   GameState = state;
-  if (onStateChanged) onStateChanged(state);
+  if (Hooks().onStateChanged) Hooks().onStateChanged(state);
 }
 
 void GameCtrl::GameReady(int id) {
@@ -77,7 +79,7 @@ void GameCtrl::GameReady(int id) {
   SceneManager::Instance().LoadSceneByID(ConfigData::Instance().GetSongSceneId(id));
   PlayerManager::Instance().LoadPlayerByID(-1);
   BlockManager::Instance().LoadConfigBySongID(id);
-  if (onLayout) onLayout();
+  if (Hooks().onLayout) Hooks().onLayout();
   // The audio manager opens the download screen when the song has to be downloaded.
   AudioManager::Instance().LoadAudio(id, engine::Callback<int>(this, &GameCtrl::OnHandleLoadAudio),
                                      engine::Callback<int, const std::string&>(this, &GameCtrl::OnHandleLoadFailed));
@@ -91,7 +93,7 @@ void GameCtrl::OnHandleLoadFailed(int id, const std::string& reason) {
   UIPanelManager::Instance().ClosePanel(PanelType::CelebratePanel);
   UIPanelManager::Instance().ClosePanel(PanelType::GamePanel);
   UIPanelManager::Instance().OpenPanel(PanelType::SongPanel);
-  if (onSongFailed) onSongFailed(id, reason);
+  if (Hooks().onSongFailed) Hooks().onSongFailed(id, reason);
 }
 
 void GameCtrl::OnHandleLoadAudio(int id) {
@@ -215,7 +217,7 @@ void GameCtrl::ReportLanding(LandingReport report) const {
   report.centred = report.grounded && BlockBase::HitCount > 0;
   report.score = score;
   report.stars = starCount;
-  onLanding(report);
+  Hooks().onLanding(report);
 }
 
 void GameCtrl::OnLanding() {
@@ -223,7 +225,7 @@ void GameCtrl::OnLanding() {
   blocks.PlayMoveBlock(blockIndex);
   bool grounded = PlayerManager::Instance().IsGround();
   if (!grounded) {
-    if (onLanding) ReportLanding(LandingPlace(false));
+    if (Hooks().onLanding) ReportLanding(LandingPlace(false));
     SetState(GameState::GameDie);
     GameDie();
     return;
@@ -231,7 +233,7 @@ void GameCtrl::OnLanding() {
   // Where the ball and the block are is read before the block reacts (a
   // breaking block is parked away as it does).
   std::optional<LandingReport> place;
-  if (onLanding) place = LandingPlace(true);
+  if (Hooks().onLanding) place = LandingPlace(true);
   blocks.PlayBlockEffect(blockIndex);
   if (place) ReportLanding(*place);
   float b = blocks.GetBlcokTime(blockIndex);
@@ -296,11 +298,7 @@ void GameCtrl::ClearRun() {
   BlockManager::Instance().GameEnd();
   PlayerManager::Instance().GameEnd();
   SceneManager::Instance().GameEnd();
-  if (RunLinks::effectDispose) {
-    RunLinks::effectDispose();
-  } else {
-    EffectManager::Instance().Dispose();
-  }
+  RunLinks::EffectDispose();
 }
 
 void GameCtrl::GameLeave() {

@@ -77,15 +77,20 @@ public:
   /// Whether the song of the run is loaded (the HUD waits for the tap).
   bool AudioReady() const { return audioReady; }
 
-  /// Observers (run log, autoplay, tests): a landing was judged; the state changed.
-  static inline std::function<void(const LandingReport&)> onLanding;
-  static inline std::function<void(::GameState)> onStateChanged;
-  /// The results screen stored the run's result (and paid its gems).
-  static inline std::function<void(const RunResult&)> onResultSaved;
-  /// The track of a run was laid out (its blocks are in `BlockManager`).
-  static inline std::function<void()> onLayout;
-  /// The song of a readied run could not be loaded; the player is back on the song list.
-  static inline std::function<void(int songId, const std::string& reason)> onSongFailed;
+  /// Observers (run log, autoplay, tests), one set per set of managers.
+  struct Observers {
+    /// A landing was judged; the state changed.
+    std::function<void(const LandingReport&)> onLanding;
+    std::function<void(::GameState)> onStateChanged;
+    /// The results screen stored the run's result (and paid its gems).
+    std::function<void(const RunResult&)> onResultSaved;
+    /// The track of a run was laid out (its blocks are in `BlockManager`).
+    std::function<void()> onLayout;
+    /// The song of a readied run could not be loaded; the player is back on the song list.
+    std::function<void(int songId, const std::string& reason)> onSongFailed;
+  };
+  /// The current set's observers.
+  static Observers& Hooks();
 
 private:
   GameCtrl() = default;

@@ -87,7 +87,7 @@ void RunFlags::Start(const engine::AppOptions& appOptions) {
     const bool endsOnResult = options.headless && options.autoplay && options.song && !options.seconds && !options.screenshot;
     if (engine::App* app = engine::App::Current(); app != nullptr && endsOnResult) app->Quit();
   };
-  GameCtrl::onSongFailed = [this](int songId, const std::string& reason) {
+  GameCtrl::Hooks().onSongFailed = [this](int songId, const std::string& reason) {
     // Headless, nobody is there to try again: a run of one song that cannot
     // get it ends as a failure. The whole game played by autoplay goes on
     // from the song list, as a player would.

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/GameManagers.h"
 #include "data/profile/UserDataManager.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
@@ -34,12 +35,14 @@ RunRecord& RunRecord::Get() {
 }
 
 void RunRecord::Attach() {
-  if (attached) return;
-  attached = true;
-  AddObserver(GameCtrl::onLayout, [this] { OnLayout(); });
-  AddObserver(GameCtrl::onLanding, [this](const LandingReport& landing) { OnLanding(landing); });
-  AddObserver(GameCtrl::onStateChanged, [this](GameState state) { OnState(state); });
-  AddObserver(GameCtrl::onResultSaved, [this](const RunResult& result) { OnResult(result); });
+  // Once per set of managers: the observers live in the game's set.
+  const std::uint64_t set = GameManagers::Current().Id();
+  if (attachedTo == set) return;
+  attachedTo = set;
+  AddObserver(GameCtrl::Hooks().onLayout, [this] { OnLayout(); });
+  AddObserver(GameCtrl::Hooks().onLanding, [this](const LandingReport& landing) { OnLanding(landing); });
+  AddObserver(GameCtrl::Hooks().onStateChanged, [this](GameState state) { OnState(state); });
+  AddObserver(GameCtrl::Hooks().onResultSaved, [this](const RunResult& result) { OnResult(result); });
 }
 
 bool RunRecord::OpenLog(const std::filesystem::path& file) {

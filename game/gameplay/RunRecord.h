@@ -49,7 +49,8 @@ private:
   void OnResult(const RunResult& result);
   void WriteLine(const std::string& json);
 
-  bool attached = false;
+  // The set of managers whose observers it is attached to (0: none).
+  std::uint64_t attachedTo = 0;
   std::ofstream log;
   int songId = 0;
   int landings = 0;

@@ -1,5 +1,6 @@
 #include "gameplay/RunTraceRecord.h"
 
+#include "core/GameManagers.h"
 #include "data/record/BlockKind.h"
 #include "gameplay/BlockManager.h"
 #include "gameplay/Observers.h"
@@ -11,16 +12,17 @@ constexpr BlockKind kSectionStartBlock = BlockKind::Long;
 }  // namespace
 
 RunTraceRecord& RunTraceRecord::Get() {
-  static RunTraceRecord record;
-  return record;
+  GameManagers& owner = GameManagers::Current();
+  if (RunTraceRecord* record = owner.Find<RunTraceRecord>()) return *record;
+  return owner.Adopt<RunTraceRecord>(new RunTraceRecord(), [](void* record) { delete static_cast<RunTraceRecord*>(record); });
 }
 
 void RunTraceRecord::Attach() {
   if (attached) return;
   attached = true;
-  AddObserver(GameCtrl::onLayout, [this] { OnLayout(); });
-  AddObserver(GameCtrl::onLanding, [this](const LandingReport& landing) { OnLanding(landing); });
-  AddObserver(GameCtrl::onStateChanged, [this](GameState state) { OnState(state); });
+  AddObserver(GameCtrl::Hooks().onLayout, [this] { OnLayout(); });
+  AddObserver(GameCtrl::Hooks().onLanding, [this](const LandingReport& landing) { OnLanding(landing); });
+  AddObserver(GameCtrl::Hooks().onStateChanged, [this](GameState state) { OnState(state); });
   RunControl& control = RunControl::Get();
   if (!control.runTrace) control.runTrace = [this]() -> const RunTrace& { return trace; };
 }

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ConfigAsset.h"
+#include "core/GameManagers.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -36,8 +37,11 @@ PanelConfig ReadRow(const nlohmann::json& row) {
 }  // namespace
 
 PanelConfigScriptObject& PanelConfigScriptObject::Instance() {
-  static PanelConfigScriptObject asset = LoadConfigAsset<PanelConfigScriptObject>();
-  return asset;
+  // Loaded once per set of managers, from the resource root of its app.
+  GameManagers& owner = GameManagers::Current();
+  if (auto* asset = owner.Find<PanelConfigScriptObject>()) return *asset;
+  return owner.Adopt(new PanelConfigScriptObject(LoadConfigAsset<PanelConfigScriptObject>()),
+                     [](void* asset) { delete static_cast<PanelConfigScriptObject*>(asset); });
 }
 
 void PanelConfigScriptObject::Load(const std::string& jsonText, const std::string& source) {

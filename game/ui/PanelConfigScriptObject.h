@@ -1,7 +1,7 @@
 #pragma once
 // The panel configuration asset at "Configs/PanelConfig": one row per screen,
-// authored as JSON (docs/screens.md), loaded on first access and kept for the
-// life of the process.
+// authored as JSON (docs/screens.md), loaded on first access and kept as long as
+// the current set of managers.
 #include <map>
 #include <string>
 #include <vector>

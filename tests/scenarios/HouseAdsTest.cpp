@@ -22,11 +22,16 @@ protected:
   void SetUp() override {
     server = std::make_unique<testing_support::SongServer>(songs.Path(), testing_support::BuiltAdsFolder());
     ASSERT_TRUE(server->Running()) << server->StartError();
-    game = std::make_unique<GameHarness>(std::map<std::string, std::string>{
-        {"adProvider", "house"}, {"adServer", server->BaseUrl() + "/ads"}, {"caBundle", server->CaFile().string()},
-        {"songServer", server->BaseUrl()}});
+    // The ads' pages open nowhere: the opener says they did.
+    engine::ServiceSeams seams;
+    seams.urlOpener = [](const std::string&) { return true; };
+    game = std::make_unique<GameHarness>(
+        std::map<std::string, std::string>{{"adProvider", "house"},
+                                           {"adServer", server->BaseUrl() + "/ads"},
+                                           {"caBundle", server->CaFile().string()},
+                                           {"songServer", server->BaseUrl()}},
+        "Scenes/Main", nullptr, std::move(seams));
     ASSERT_TRUE(game->Boot());
-    engine::InstallUrlOpener([](const std::string&) { return true; });
     ASSERT_TRUE(RunUntil([] {
       GoogleADManager* ads = GoogleADManager::Instance();
       return ads != nullptr && ads->HasRewarded() && ads->HasInterstitial() && ads->BannerView() != nullptr &&
@@ -34,10 +39,7 @@ protected:
     })) << "the first loads came from the server";
     ads = GoogleADManager::Instance();
   }
-  void TearDown() override {
-    game.reset();
-    engine::InstallUrlOpener({});
-  }
+  void TearDown() override { game.reset(); }
   /// Frames until `condition` holds, for at most 15 s of real time.
   bool RunUntil(const std::function<bool()>& condition) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);

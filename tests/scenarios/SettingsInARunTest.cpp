@@ -28,6 +28,13 @@ namespace {
 constexpr int kSong = 1009;
 constexpr const char* kSettings = "Game/UIRoot/SecondLayer/GameSettingPanel/Card/";
 
+engine::ServiceSeams PhoneSeams(std::shared_ptr<engine::VibratorService> vibrator) {
+  engine::ServiceSeams seams;
+  seams.android = true;
+  seams.vibrator = std::move(vibrator);
+  return seams;
+}
+
 class SettingsInARunTest : public ::testing::Test {
 protected:
   void SetUp() override {
@@ -35,17 +42,9 @@ protected:
     UIPanelManager::Instance().DestroyPanel(PanelType::LoadingPanel);
     harness.RunFor(0.3);
     MessageManager::AddListener<int, int>("OnHandleScore", [](int, int) {});
-    GameCtrl::onLanding = [this](const LandingReport& landing) { landings.push_back(landing); };
-    engine::StandInForAndroid(true);
-    auto recording = std::make_unique<engine::RecordingVibrator>();
-    vibrator = recording.get();
-    engine::InstallVibratorService(std::move(recording));
+    GameCtrl::Hooks().onLanding = [this](const LandingReport& landing) { landings.push_back(landing); };
   }
-  void TearDown() override {
-    GameCtrl::onLanding = nullptr;
-    engine::StandInForAndroid(std::nullopt);
-    engine::InstallVibratorService(nullptr);
-  }
+  void TearDown() override { GameCtrl::Hooks().onLanding = nullptr; }
 
   /// Presses the switches named (row paths under the screen's card) on the settings screen, then Done.
   void Switch(const std::vector<const char*>& rows) {
@@ -79,10 +78,12 @@ protected:
   }
   bool RunToEnd() { return testing_support::RunToEnd(harness); }
 
-  testing_support::GameHarness harness;
+  std::shared_ptr<engine::RecordingVibrator> recording = std::make_shared<engine::RecordingVibrator>();
+  engine::RecordingVibrator* vibrator = recording.get();
+  // A phone's run: the landings ask for buzzes, which the recording vibrator keeps.
+  testing_support::GameHarness harness{{}, "Scenes/Main", nullptr, PhoneSeams(recording)};
   testing_support::RunFixtureRoot root;
   std::vector<LandingReport> landings;
-  engine::RecordingVibrator* vibrator = nullptr;
 };
 
 TEST_F(SettingsInARunTest, MusicOffMutesTheSongButEveryLandingKeepsTheBeat) {

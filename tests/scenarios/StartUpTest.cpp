@@ -43,6 +43,25 @@ TEST(StartUp, ResolvesEveryAnchorAndStartsTheHub) {
   EXPECT_TRUE(game.Log().Errors().empty()) << game.Log().Errors().front();
 }
 
+TEST(StartUp, ASecondAppInOneProcessStartsWithManagersOfItsOwn) {
+  std::size_t updates = 0;
+  {
+    GameHarness first;
+    ASSERT_TRUE(first.Boot());
+    first.Step();
+    updates = MonoUpdateManager::UpdateCount();
+    MonoUpdateManager::RegisterUpdate(Action([] {}));
+  }
+  EXPECT_FALSE(Game::InitState) << "no Game owns managers once its app is gone";
+  GameHarness second;
+  ASSERT_TRUE(second.Boot());
+  second.Step();
+  EXPECT_TRUE(Game::InitState);
+  EXPECT_NE(Common::MainGameObject(), nullptr);
+  EXPECT_EQ(MonoUpdateManager::UpdateCount(), updates) << "the first game's subscriptions went with it";
+  EXPECT_TRUE(second.Log().Errors().empty()) << second.Log().Errors().front();
+}
+
 TEST(StartUp, LoadingTheStartSceneAgainDestroysTheNewRootAndKeepsTheManagers) {
   GameHarness game;
   ASSERT_TRUE(game.Boot());

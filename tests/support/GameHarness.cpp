@@ -21,8 +21,24 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ec);
 }
 
+engine::ServiceSeams RecordingSeams(std::vector<std::string>& opened,
+                                        std::shared_ptr<engine::VibratorService> vibrator) {
+  engine::ServiceSeams seams;
+  seams.urlOpener = [&opened](const std::string& address) {
+    opened.push_back(address);
+    return true;
+  };
+  seams.vibrator = std::move(vibrator);
+  return seams;
+}
+
+engine::ServiceSeams WithGame(GameSeams game, engine::ServiceSeams seams) {
+  seams.game = std::make_shared<GameSeams>(std::move(game));
+  return seams;
+}
+
 GameHarness::GameHarness(std::map<std::string, std::string> settings, std::string startScene,
-                         const std::function<void(engine::AppOptions&)>& configure) {
+                         const std::function<void(engine::AppOptions&)>& configure, engine::ServiceSeams seams) {
   std::random_device device;
   dataDir_ = std::filesystem::temp_directory_path() / ("pulsetrack-game-" + std::to_string(device()) + std::to_string(device()));
   std::filesystem::create_directories(dataDir_);
@@ -35,7 +51,7 @@ GameHarness::GameHarness(std::map<std::string, std::string> settings, std::strin
   options.settings.try_emplace("adProvider", "scripted");
   options.startScene = std::move(startScene);
   if (configure) configure(options);
-  app_ = std::make_unique<engine::App>(std::move(options), RegisterGameComponents);
+  app_ = std::make_unique<engine::App>(std::move(options), RegisterGameComponents, std::move(seams));
 }
 
 GameHarness::~GameHarness() {

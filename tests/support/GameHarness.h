@@ -7,7 +7,9 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/GameManagers.h"
 #include "engine/app/App.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Node.h"
@@ -17,9 +19,11 @@ namespace testing_support {
 class GameHarness {
 public:
   /// `settings` are `--set` overrides ("adProvider" is "scripted" unless
-  /// given); `startScene` replaces "Scenes/Main"; `configure` may set further run flags.
+  /// given); `startScene` replaces "Scenes/Main"; `configure` may set further
+  /// run flags; `seams` replace platform services in the app's set.
   explicit GameHarness(std::map<std::string, std::string> settings = {}, std::string startScene = "Scenes/Main",
-                       const std::function<void(engine::AppOptions&)>& configure = nullptr);
+                       const std::function<void(engine::AppOptions&)>& configure = nullptr,
+                       engine::ServiceSeams seams = {});
   ~GameHarness();
   GameHarness(const GameHarness&) = delete;
   GameHarness& operator=(const GameHarness&) = delete;
@@ -51,6 +55,14 @@ private:
   engine::CaptureSink log_;
   std::unique_ptr<engine::App> app_;
 };
+
+/// Seams that record the addresses the game opens in `opened` instead of
+/// handing them to the system, with `vibrator` (when given) as the phone's.
+engine::ServiceSeams RecordingSeams(std::vector<std::string>& opened,
+                                        std::shared_ptr<engine::VibratorService> vibrator = nullptr);
+
+/// Seams whose game starts with `game`'s entries (stand-ins for its managers).
+engine::ServiceSeams WithGame(GameSeams game, engine::ServiceSeams seams = {});
 
 /// A fresh empty folder under the system's temp folder, removed by the destructor.
 class TempDir {

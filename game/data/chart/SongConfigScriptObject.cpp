@@ -3,13 +3,16 @@
 #include <stdexcept>
 #include <string>
 
+#include "core/GameManagers.h"
 #include "data/chart/SongConfigAsset.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 
 SongConfigScriptObject& SongConfigScriptObject::Instance() {
-  if (instance) return *instance;
-  instance = std::make_unique<SongConfigScriptObject>();
+  GameManagers& owner = GameManagers::Current();
+  if (SongConfigScriptObject* found = owner.Find<SongConfigScriptObject>()) return *found;
+  SongConfigScriptObject* instance = &owner.Adopt(
+      new SongConfigScriptObject(), [](void* asset) { delete static_cast<SongConfigScriptObject*>(asset); });
   std::optional<std::string> text = engine::Resources::Get().Text(kAssetPath);
   if (!text) {
     engine::Log::Error(std::string(kAssetMissing) + kAssetPath);

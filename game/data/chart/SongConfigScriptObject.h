@@ -26,8 +26,8 @@ public:
   /// Song id -> entries, built by InitSongConfigDic; unset until then.
   std::optional<std::map<int, std::vector<SongConfig>>> songConfigDic;
 
-  /// The packaged asset, loaded from kAssetPath on first use and kept for the
-  /// life of the process. A missing or unreadable asset is logged and yields
+  /// The packaged asset, loaded from kAssetPath on first use and kept as
+  /// long as the current set of managers. A missing or unreadable asset is logged and yields
   /// an asset without charts, whose every lookup fails.
   static SongConfigScriptObject& Instance();
 
@@ -42,7 +42,4 @@ public:
   /// Asset building: stores the chart of `songId` in slot `index`; throws
   /// std::out_of_range when there is no such slot.
   void AddSongConfig(int index, int songId, std::vector<SongConfig> configArr);
-
-private:
-  static inline std::unique_ptr<SongConfigScriptObject> instance;
 };

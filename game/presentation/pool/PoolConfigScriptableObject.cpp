@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ConfigAsset.h"
+#include "core/GameManagers.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -33,8 +34,11 @@ std::optional<int> ReadKind(const nlohmann::json& value, const std::array<const 
 }  // namespace
 
 PoolConfigScriptableObject& PoolConfigScriptableObject::Instance() {
-  static PoolConfigScriptableObject asset = LoadConfigAsset<PoolConfigScriptableObject>();
-  return asset;
+  // Loaded once per set of managers, from the resource root of its app.
+  GameManagers& owner = GameManagers::Current();
+  if (auto* asset = owner.Find<PoolConfigScriptableObject>()) return *asset;
+  return owner.Adopt(new PoolConfigScriptableObject(LoadConfigAsset<PoolConfigScriptableObject>()),
+                     [](void* asset) { delete static_cast<PoolConfigScriptableObject*>(asset); });
 }
 
 void PoolConfigScriptableObject::Load(const std::string& jsonText, const std::string& source) {

@@ -15,7 +15,7 @@ public:
   static constexpr const char* kAssetMissing = "the pool config is missing: ";
   static constexpr const char* kAssetInvalid = "the pool config is not valid: ";
 
-  /// The asset, loaded on first access and kept for the process.
+  /// The asset, loaded on first access and kept as long as the current set of managers.
   static PoolConfigScriptableObject& Instance();
 
   /// Replaces the rows with those of `jsonText`; a broken asset or row is

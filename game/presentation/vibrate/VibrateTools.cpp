@@ -8,11 +8,12 @@ void VibrateTools::Init() {
 }
 
 void VibrateTools::StartVibrate(std::int64_t msecond) {
-  if (vibrator != nullptr && UserDataManager::Instance().Vibrate() == 1) vibrator->Vibrate(msecond);
+  const std::shared_ptr<engine::VibratorService> service = vibrator.lock();
+  if (service != nullptr && UserDataManager::Instance().Vibrate() == 1) service->Vibrate(msecond);
 }
 
 void VibrateTools::Cancel() {
-  if (vibrator != nullptr) vibrator->Cancel();
+  if (const std::shared_ptr<engine::VibratorService> service = vibrator.lock()) service->Cancel();
 }
 
-void VibrateTools::Dispose() { vibrator = nullptr; }
+void VibrateTools::Dispose() { vibrator.reset(); }

@@ -2,6 +2,7 @@
 // A short buzz of the phone when the ball lands on a block. Callers ask only
 // on Android; elsewhere there is no vibrator and every request is ignored.
 #include <cstdint>
+#include <memory>
 
 #include "core/Singleton.h"
 #include "engine/platform/Vibrator.h"
@@ -22,5 +23,7 @@ private:
   friend class Singleton<VibrateTools>;
   VibrateTools() = default;
 
-  engine::VibratorService* vibrator = nullptr;
+  // The platform's service, which the engine's services own: reads empty
+  // once they are gone, and every request is then ignored.
+  std::weak_ptr<engine::VibratorService> vibrator;
 };

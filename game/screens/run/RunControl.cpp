@@ -1,6 +1,8 @@
 #include "screens/run/RunControl.h"
 
+#include "core/GameManagers.h"
+
 RunControl& RunControl::Get() {
-  static RunControl control;
-  return control;
+  // One per set of managers: the running game's controller fills it.
+  return GameManagers::Current().Get<RunControl>();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // What the run's screens ask of the game controller: its state entry point,
 // readying a song, its current state and the figures of the run just played.
-// The screens call only through here; the controller fills these fields when
-// it starts, and a test may stand in for it. An unset field does nothing and
-// reads 0, "" or GameState::None.
+// The screens call only through here; the controller fills the fields still
+// unset when it starts. A test stands in for it by building the game with a
+// RunControl of its own (GameSeams). An unset field does nothing and reads 0,
+// "" or GameState::None.
 #include <functional>
 #include <string>
 
@@ -36,6 +37,7 @@ struct RunControl {
   /// when it leaves, in place of the song list or the first song.
   int bootSongId = 0;
 
+  /// The current set of managers' control.
   static RunControl& Get();
 
   void OnHandleGameState(::GameState state) const {

@@ -9,6 +9,7 @@
 #include "engine/ads/FullScreenAd.h"
 #include "engine/ads/MobileAds.h"
 #include "engine/ads/ScriptedAdNetwork.h"
+#include "engine/app/Services.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Settings.h"
 
@@ -18,12 +19,22 @@ namespace {
 class AdLayerTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    auto scripted = std::make_unique<ScriptedAdNetwork>();
+    network = scripted.get();
+    Use(std::move(scripted));
     Clock::Main().Reset();
-    network = &ScriptedAdNetwork::Install();
   }
   void TearDown() override {
     MobileAds::Shutdown();
     Settings::Get().Clear();
+    services.reset();
+  }
+  /// Fresh engine services whose ads come from `adNetwork` (none: the setting's).
+  void Use(std::unique_ptr<AdNetwork> adNetwork) {
+    services.reset();
+    ServiceSeams seams;
+    seams.adNetwork = std::move(adNetwork);
+    services = std::make_unique<Services>(std::move(seams));
   }
   void Frame() {
     Clock::Main().Advance(1.0 / 60.0);
@@ -36,6 +47,7 @@ protected:
     return loaded;
   }
 
+  std::unique_ptr<Services> services;
   ScriptedAdNetwork* network = nullptr;
 };
 
@@ -157,14 +169,14 @@ TEST_F(AdLayerTest, TheSettingChoosesTheNetwork) {
     // A provider that is no choice is refused as the settings are read: the default (house) stands.
   } cases[] = {{"house", "house"}, {"scripted", "scripted"}, {"none", "none"}, {"", "house"}, {"carrier-pigeon", "house"}};
   for (const auto& c : cases) {
-    MobileAds::InstallNetwork(nullptr);
+    Use(nullptr);
     Settings::Get().Set("adProvider", c.provider);
     EXPECT_EQ(MobileAds::Network().Name(), c.name) << c.provider;
   }
 }
 
 TEST_F(AdLayerTest, TheEmptyNetworkNeverFills) {
-  MobileAds::InstallNetwork(std::make_unique<NoAdNetwork>());
+  Use(std::make_unique<NoAdNetwork>());
   std::string error;
   AppOpenAd::Load("unit", {}, [&](std::shared_ptr<AppOpenAd> ad, const LoadAdError* failure) {
     EXPECT_EQ(ad, nullptr);

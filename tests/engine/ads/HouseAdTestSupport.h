@@ -17,6 +17,7 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Settings.h"
+#include "engine/app/Services.h"
 #include "engine/input/Input.h"
 #include "engine/net/WebRequests.h"
 #include "engine/platform/OpenUrl.h"
@@ -33,6 +34,13 @@ protected:
   static constexpr double kFrame = 1.0 / 60.0;
 
   void SetUp() override {
+    ServiceSeams seams;
+    seams.adNetwork = std::make_unique<HouseAdNetwork>();
+    seams.urlOpener = [this](const std::string& address) {
+      opened.push_back(address);
+      return true;
+    };
+    services = std::make_unique<Services>(std::move(seams));
     server = std::make_unique<testing_support::SongServer>(songs.Path(), testing_support::BuiltAdsFolder());
     ASSERT_TRUE(server->Running()) << server->StartError();
     Settings& settings = Settings::Get();
@@ -43,17 +51,13 @@ protected:
     Clock::Main().Reset();
     Input::Get().Reset();
     EventSystem::Get().Reset();
-    MobileAds::InstallNetwork(std::make_unique<HouseAdNetwork>());
-    InstallUrlOpener([this](const std::string& address) {
-      opened.push_back(address);
-      return true;
-    });
   }
   void TearDown() override {
-    InstallUrlOpener({});
     World::Get().Clear();
     MobileAds::Shutdown();
     Settings::Get().Clear();
+    server.reset();
+    services.reset();
   }
 
   void Frame() {
@@ -84,6 +88,7 @@ protected:
   }
 
   testing_support::TempDir songs;
+  std::unique_ptr<Services> services;
   std::unique_ptr<testing_support::SongServer> server;
   std::vector<std::string> opened;
 };

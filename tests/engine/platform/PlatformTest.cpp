@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/app/Services.h"
 #include "engine/core/Log.h"
 #include "engine/platform/OpenUrl.h"
 #include "engine/platform/Platform.h"
@@ -8,21 +9,31 @@
 namespace {
 
 TEST(PlatformTest, DesktopIsNotAndroidAndHasNoVibrator) {
+  engine::Services services;
   EXPECT_FALSE(engine::IsAndroid());
   EXPECT_EQ(engine::FindVibratorService(), nullptr);
-  engine::StandInForAndroid(true);
-  EXPECT_TRUE(engine::IsAndroid());
-  engine::StandInForAndroid(std::nullopt);
-  EXPECT_FALSE(engine::IsAndroid());
 }
 
-TEST(PlatformTest, InstalledVibratorIsTheOneFound) {
-  auto recording = std::make_unique<engine::RecordingVibrator>();
-  auto* raw = recording.get();
-  engine::InstallVibratorService(std::move(recording));
-  EXPECT_EQ(engine::FindVibratorService(), raw);
-  engine::InstallVibratorService(nullptr);
-  EXPECT_EQ(engine::FindVibratorService(), nullptr);
+TEST(PlatformTest, ServicesBuiltWithAPhonesPartsAnswerWithThem) {
+  auto recording = std::make_shared<engine::RecordingVibrator>();
+  {
+    engine::ServiceSeams seams;
+    seams.vibrator = recording;
+    seams.android = true;
+    engine::Services phone(std::move(seams));
+    EXPECT_TRUE(engine::IsAndroid());
+    EXPECT_EQ(engine::FindVibratorService(), recording);
+    {
+      // A set built inside it answers until it goes.
+      engine::Services desktop;
+      EXPECT_FALSE(engine::IsAndroid());
+      EXPECT_EQ(engine::FindVibratorService(), nullptr);
+    }
+    EXPECT_TRUE(engine::IsAndroid());
+    EXPECT_EQ(engine::FindVibratorService(), recording);
+  }
+  EXPECT_FALSE(engine::IsAndroid());
+  EXPECT_NE(engine::FindVibratorService(), recording);
 }
 
 TEST(PlatformTest, OnlyWebStoreAndMailAddressesAreOpened) {

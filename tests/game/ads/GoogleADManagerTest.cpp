@@ -7,6 +7,7 @@
 #include "core/MessageManager.h"
 #include "engine/ads/MobileAds.h"
 #include "engine/ads/ScriptedAdNetwork.h"
+#include "engine/app/Services.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -28,6 +29,11 @@ constexpr double kFrame = 1.0 / 60.0;
 class GoogleADManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    auto scripted = std::make_unique<ScriptedAdNetwork>();
+    network = scripted.get();
+    engine::ServiceSeams seams;
+    seams.adNetwork = std::move(scripted);
+    services = std::make_unique<engine::Services>(std::move(seams));
     engine::Clock::Main().Reset();
     engine::Settings& settings = engine::Settings::Get();
     settings.Clear();
@@ -35,7 +41,6 @@ protected:
     settings.Set("ads.interstitialId", "unit-interstitial");
     settings.Set("ads.rewardedId", "unit-rewarded");
     settings.Set("ads.appOpenId", "unit-appopen");
-    network = &ScriptedAdNetwork::Install();
   }
   void TearDown() override {
     engine::World::Get().Clear();
@@ -43,6 +48,7 @@ protected:
     engine::TimerService::Get().CancelAll();
     MessageManager::ClearAllMessage();
     engine::Settings::Get().Clear();
+    services.reset();
   }
 
   /// Makes the manager; `ready` runs its start and the whole request routine.
@@ -63,6 +69,7 @@ protected:
   }
   void RunFor(double seconds) { Frames(static_cast<int>(seconds / kFrame + 0.5)); }
 
+  std::unique_ptr<engine::Services> services;
   ScriptedAdNetwork* network = nullptr;
   GoogleADManager* manager = nullptr;
   engine::CaptureSink log;

@@ -32,10 +32,21 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(testing_support::BootForRun(harness, root));
     MessageManager::AddListener<int, int>("OnHandleScore", [this](int score, int count) { scores.push_back({score, count}); });
-    RunLinks::playEffect = [this](EffectPoolType type, const glm::vec3&, float, const engine::Color*) { effects.push_back(type); };
     PlayerManager::Instance().LoadPlayerByID(-1);
   }
-  void TearDown() override { RunLinks::playEffect = nullptr; }
+  // A case's recorder may hold its locals: none is called once it ends.
+  void TearDown() override { onEffect = nullptr; }
+
+  // The bursts the track plays go to `onEffect` instead of the effect manager.
+  GameSeams RecordingEffects() {
+    auto links = std::make_unique<RunLinks>();
+    links->playEffect = [this](EffectPoolType type, const glm::vec3&, float, const engine::Color* colour) {
+      if (onEffect) onEffect(type, colour);
+    };
+    GameSeams seams;
+    seams.Provide(std::move(links));
+    return seams;
+  }
 
   BlockManager& Track() { return BlockManager::Instance(); }
   /// Puts the ball `dx` to the side of block `i` and plays that block's landing.
@@ -45,7 +56,10 @@ protected:
     Track().PlayBlockEffect(i);
   }
 
-  testing_support::GameHarness harness;
+  std::function<void(EffectPoolType, const engine::Color*)> onEffect = [this](EffectPoolType type, const engine::Color*) {
+    effects.push_back(type);
+  };
+  testing_support::GameHarness harness{{}, "Scenes/Main", nullptr, testing_support::WithGame(RecordingEffects())};
   testing_support::RunFixtureRoot root;
   std::vector<std::pair<int, int>> scores;
   std::vector<EffectPoolType> effects;
@@ -208,7 +222,7 @@ TEST_F(BlockTrackTest, BreakingBlocksDisappearAndALongBlockRecoloursAfterItsBurs
   Track().LoadConfig(1, entries);
   SceneManager::Instance().LoadSceneByID(1);
   std::vector<std::pair<EffectPoolType, engine::Color>> played;
-  RunLinks::playEffect = [&](EffectPoolType type, const glm::vec3&, float, const engine::Color* colour) {
+  onEffect = [&](EffectPoolType type, const engine::Color* colour) {
     played.push_back({type, colour != nullptr ? *colour : engine::Color(-1.0f)});
   };
   LandBeside(0, 0.0f);

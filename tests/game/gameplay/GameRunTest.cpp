@@ -50,15 +50,15 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(testing_support::BootForRun(harness, root));
     MessageManager::AddListener<int, int>("OnHandleScore", [](int, int) {});
-    GameCtrl::onLanding = [this](const LandingReport& landing) { landings.push_back(landing); };
-    GameCtrl::onStateChanged = [this](GameState state) {
+    GameCtrl::Hooks().onLanding = [this](const LandingReport& landing) { landings.push_back(landing); };
+    GameCtrl::Hooks().onStateChanged = [this](GameState state) {
       states.push_back(state);
       if (state == GameState::GameDiamond) dashes += 1;
     };
   }
   void TearDown() override {
-    GameCtrl::onLanding = nullptr;
-    GameCtrl::onStateChanged = nullptr;
+    GameCtrl::Hooks().onLanding = nullptr;
+    GameCtrl::Hooks().onStateChanged = nullptr;
   }
 
   /// A chart of every block kind, 0.3 to 0.7 s apart, starting 1 s in.
@@ -162,7 +162,7 @@ TEST_F(GameRunTest, ALongRunKeepsOnlyTheBlocksNearTheBallOnTheTrackAndRevivesAnd
     chart.push_back({i + 1, 1.0f + 0.15f * static_cast<float>(i), type, xs[i % 10], type == 31 ? 1 : 0});
   }
   std::vector<int> standing;  // block nodes on the track (not parked) at each landing
-  GameCtrl::onLanding = [&](const LandingReport& landing) {
+  GameCtrl::Hooks().onLanding = [&](const LandingReport& landing) {
     landings.push_back(landing);
     int count = 0;
     for (engine::Node* node : Common::BlockTrans()->Children()) {

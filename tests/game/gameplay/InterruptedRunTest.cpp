@@ -30,9 +30,9 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(testing_support::BootForRun(harness, root));
     MessageManager::AddListener<int, int>("OnHandleScore", [](int, int) {});
-    GameCtrl::onLanding = [this](const LandingReport& landing) { landings.push_back(landing); };
+    GameCtrl::Hooks().onLanding = [this](const LandingReport& landing) { landings.push_back(landing); };
   }
-  void TearDown() override { GameCtrl::onLanding = nullptr; }
+  void TearDown() override { GameCtrl::Hooks().onLanding = nullptr; }
 
   /// Straight ahead, so the ball needs no steering: blocks 0.5 s apart from 1.5 s.
   bool Ready() {

@@ -25,6 +25,15 @@ inline int updatesSeen = 0;
 inline std::vector<PanelBtnType> buttonsSeen;
 inline constexpr const char* kProbeMessage = "OnProbeMessage";
 
+/// Forgets what the probes saw and every action (each case starts from none).
+inline void Reset() {
+  calls.clear();
+  actions.clear();
+  messagesSeen = 0;
+  updatesSeen = 0;
+  buttonsSeen.clear();
+}
+
 inline void Record(const std::string& what) {
   calls.push_back(what);
   if (auto it = actions.find(what); it != actions.end() && it->second) it->second();

@@ -21,6 +21,7 @@ using testing_support::GameHarness;
 class UIPanelManagerTest : public ::testing::Test {
 protected:
   void SetUp() override {
+    Reset();
     ASSERT_TRUE(game.Boot());
     game.Step();
     // Start-up opens the loading screen; these tests start from no screen at all.

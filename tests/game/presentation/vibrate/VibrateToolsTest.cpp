@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "core/GameManagers.h"
 #include "data/profile/UserDataManager.h"
+#include "engine/app/Services.h"
 #include "engine/core/AppFolders.h"
 #include "engine/core/Settings.h"
 #include "engine/platform/Vibrator.h"
@@ -9,9 +11,15 @@
 
 namespace {
 
+// The profile in a temp folder, and engine services whose vibrator (when
+// the test gives one) records what it was asked.
 class VibrateToolsTest : public ::testing::Test {
 protected:
-  void SetUp() override {
+  void Use(std::shared_ptr<engine::VibratorService> vibrator) {
+    engine::ServiceSeams seams;
+    seams.vibrator = std::move(vibrator);
+    services_.reset();
+    services_ = std::make_unique<engine::Services>(std::move(seams));
     engine::AppFolders folders;
     folders.writableData = dir_.Path();
     folders.installData = dir_.Path();
@@ -20,12 +28,13 @@ protected:
     engine::Settings::Get().Set("profileIv", "Rv5m2Lz9");
   }
   testing_support::TempDir dir_;
+  GameManagers managers_;
+  std::unique_ptr<engine::Services> services_;
 };
 
 TEST_F(VibrateToolsTest, OnlyVibrationSettingOneReachesTheService) {
-  auto recording = std::make_unique<engine::RecordingVibrator>();
-  auto* vibrator = recording.get();
-  engine::InstallVibratorService(std::move(recording));
+  auto vibrator = std::make_shared<engine::RecordingVibrator>();
+  Use(vibrator);
   struct Case {
     int setting;
     std::vector<std::int64_t> expected;
@@ -42,15 +51,36 @@ TEST_F(VibrateToolsTest, OnlyVibrationSettingOneReachesTheService) {
 }
 
 TEST_F(VibrateToolsTest, WithoutAServiceRequestsAreIgnored) {
+  Use(nullptr);
   UserDataManager::Instance().UpdateVibrate(1);
   VibrateTools::Instance().StartVibrate(20);
   VibrateTools::Instance().Cancel();
-  // A service installed after the look-up is not used: the look-up happens once.
-  auto recording = std::make_unique<engine::RecordingVibrator>();
-  auto* vibrator = recording.get();
-  engine::InstallVibratorService(std::move(recording));
+  // Services built later with a vibrator are not used: the look-up happens once.
+  auto vibrator = std::make_shared<engine::RecordingVibrator>();
+  Use(vibrator);
   VibrateTools::Instance().StartVibrate(20);
   EXPECT_TRUE(vibrator->vibrations.empty());
+}
+
+TEST_F(VibrateToolsTest, AServiceGoneAfterTheLookUpIsNeverCalled) {
+  std::weak_ptr<engine::RecordingVibrator> first;
+  {
+    auto vibrator = std::make_shared<engine::RecordingVibrator>();
+    first = vibrator;
+    Use(std::move(vibrator));
+  }
+  UserDataManager::Instance().UpdateVibrate(1);
+  VibrateTools::Instance().StartVibrate(20);
+  ASSERT_EQ(first.lock()->vibrations, std::vector<std::int64_t>{20});
+  // The services that owned the vibrator go; the tools kept a handle to it,
+  // which now reads empty: the requests are ignored, nothing freed is called.
+  auto second = std::make_shared<engine::RecordingVibrator>();
+  Use(second);
+  ASSERT_TRUE(first.expired());
+  VibrateTools::Instance().StartVibrate(30);
+  VibrateTools::Instance().Cancel();
+  EXPECT_TRUE(second->vibrations.empty());
+  EXPECT_EQ(second->cancels, 0);
 }
 
 }  // namespace

@@ -31,12 +31,18 @@ protected:
     ASSERT_TRUE(game_.Boot());
     game_.Step();
     UIPanelManager::Instance().DestroyPanel(PanelType::LoadingPanel);
-    RunControl& run = RunControl::Get();
-    run.gameState = [this] { return state_; };
-    run.playingName = [] { return std::string("First Light"); };
-    run.onHandleGameState = [this](GameState state) { sent_.push_back(state); };
   }
-  void TearDown() override { RunControl::Get() = RunControl(); }
+
+  // The game controller is stood in for: its state is the test's, the states sent are recorded.
+  GameSeams StandIn() {
+    auto control = std::make_unique<RunControl>();
+    control->gameState = [this] { return state_; };
+    control->playingName = [] { return std::string("First Light"); };
+    control->onHandleGameState = [this](GameState state) { sent_.push_back(state); };
+    GameSeams seams;
+    seams.Provide(std::move(control));
+    return seams;
+  }
 
   GamePanel* Open(GameState state) {
     state_ = state;
@@ -47,7 +53,7 @@ protected:
     return panel->greatImgae->sprite == engine::SpriteAtlas::LoadSprite("Atlas/Game", sprite);
   }
 
-  GameHarness game_;
+  GameHarness game_{{}, "Scenes/Main", nullptr, testing_support::WithGame(StandIn())};
   GameState state_ = GameState::GameReady;
   std::vector<GameState> sent_;
 };

@@ -24,16 +24,19 @@ constexpr const char* kRoot = "Game/UIRoot/ThirdLayer/LoadingPanel";
 
 class LoadingScreenTest : public ::testing::Test {
 protected:
-  void SetUp() override {
-    // The game controller is stood in for: a run readied is only recorded.
-    savedGameReady_ = RunControl::Get().gameReady;
-    RunControl::Get().gameReady = [this](int songId) {
+  void SetUp() override { ASSERT_TRUE(game_.Boot()); }
+
+  // The game controller is stood in for: a run readied is only recorded.
+  GameSeams StandIn() {
+    auto control = std::make_unique<RunControl>();
+    control->gameReady = [this](int songId) {
       started_.push_back(songId);
       tablesWhenStarted_ = ConfigData::Instance().AllTablesLoaded();
     };
-    ASSERT_TRUE(game_.Boot());
+    GameSeams seams;
+    seams.Provide(std::move(control));
+    return seams;
   }
-  void TearDown() override { RunControl::Get().gameReady = savedGameReady_; }
 
   bool Shown() {
     engine::Node* node = game_.Find(kRoot);
@@ -48,10 +51,9 @@ protected:
            node->ActiveInHierarchy();
   }
 
-  GameHarness game_;
-  std::function<void(int)> savedGameReady_;
   std::vector<int> started_;
   bool tablesWhenStarted_ = false;
+  GameHarness game_{{}, "Scenes/Main", nullptr, testing_support::WithGame(StandIn())};
 };
 
 TEST_F(LoadingScreenTest, ANewPlayerSeesTheSplashThenTheBannerAndGoesStraightIntoTheFirstSong) {

@@ -30,12 +30,7 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(testing_support::BootToScreens(game_));
     game_.RunFor(0.3);  // the loading screen's layout goes 0.2 s after it is taken down
-    engine::InstallUrlOpener([this](const std::string& address) {
-      opened_.push_back(address);
-      return true;
-    });
   }
-  void TearDown() override { engine::InstallUrlOpener(nullptr); }
 
   RatePanel* Open() {
     return testing_support::OpenPanelView<RatePanel>(PanelType::RatePanel);
@@ -66,8 +61,9 @@ protected:
     for (int k = 0; k < runs; ++k) UserDataManager::Instance().UpdatePlayGameCount();
   }
 
-  GameHarness game_;
   std::vector<std::string> opened_;
+  // Addresses the screens open are recorded, not handed to the system.
+  GameHarness game_{{}, "Scenes/Main", nullptr, testing_support::RecordingSeams(opened_)};
 };
 
 TEST_F(RateScreenTest, StarsLightUpToTheOneTappedAndSubmitWithOneStarRatesLikeFive) {

@@ -26,14 +26,20 @@ protected:
     ASSERT_TRUE(game_.Boot());
     ASSERT_TRUE(game_.RunUntil([] { return ConfigData::Instance().AllTablesLoaded(); }, 5.0));
     UIPanelManager::Instance().DestroyPanel(PanelType::LoadingPanel);
-    RunControl& run = RunControl::Get();
-    run.playingID = [this] { return played_; };
-    run.playingName = [] { return std::string("Neon Drift"); };
-    run.score = [] { return 120; };
-    run.starCount = [] { return 1; };
-    run.gameReady = [this](int id) { readied_.push_back(id); };
   }
-  void TearDown() override { RunControl::Get() = RunControl(); }
+
+  // The game controller is stood in for: its run's figures are the test's.
+  GameSeams StandIn() {
+    auto control = std::make_unique<RunControl>();
+    control->playingID = [this] { return played_; };
+    control->playingName = [] { return std::string("Neon Drift"); };
+    control->score = [] { return 120; };
+    control->starCount = [] { return 1; };
+    control->gameReady = [this](int id) { readied_.push_back(id); };
+    GameSeams seams;
+    seams.Provide(std::move(control));
+    return seams;
+  }
 
   CelebratePanel* Finish(int songId) {
     played_ = songId;
@@ -47,7 +53,7 @@ protected:
   /// The countdown line, or "" while it is hidden.
   std::string Tip() const { return tip_ != nullptr && tip_->GetNode()->ActiveSelf() ? tip_->text : ""; }
 
-  GameHarness game_;
+  GameHarness game_{{}, "Scenes/Main", nullptr, testing_support::WithGame(StandIn())};
   std::vector<int> readied_;
   int played_ = 1001;
   engine::Text* tip_ = nullptr;

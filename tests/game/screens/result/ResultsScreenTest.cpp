@@ -30,15 +30,21 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(testing_support::BootToScreens(game_));
     network_ = ScriptedAdNetwork::Current();
-    RunControl& run = RunControl::Get();
-    run.playingID = [this] { return songId_; };
-    run.playingName = [] { return std::string("Neon Drift"); };
-    run.score = [this] { return score_; };
-    run.starCount = [this] { return stars_; };
-    run.gameReady = [this](int id) { readied_.push_back(id); };
-    run.runSerial = [this] { return runSerial_; };
   }
-  void TearDown() override { RunControl::Get() = RunControl(); }
+
+  // The game controller is stood in for: its run's figures are the test's.
+  GameSeams StandIn() {
+    auto control = std::make_unique<RunControl>();
+    control->playingID = [this] { return songId_; };
+    control->playingName = [] { return std::string("Neon Drift"); };
+    control->score = [this] { return score_; };
+    control->starCount = [this] { return stars_; };
+    control->gameReady = [this](int id) { readied_.push_back(id); };
+    control->runSerial = [this] { return runSerial_; };
+    GameSeams seams;
+    seams.Provide(std::move(control));
+    return seams;
+  }
 
   /// A run's end: the controller counts the played game, then opens the screen.
   CelebratePanel* FinishRun(int stars, int score) {
@@ -55,7 +61,7 @@ protected:
     return false;
   }
 
-  GameHarness game_;
+  GameHarness game_{{}, "Scenes/Main", nullptr, testing_support::WithGame(StandIn())};
   ScriptedAdNetwork* network_ = nullptr;
   int songId_ = 1001, score_ = 0, stars_ = 0;
   long long runSerial_ = 0;

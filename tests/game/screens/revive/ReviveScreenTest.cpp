@@ -35,7 +35,6 @@ class ReviveScreenTest : public ::testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(game_.Boot());
-    RunControl::Get().onHandleGameState = [this](GameState state) { states_.push_back(state); };
     // The first loads of the ad manager.
     ASSERT_TRUE(game_.RunUntil(RewardedReady, 5.0));
     network_ = ScriptedAdNetwork::Current();
@@ -43,7 +42,15 @@ protected:
     UIPanelManager::Instance().DestroyPanel(PanelType::LoadingPanel);
     ASSERT_NE(network_, nullptr);
   }
-  void TearDown() override { RunControl::Get() = RunControl(); }
+
+  // The game controller is stood in for: the states the screen sends are only recorded.
+  GameSeams StandIn() {
+    auto control = std::make_unique<RunControl>();
+    control->onHandleGameState = [this](GameState state) { states_.push_back(state); };
+    GameSeams seams;
+    seams.Provide(std::move(control));
+    return seams;
+  }
 
   DiePanel* Open(int newPlayer) {
     UserDataManager::Instance().UpdateNewPlayer(newPlayer);
@@ -55,9 +62,9 @@ protected:
   }
   void Tap(const std::string& path) { testing_support::Tap(game_, std::string(kRoot) + path, 3); }
 
-  GameHarness game_;
   ScriptedAdNetwork* network_ = nullptr;
   std::vector<GameState> states_;
+  GameHarness game_{{}, "Scenes/Main", nullptr, testing_support::WithGame(StandIn())};
 };
 
 TEST_F(ReviveScreenTest, EachProfileSeesOneWayToContinueAndTheCloseButtonOnlyOnceTheCountReadsOne) {

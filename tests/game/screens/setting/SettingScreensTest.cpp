@@ -53,12 +53,7 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(testing_support::BootToScreens(game_));
     game_.RunFor(0.3);  // the loading screen's layout goes 0.2 s after it is taken down
-    engine::InstallUrlOpener([this](const std::string& address) {
-      opened_.push_back(address);
-      return true;
-    });
   }
-  void TearDown() override { engine::InstallUrlOpener(nullptr); }
 
   template <class T>
   T* Open(PanelType type) {
@@ -83,8 +78,11 @@ protected:
     return ReadFile(game_.DataDir() / "json" / "user.rudarir");
   }
 
-  GameHarness game_;
   std::vector<std::string> opened_;
+  std::shared_ptr<engine::RecordingVibrator> vibrator_ = std::make_shared<engine::RecordingVibrator>();
+  // Addresses the screens open are recorded, not handed to the system, and
+  // so are the phone's buzzes.
+  GameHarness game_{{}, "Scenes/Main", nullptr, testing_support::RecordingSeams(opened_, vibrator_)};
 };
 
 TEST_F(SettingScreensTest, TheMenuGrowsInWithTheVersionAndItsButtonsOpenTheirScreensAndAddresses) {
@@ -243,9 +241,7 @@ TEST_F(SettingScreensTest, MusicOffMutesTheMusicWhileItsSongClockRunsOn) {
 }
 
 TEST_F(SettingScreensTest, VibrationOffKeepsEveryBuzzFromThePhone) {
-  auto recording = std::make_unique<engine::RecordingVibrator>();
-  engine::RecordingVibrator* vibrator = recording.get();
-  engine::InstallVibratorService(std::move(recording));
+  engine::RecordingVibrator* vibrator = vibrator_.get();
   VibrateTools::Instance().StartVibrate(30);
   ASSERT_EQ(vibrator->vibrations, std::vector<std::int64_t>{30});
 
@@ -257,7 +253,6 @@ TEST_F(SettingScreensTest, VibrationOffKeepsEveryBuzzFromThePhone) {
   Tap(game_, std::string(kGame) + "/Card/Row3/VibrateBtn");
   VibrateTools::Instance().StartVibrate(20);
   EXPECT_EQ(vibrator->vibrations, (std::vector<std::int64_t>{30, 20}));
-  engine::InstallVibratorService(nullptr);
 }
 
 class SettingScreensSensitivitySliderTest : public SettingScreensTest {

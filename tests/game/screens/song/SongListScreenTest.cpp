@@ -70,16 +70,21 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(testing_support::BootToScreens(game_));
     network_ = ScriptedAdNetwork::Current();
-    RunControl::Get().gameReady = [this](int id) {
+    SongItem::AuditionSongID = -1;
+  }
+  void TearDown() override { AudioManager::Instance().SetSongLoader({}); }
+
+  // The game controller is stood in for: a run readied is only recorded.
+  GameSeams StandIn() {
+    auto control = std::make_unique<RunControl>();
+    control->gameReady = [this](int id) {
       readied_.push_back(id);
       // The song is the profile's before its run starts.
       ownedWhenReadied_.push_back(UserDataManager::Instance().IsExistSong(id));
     };
-    SongItem::AuditionSongID = -1;
-  }
-  void TearDown() override {
-    RunControl::Get() = RunControl();
-    AudioManager::Instance().SetSongLoader({});
+    GameSeams seams;
+    seams.Provide(std::move(control));
+    return seams;
   }
 
   SongPanel* Open() {
@@ -110,10 +115,10 @@ protected:
     return UserDataManager::Instance().userDataView();
   }
 
-  GameHarness game_;
   ScriptedAdNetwork* network_ = nullptr;
   std::vector<int> readied_;
   std::vector<bool> ownedWhenReadied_;
+  GameHarness game_{{}, "Scenes/Main", nullptr, testing_support::WithGame(StandIn())};
 };
 
 TEST_F(SongListScreenTest, EachRowShowsItsLockOrItsBestResult) {
