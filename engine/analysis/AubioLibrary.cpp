@@ -5,7 +5,9 @@
 
 #include "engine/analysis/AubioLibrary.h"
 
+#ifdef PULSETRACK_AUBIO_SONAME
 #include <dlfcn.h>
+#endif
 
 #include <mutex>
 #include <stdexcept>
@@ -21,12 +23,23 @@ struct Loaded {
   std::string error;  // empty once everything was found
 };
 
+#ifdef PULSETRACK_AUBIO_SONAME
 template <typename F>
 void Find(void* handle, const char* name, F& into, std::string& error) {
   into = reinterpret_cast<F>(::dlsym(handle, name));
   if (into == nullptr && error.empty()) error = std::string(name) + " is missing from " + PULSETRACK_AUBIO_SONAME;
 }
+#endif
 
+#define PULSETRACK_AUBIO_FUNCTIONS(X)                                                                    \
+  X(new_fvec) X(del_fvec) X(new_cvec) X(del_cvec) X(cvec_copy) X(new_aubio_pvoc) X(del_aubio_pvoc)        \
+  X(aubio_pvoc_do) X(new_aubio_specdesc) X(del_aubio_specdesc) X(aubio_specdesc_do) X(new_aubio_peakpicker) \
+  X(del_aubio_peakpicker) X(aubio_peakpicker_set_threshold) X(aubio_peakpicker_do)                         \
+  X(new_aubio_spectral_whitening) X(del_aubio_spectral_whitening) X(aubio_spectral_whitening_set_relax_time) \
+  X(aubio_spectral_whitening_set_floor) X(aubio_spectral_whitening_do) X(aubio_silence_detection)          \
+  X(new_aubio_tempo) X(del_aubio_tempo) X(aubio_tempo_do) X(aubio_tempo_get_last_s)
+
+#ifdef PULSETRACK_AUBIO_SONAME
 Loaded Open() {
   Loaded loaded;
   // RTLD_LOCAL keeps its symbols (and those of the libraries it brings) out of
@@ -38,37 +51,21 @@ Loaded Open() {
     loaded.error = why != nullptr ? why : PULSETRACK_AUBIO_SONAME;
     return loaded;
   }
-  AubioLibrary& f = loaded.functions;
-  std::string& e = loaded.error;
-#define PULSETRACK_FIND(name) Find(handle, #name, f.name, e)
-  PULSETRACK_FIND(new_fvec);
-  PULSETRACK_FIND(del_fvec);
-  PULSETRACK_FIND(new_cvec);
-  PULSETRACK_FIND(del_cvec);
-  PULSETRACK_FIND(cvec_copy);
-  PULSETRACK_FIND(new_aubio_pvoc);
-  PULSETRACK_FIND(del_aubio_pvoc);
-  PULSETRACK_FIND(aubio_pvoc_do);
-  PULSETRACK_FIND(new_aubio_specdesc);
-  PULSETRACK_FIND(del_aubio_specdesc);
-  PULSETRACK_FIND(aubio_specdesc_do);
-  PULSETRACK_FIND(new_aubio_peakpicker);
-  PULSETRACK_FIND(del_aubio_peakpicker);
-  PULSETRACK_FIND(aubio_peakpicker_set_threshold);
-  PULSETRACK_FIND(aubio_peakpicker_do);
-  PULSETRACK_FIND(new_aubio_spectral_whitening);
-  PULSETRACK_FIND(del_aubio_spectral_whitening);
-  PULSETRACK_FIND(aubio_spectral_whitening_set_relax_time);
-  PULSETRACK_FIND(aubio_spectral_whitening_set_floor);
-  PULSETRACK_FIND(aubio_spectral_whitening_do);
-  PULSETRACK_FIND(aubio_silence_detection);
-  PULSETRACK_FIND(new_aubio_tempo);
-  PULSETRACK_FIND(del_aubio_tempo);
-  PULSETRACK_FIND(aubio_tempo_do);
-  PULSETRACK_FIND(aubio_tempo_get_last_s);
+#define PULSETRACK_FIND(name) Find(handle, #name, loaded.functions.name, loaded.error);
+  PULSETRACK_AUBIO_FUNCTIONS(PULSETRACK_FIND)
 #undef PULSETRACK_FIND
   return loaded;
 }
+#else
+// Linked into the program (a static build for a phone): the library's own functions.
+Loaded Open() {
+  Loaded loaded;
+#define PULSETRACK_TAKE(name) loaded.functions.name = &::name;
+  PULSETRACK_AUBIO_FUNCTIONS(PULSETRACK_TAKE)
+#undef PULSETRACK_TAKE
+  return loaded;
+}
+#endif
 
 }  // namespace
 
