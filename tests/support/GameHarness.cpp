@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "data/profile/ProfileWriter.h"
 #include "engine/core/Clock.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/scene/World.h"
@@ -17,6 +18,9 @@ TempDir::TempDir() {
 }
 
 TempDir::~TempDir() {
+  // Saves still queued land first: a folder removed under the profile writer
+  // would make it log a failed write into whatever case runs next.
+  ProfileWriter::Get().Flush();
   std::error_code ec;
   std::filesystem::remove_all(path_, ec);
 }
@@ -56,6 +60,7 @@ GameHarness::GameHarness(std::map<std::string, std::string> settings, std::strin
 
 GameHarness::~GameHarness() {
   app_.reset();
+  ProfileWriter::Get().Flush();
   std::error_code ec;
   std::filesystem::remove_all(dataDir_, ec);
 }
