@@ -3,8 +3,10 @@
 // and mouse positions are CSS pixels on the canvas, turned into drawable
 // pixels from the bottom-left. Touch events are taken (not passed on), so
 // the browser neither scrolls nor sends the mouse events it would make of them.
+// The browser's back button is the back key.
 #include "engine/input/Input.h"
 
+#include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
 #include <cctype>
@@ -64,12 +66,30 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* event, void* input) {
   return EM_TRUE;
 }
 
+// The browser's or the phone's back button: the page keeps one history
+// entry of its own ahead, so that going back stays on the page and comes
+// here as the back key, and puts it back each time.
+EM_JS(void, ListenForBackButton, (), {
+  if (Module.listensForBackButton) return;
+  Module.listensForBackButton = true;
+  history.pushState({pulsetrack: true}, "");
+  window.addEventListener("popstate", function () {
+    history.pushState({pulsetrack: true}, "");
+    _PulsetrackBackButton();
+  });
+});
+
 EM_BOOL OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* event, void* input) {
   static_cast<Input*>(input)->SetHidden(event->hidden != 0);
   return EM_FALSE;
 }
 
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void PulsetrackBackButton() {
+  Input::Get().Queue({InputEvent::Kind::KeyDown, {}, kKeyBack});
+  Input::Get().Queue({InputEvent::Kind::KeyUp, {}, kKeyBack});
+}
 
 bool Input::PollPlatformEvents() {
   // The page's events arrive between frames; the listeners are set once, on
@@ -87,6 +107,7 @@ bool Input::PollPlatformEvents() {
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
   emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
+  ListenForBackButton();
   return true;
 }
 
