@@ -19,3 +19,9 @@ set(THREADS_PREFER_PTHREAD_FLAG ON)
 add_compile_options(-pthread)
 add_link_options(-pthread)
 add_library(Threads::Threads INTERFACE IMPORTED)
+# The engine and the game report bad input by throwing (a corrupt chart, a
+# clip that does not decode): Emscripten's default of aborting at a throw
+# would end the page instead. The library build that catches them with
+# threads is the one Emscripten ships ready.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
