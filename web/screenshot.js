@@ -1,11 +1,12 @@
 // Opens the page in Debian's Chromium as a phone's screen (412 x 915 CSS
 // pixels at a pixel ratio of 2.625, touch) and writes what it shows after
-// `seconds` of real time; the page's console is printed as it arrives.
-//   node web/screenshot.js ADDRESS OUT.png [seconds]
+// `seconds` of real time; the page's console is printed as it arrives. With
+// `tap` ("x,y" in CSS pixels) a finger taps there 2 s before the capture.
+//   node web/screenshot.js ADDRESS OUT.png [seconds] [tap]
 const puppeteer = require('puppeteer-core');
 
 (async () => {
-  const [address, out, seconds = '8'] = process.argv.slice(2);
+  const [address, out, seconds = '8', tap = ''] = process.argv.slice(2);
   if (!address || !out) {
     console.error('usage: node web/screenshot.js ADDRESS OUT.png [seconds]');
     process.exit(2);
@@ -27,7 +28,15 @@ const puppeteer = require('puppeteer-core');
     page.on('pageerror', (error) => console.log('page error: ' + error.message));
     await page.goto(address);
     // Real time: the page's worker threads and its frames do not follow a virtual clock.
-    await new Promise((resolve) => setTimeout(resolve, Number(seconds) * 1000));
+    const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    if (tap) {
+      const [x, y] = tap.split(',').map(Number);
+      await wait(Math.max(0, Number(seconds) * 1000 - 2000));
+      await page.touchscreen.tap(x, y);
+      await wait(2000);
+    } else {
+      await wait(Number(seconds) * 1000);
+    }
     await page.screenshot({path: out});
   } finally {
     await browser.close();
