@@ -98,6 +98,7 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
     ::fsync(dirFd);
     ::close(dirFd);
   }
+  KeepWrites();
   return true;
 }
 

@@ -30,4 +30,6 @@ std::filesystem::path UserDataDir() {
   return std::filesystem::path(home != nullptr ? home : ".") / ".local/share/pulsetrack";
 }
 
+void KeepWrites() {}
+
 }  // namespace engine

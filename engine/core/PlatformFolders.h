@@ -10,5 +10,9 @@ namespace engine {
 std::filesystem::path ExecutableDir();
 /// The writable folder for the player's data when no override is given.
 std::filesystem::path UserDataDir();
+/// After a durable write: makes what was written outlive the process where
+/// the platform's files do not by themselves (the browser's, kept in
+/// IndexedDB); nothing on the desktop, where the write itself was durable.
+void KeepWrites();
 
 }  // namespace engine
