@@ -10,6 +10,7 @@ PULSETRACK_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   sox libsox-fmt-mp3 lame mpg123 fluidsynth fluid-soundfont-gm aubio-tools ffmpeg curl librsvg2-bin fonts-dejavu-core
   nginx openssl xvfb xauth libgl1-mesa-dri
+  emscripten node-acorn chromium
 )
 
 pulsetrack_install_deps() {

@@ -34,7 +34,7 @@ const char* AdPreview::UnitSetting(AdFormat format) {
   return "ads.bannerId";
 }
 
-AdPreview::AdPreview(AdFormat format) : format_(format) {
+AdPreview::AdPreview(AdFormat format) {
   const std::string unit = Settings::Get().String(UnitSetting(format));
   const std::string kind = AdFormatName(format);
   auto failed = [this, kind](const std::string& text) {

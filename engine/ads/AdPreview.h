@@ -41,7 +41,6 @@ public:
   bool ReadyForCapture() const;
 
 private:
-  AdFormat format_;
   std::unique_ptr<BannerView> banner_;
   std::shared_ptr<FullScreenAd> ad_;
   bool loaded_ = false;

@@ -37,7 +37,9 @@ public:
   bool Boot();
   /// One frame that lasted `realSeconds` of real time.
   void RunFrame(double realSeconds);
-  /// Runs frames until Quit() or `--seconds` of game time; returns the exit status.
+  /// Runs frames until Quit() or `--seconds` of game time; returns the exit
+  /// status. In a browser the page runs the frames, one per display frame,
+  /// and Run returns only to the page (never to its caller).
   int Run();
   /// One frame of Run() and the wait after it: in a window, until the next
   /// frame is due, or, while the app is in the background or nothing on
@@ -122,6 +124,9 @@ private:
   bool ShouldDraw(const FrameChange& change, bool capturing);
   bool Idle() const;
   using SteadyTime = std::chrono::steady_clock::time_point;
+  static double SecondsBetween(SteadyTime from, SteadyTime to);
+  // The browser calls this once per display frame (AppLoopWeb.cpp).
+  static void StepInPage(void* app);
   /// In the background (minimised, hidden, unfocused, or a phone's home screen): nothing is drawn.
   bool background_ = false;
   bool drewLastFrame_ = false;

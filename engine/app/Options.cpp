@@ -10,6 +10,7 @@
 
 #include "engine/ads/AdPreview.h"
 #include "engine/core/SettingsSchema.h"
+#include "engine/core/FloatChars.h"
 
 namespace engine {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 template <class T>
 T ParseNumber(const std::string& flag, const std::string& text) {
   T value{};
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  auto [end, ec] = FromChars(text.data(), text.data() + text.size(), value);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
     throw std::invalid_argument(flag + " needs a number, got \"" + text + "\"");
   }

@@ -1,7 +1,5 @@
 #include "engine/core/AppFolders.h"
 
-#include <SDL.h>
-
 #include <cstdlib>
 #include <string_view>
 #include <cerrno>
@@ -9,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/core/PlatformFolders.h"
 #include "engine/core/ServiceSlot.h"
 
 namespace engine {
@@ -18,29 +17,6 @@ AppFolders& Current() {
   if (auto* owner = ServiceSlot<AppFolders>::Attached()) return owner->Instance();
   static AppFolders folders;
   return folders;
-}
-
-std::filesystem::path ExecutableDir() {
-  if (char* base = SDL_GetBasePath()) {
-    std::filesystem::path dir(base);
-    SDL_free(base);
-    return dir;
-  }
-  std::error_code ec;
-  return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
-}
-
-std::filesystem::path UserDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
-    return std::filesystem::path(xdg) / "pulsetrack";
-  }
-  if (char* pref = SDL_GetPrefPath("Pulsetrack", "pulsetrack")) {
-    std::filesystem::path dir(pref);
-    SDL_free(pref);
-    return dir;
-  }
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home != nullptr ? home : ".") / ".local/share/pulsetrack";
 }
 
 }  // namespace
@@ -122,6 +98,7 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
     ::fsync(dirFd);
     ::close(dirFd);
   }
+  KeepWrites();
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SettingsSchema.h"
 #include "engine/core/ServiceSlot.h"
+#include "engine/core/FloatChars.h"
 
 namespace engine {
 namespace {
@@ -22,7 +23,7 @@ constexpr std::size_t kShownValueLength = 80;
 
 std::optional<double> ParseNumber(const std::string& text) {
   double parsed = 0.0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+  auto [end, ec] = FromChars(text.data(), text.data() + text.size(), parsed);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
   return parsed;
 }

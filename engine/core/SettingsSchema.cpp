@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 #include <vector>
+#include "engine/core/FloatChars.h"
 
 namespace engine {
 namespace {
@@ -52,7 +53,7 @@ constexpr SettingRule kSettings[] = {
 
 std::string Number(double value) {
   char text[32];
-  auto [end, ec] = std::to_chars(text, text + sizeof text, value);
+  auto [end, ec] = ToChars(text, text + sizeof text, value);
   return std::string(text, ec == std::errc() ? end : text);
 }
 
@@ -147,7 +148,7 @@ std::optional<nlohmann::json> ParseSettingText(const SettingRule& rule, const st
       break;
     case SettingType::Number: {
       double number = 0.0;
-      auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+      auto [end, ec] = FromChars(text.data(), text.data() + text.size(), number);
       if (text.empty() || ec != std::errc() || end != text.data() + text.size()) {
         problem = Expected(rule);
         return std::nullopt;

@@ -24,6 +24,9 @@ constexpr KeyCode kKeyBackspace = 8;
 /// A phone's back key (SDL's AC Back key code).
 constexpr KeyCode kKeyBack = 0x4000010E;
 
+/// Platform fingers get touch ids from here up, clear of the mouse's (0).
+constexpr int kFingerIdBase = 1;
+
 enum class TouchPhase { Began, Moved, Stationary, Ended };
 
 struct Touch {
@@ -64,6 +67,9 @@ public:
   }
   /// Applies one SDL event now. `windowHeight` turns SDL's top-down y into bottom-up.
   void HandleSdlEvent(const SDL_Event& event, int windowWidth, int windowHeight);
+  /// The page or window went to the background (hidden) or came back: the
+  /// pause change the next TakePauseChange reports (platform backends).
+  void SetHidden(bool hidden);
   /// Queues an event for the next BeginFrame.
   void Queue(const InputEvent& event) { queued_.push_back(event); }
   /// Forgets all state and queued events.
@@ -118,6 +124,8 @@ private:
   std::optional<bool> pauseChange_;
   bool minimised_ = false, unfocused_ = false;
   bool covered_ = false;
+  // The page's listeners are set (browser).
+  bool listening_ = false;
 };
 
 }  // namespace engine

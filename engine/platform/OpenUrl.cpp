@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include <SDL.h>
-
 #include "engine/core/Log.h"
 #include "engine/platform/PlatformServices.h"
+#include "engine/platform/SystemOpenUrl.h"
 
 namespace engine {
 namespace {
@@ -32,8 +31,8 @@ bool OpenUrl(const std::string& address) {
     return false;
   }
   if (const auto& opener = PlatformServices::Get().urlOpener) return opener(address);
-  if (SDL_OpenURL(address.c_str()) != 0) {
-    Log::Error(kOpenUrlFailed + address + " (" + SDL_GetError() + ")");
+  if (std::string reason; !SystemOpenUrl(address, reason)) {
+    Log::Error(kOpenUrlFailed + address + " (" + reason + ")");
     return false;
   }
   return true;

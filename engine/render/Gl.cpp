@@ -1,7 +1,5 @@
 #include "engine/render/Gl.h"
 
-#include <SDL.h>
-
 namespace engine::gl {
 
 #define PULSETRACK_GL_DEFINE(type, name) type name = nullptr;
@@ -9,8 +7,8 @@ PULSETRACK_GL_FUNCTIONS(PULSETRACK_GL_DEFINE)
 #undef PULSETRACK_GL_DEFINE
 
 const char* LoadFunctions() {
-#define PULSETRACK_GL_LOAD(type, name)                                      \
-  name = reinterpret_cast<type>(SDL_GL_GetProcAddress("gl" #name));         \
+#define PULSETRACK_GL_LOAD(type, name)                           \
+  name = reinterpret_cast<type>(ProcAddress("gl" #name));       \
   if (name == nullptr) return "gl" #name;
   PULSETRACK_GL_FUNCTIONS(PULSETRACK_GL_LOAD)
 #undef PULSETRACK_GL_LOAD

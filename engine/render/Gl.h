@@ -1,7 +1,8 @@
 #pragma once
 // The OpenGL entry points the renderer uses, loaded at run time from the
-// context SDL created. The subset is common to desktop OpenGL 3.3 core and
-// OpenGL ES 3.0, so one set of calls (and one set of shader sources) serves both.
+// platform's context (SDL's, or the page's WebGL 2). The subset is common to
+// desktop OpenGL 3.3 core and OpenGL ES 3.0 (WebGL 2), so one set of calls
+// (and one set of shader sources) serves all of them.
 #define GL_GLES_PROTOTYPES 0
 #include <GLES3/gl3.h>
 
@@ -78,6 +79,10 @@ namespace engine::gl {
 #define PULSETRACK_GL_DECLARE(type, name) extern type name;
 PULSETRACK_GL_FUNCTIONS(PULSETRACK_GL_DECLARE)
 #undef PULSETRACK_GL_DECLARE
+
+/// The current context's entry point `name` ("glClear"), or nullptr: the
+/// platform's (GlSdl.cpp, GlWeb.cpp).
+void* ProcAddress(const char* name);
 
 /// Loads every entry point from the current context. Returns the name of the
 /// first one missing, or nullptr when all were found.

@@ -1,7 +1,5 @@
 #include "engine/render/Graphics.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -18,32 +16,9 @@
 
 namespace engine {
 namespace {
-constexpr const char* kVideoFailed = "the video system could not start: ";
-constexpr const char* kNoContext = "no OpenGL 3.3 core or OpenGL ES 3.0 context: ";
 constexpr const char* kMissingFunction = "the OpenGL context lacks ";
 constexpr const char* kRendererLine = "renderer: ";
 }  // namespace
-
-int Graphics::WatchWindow(void* /*graphics*/, SDL_Event* event) {
-  if (event->type != SDL_WINDOWEVENT) return 0;
-  // Whether anybody looks at the window is the input's to tell (the app's
-  // pause); here only that its picture must be drawn again.
-  switch (event->window.event) {
-    // A window shown again, uncovered, resized or back in front shows
-    // whatever the system kept of it: the next frame is drawn whether or not anything moved.
-    case SDL_WINDOWEVENT_SHOWN:
-    case SDL_WINDOWEVENT_RESTORED:
-    case SDL_WINDOWEVENT_MAXIMIZED:
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-      PictureChanges::Mark();
-      break;
-    default:
-      break;
-  }
-  return 0;
-}
 
 DriverAllocations::DriverAllocations() {
 #if defined(__SANITIZE_ADDRESS__)
@@ -63,33 +38,18 @@ Graphics& Graphics::Get() {
   return graphics;
 }
 
-namespace {
-
 // Generations count across every Graphics of the process, so that a GPU
 // object made for one set of services never takes another's context for its own.
-unsigned NextGeneration() {
+unsigned Graphics::NextGeneration() {
   static unsigned generations = 0;
   return ++generations;
 }
-
-}  // namespace
 
 Graphics::Graphics() = default;
 
 Graphics::~Graphics() {
   // A set of services torn down with its renderer open lets go of the window.
   if (IsOpen()) Close();
-}
-
-bool Graphics::CreateContext(bool es) {
-  SDL_GL_ResetAttributes();
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  context_ = SDL_GL_CreateContext(window_);
-  es_ = es;
-  return context_ != nullptr;
 }
 
 glm::ivec2 FitPortraitWindow(glm::ivec2 display) {
@@ -101,64 +61,25 @@ glm::ivec2 FitPortraitWindow(glm::ivec2 display) {
   return {std::max(1, height * kDesignWidth / kDesignHeight), height};
 }
 
-bool Graphics::Open(const GraphicsOptions& options) {
-  if (IsOpen()) Close();
-  driverAllocations_.emplace();
-  SDL_SetHint(SDL_HINT_VIDEODRIVER, options.offscreen ? "offscreen" : "");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    Log::Error(std::string(kVideoFailed) + SDL_GetError());
-    driverAllocations_.reset();
-    return false;
-  }
-  Uint32 flags = SDL_WINDOW_OPENGL | (options.resizable ? static_cast<Uint32>(SDL_WINDOW_RESIZABLE) : 0u);
-  if (options.offscreen) flags |= SDL_WINDOW_HIDDEN;
-  glm::ivec2 size{options.width, options.height};
-  if (size.x <= 0 || size.y <= 0) {
-    SDL_Rect usable{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    size = FitPortraitWindow({usable.w, usable.h});
-  }
-  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.x, size.y, flags);
-  if (window_ == nullptr) {
-    Log::Error(std::string(kVideoFailed) + SDL_GetError());
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    driverAllocations_.reset();
-    return false;
-  }
-  bool preferEs = Settings::Get().Bool("renderer.gles", false);
-  if (!CreateContext(preferEs) && !CreateContext(!preferEs)) {
-    Log::Error(std::string(kNoContext) + SDL_GetError());
-    Close();
-    return false;
-  }
+glm::vec4 FitCanvas(glm::vec2 viewport) {
+  constexpr float kShape = 720.0f / 1560.0f;
+  if (!(viewport.x > 0.0f) || !(viewport.y > 0.0f)) return {0.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec2 size = viewport.x <= viewport.y * kShape ? glm::vec2(viewport.x, viewport.x / kShape)
+                                                     : glm::vec2(viewport.y * kShape, viewport.y);
+  return {(viewport.x - size.x) * 0.5f, (viewport.y - size.y) * 0.5f, size.x, size.y};
+}
+
+bool Graphics::FinishOpen(bool offscreen) {
   if (const char* missing = gl::LoadFunctions()) {
     Log::Error(std::string(kMissingFunction) + missing);
     Close();
     return false;
   }
-  // Vsync where the platform offers it; a refusal is harmless.
-  SDL_GL_SetSwapInterval(options.offscreen ? 0 : 1);
-  offscreen_ = options.offscreen;
-  SDL_AddEventWatch(WatchWindow, this);
+  offscreen_ = offscreen;
   generation_ = NextGeneration();
   Resize();
   Log::Info(kRendererLine + RendererName());
   return true;
-}
-
-void Graphics::Close() {
-  frame_.reset();
-  windowTarget_.reset();
-  SDL_DelEventWatch(WatchWindow, this);
-  if (context_ != nullptr) SDL_GL_DeleteContext(context_);
-  context_ = nullptr;
-  if (window_ != nullptr) {
-    SDL_DestroyWindow(window_);
-    window_ = nullptr;
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  }
-  generation_ = NextGeneration();
-  driverAllocations_.reset();
 }
 
 std::string Graphics::RendererName() const {
@@ -170,14 +91,6 @@ std::string Graphics::RendererName() const {
   std::string version = text(GL_VERSION);
   if (version.rfind("OpenGL", 0) != 0) version = "OpenGL " + version;
   return version + " / " + text(GL_RENDERER);
-}
-
-glm::ivec2 Graphics::DrawableSize() const {
-  if (!IsOpen()) return {Screen::Width(), Screen::Height()};
-  int w = 0, h = 0;
-  SDL_GL_GetDrawableSize(window_, &w, &h);
-  if (w <= 0 || h <= 0) SDL_GetWindowSize(window_, &w, &h);
-  return {w, h};
 }
 
 void Graphics::Resize() {
@@ -221,11 +134,6 @@ void Graphics::ApplyRedrawArea() const {
   }
 }
 
-void Graphics::WaitForEvent(double seconds) {
-  if (!IsOpen()) return;
-  SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(seconds * 1000.0)));
-}
-
 void Graphics::Present() {
   if (!IsOpen()) return;
   if (drewToFrame_ && frame_) {
@@ -235,7 +143,7 @@ void Graphics::Present() {
     gl::BlitFramebuffer(0, 0, frame_->Width(), frame_->Height(), 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
   }
   gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-  SDL_GL_SwapWindow(window_);
+  SwapBuffers();
 }
 
 const char* Graphics::ShaderHeader() const {

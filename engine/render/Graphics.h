@@ -2,7 +2,8 @@
 // The window and its OpenGL context. Desktop OpenGL 3.3 core is tried first,
 // OpenGL ES 3.0 second (or only, with the setting "renderer.gles"). Offscreen
 // mode uses SDL's offscreen video driver (EGL, no display server) for tests
-// and captures. With no device open every drawing call does nothing, which is
+// and captures. In a browser the window is the page's canvas and the
+// context WebGL 2, which runs the OpenGL ES 3.0 shaders. With no device open every drawing call does nothing, which is
 // what `--headless` runs rely on.
 #include <memory>
 #include <optional>
@@ -34,6 +35,11 @@ struct GraphicsOptions {
 /// never larger than the design size itself. Screen pixels.
 glm::ivec2 FitPortraitWindow(glm::ivec2 display);
 
+/// The largest rectangle at the design shape 720 : 1560 inside a viewport of
+/// `viewport` CSS pixels, centred: the page's canvas fills a phone's screen
+/// and is letterboxed in landscape. x, y is its top-left corner, z, w its size.
+glm::vec4 FitCanvas(glm::vec2 viewport);
+
 /// While one exists, allocations on this thread are not counted as leaks: the
 /// GL driver keeps some (at set-up and while it compiles shaders and draws) for
 /// the whole process and is unloaded before the leak check runs, so they could
@@ -57,7 +63,7 @@ public:
   bool Open(const GraphicsOptions& options);
   /// Destroys the context and the window; GPU objects made so far are dropped.
   void Close();
-  bool IsOpen() const { return window_ != nullptr; }
+  bool IsOpen() const { return context_ != nullptr; }
   bool IsEs() const { return es_; }
   /// "OpenGL ES 3.2 Mesa ... / llvmpipe ..." or "none" when closed.
   std::string RendererName() const;
@@ -121,11 +127,20 @@ private:
   Graphics();
   ~Graphics();
   bool CreateContext(bool es);
+  // Hands the finished frame to the platform (a buffer swap; in a browser
+  // the page shows it when the frame's callback returns).
+  void SwapBuffers();
+  static unsigned NextGeneration();
+  // With the context current: loads the GL entry points and sizes the
+  // targets. False (logged, and the device closed) when an entry point is missing.
+  bool FinishOpen(bool offscreen);
   // Marks the picture changed when the window is shown, uncovered, resized or
   // back in front, as the platform's events are queued.
   static int WatchWindow(void* graphics, SDL_Event* event);
 
+  // The desktop's window (none in a browser, whose canvas the page owns).
   SDL_Window* window_ = nullptr;
+  // The GL context; in a browser, the WebGL context's handle.
   void* context_ = nullptr;
   bool es_ = false;
   unsigned generation_ = 0;

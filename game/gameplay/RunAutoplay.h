@@ -29,7 +29,7 @@ private:
   RunAutoplay() = default;
   void OnUpdaten();
   void Steer();
-  void Release();
+  void Release() override;
   void Tap(const char* nodeName, GameState fallback);
 
   bool enabled = false;

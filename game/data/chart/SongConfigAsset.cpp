@@ -5,13 +5,14 @@
 #include <cstdio>
 
 #include <nlohmann/json.hpp>
+#include "engine/core/FloatChars.h"
 
 namespace {
 
 // Shortest text that reads back as the same float.
 std::string ExactFloatText(float value) {
   char buffer[32];
-  auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  auto [end, error] = engine::ToChars(buffer, buffer + sizeof buffer, value);
   return error == std::errc() ? std::string(buffer, end) : std::string("0");
 }
 

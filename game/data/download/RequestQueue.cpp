@@ -112,7 +112,7 @@ void RequestQueue::OnUpdaten() {
     if (request.left) left.emplace_back(std::move(request.left), request.id);
     httpList.erase(httpList.begin() + static_cast<std::ptrdiff_t>(position));
   }
-  for (const auto& [callBack, id] : left) engine::GuardDispatch(kLoadHandler, [&] { callBack(id); });
+  for (const auto& entry : left) engine::GuardDispatch(kLoadHandler, [&entry] { entry.first(entry.second); });
 }
 
 void RequestQueue::DisposeDownRequest() {

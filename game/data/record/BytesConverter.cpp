@@ -1,11 +1,22 @@
 #include "data/record/BytesConverter.h"
 
-#include <bit>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "engine/core/Utf8.h"
 
 namespace {
+
+// The bits of one type read as another of the same size (std::bit_cast,
+// which the browser runtime's library lacks).
+template <class To, class From>
+To BitCast(From from) {
+  static_assert(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<From>);
+  To to;
+  std::memcpy(&to, &from, sizeof to);
+  return to;
+}
 
 constexpr const char* kValueCutShort = "the buffer ends inside a value at byte ";
 constexpr const char* kCountTooLarge = "a count must fit in 16 bits, got ";
@@ -67,8 +78,8 @@ uint64_t BytesConverter::PopBigEndian(std::size_t width) {
 int32_t BytesConverter::PopInt() { return static_cast<int32_t>(static_cast<uint32_t>(PopBigEndian(4))); }
 int16_t BytesConverter::PopShort() { return static_cast<int16_t>(static_cast<uint16_t>(PopBigEndian(2))); }
 int64_t BytesConverter::PopLong() { return static_cast<int64_t>(PopBigEndian(8)); }
-float BytesConverter::PopFloat() { return std::bit_cast<float>(static_cast<uint32_t>(PopBigEndian(4))); }
-double BytesConverter::PopDouble() { return std::bit_cast<double>(PopBigEndian(8)); }
+float BytesConverter::PopFloat() { return BitCast<float>(static_cast<uint32_t>(PopBigEndian(4))); }
+double BytesConverter::PopDouble() { return BitCast<double>(PopBigEndian(8)); }
 uint8_t BytesConverter::PopByte() { return static_cast<uint8_t>(PopBigEndian(1)); }
 bool BytesConverter::PopBoolean() { return PopBigEndian(1) != 0; }
 
@@ -113,8 +124,8 @@ std::optional<std::vector<bool>> BytesConverter::PopBooleanArr() {
 std::vector<uint8_t> BytesConverter::GetBytes(int32_t value) { return BigEndian(static_cast<uint32_t>(value), 4); }
 std::vector<uint8_t> BytesConverter::GetBytes(int16_t value) { return BigEndian(static_cast<uint16_t>(value), 2); }
 std::vector<uint8_t> BytesConverter::GeyBytes(int64_t value) { return BigEndian(static_cast<uint64_t>(value), 8); }
-std::vector<uint8_t> BytesConverter::GetBytes(float value) { return BigEndian(std::bit_cast<uint32_t>(value), 4); }
-std::vector<uint8_t> BytesConverter::GetBytes(double value) { return BigEndian(std::bit_cast<uint64_t>(value), 8); }
+std::vector<uint8_t> BytesConverter::GetBytes(float value) { return BigEndian(BitCast<uint32_t>(value), 4); }
+std::vector<uint8_t> BytesConverter::GetBytes(double value) { return BigEndian(BitCast<uint64_t>(value), 8); }
 std::vector<uint8_t> BytesConverter::GetBytes(bool value) { return {static_cast<uint8_t>(value ? 1 : 0)}; }
 
 std::vector<uint8_t> BytesConverter::GetBytes(std::string_view value) {

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/record/RecordFields.h"
+#include "engine/core/FloatChars.h"
 
 /// A JSON value that does not fit the record field it is read into.
 class RecordJsonError : public std::runtime_error {
@@ -43,7 +44,7 @@ nlohmann::ordered_json ValueToJson(const M& value) {
     // Through the shortest text that reads back as the same float, so 0.1f
     // prints as 0.1 rather than as its double widening.
     char text[32];
-    auto end = std::to_chars(text, text + sizeof text, value).ptr;
+    auto end = engine::ToChars(text, text + sizeof text, value).ptr;
     return nlohmann::ordered_json(std::strtod(std::string(text, end).c_str(), nullptr));
   } else {
     return nlohmann::ordered_json(value);

@@ -92,5 +92,33 @@ TEST(WindowSize, FillsTheDisplayAtThePortraitShapeUpToNineTenthsOfItsHeight) {
   }
 }
 
+// The page's canvas: all of a phone's screen in portrait, letterboxed and
+// centred in landscape, never stretched off the design shape.
+TEST(WindowCanvas, FitsTheViewportAtTheDesignShapeCentred) {
+  struct Case {
+    const char* name;
+    glm::vec2 viewport;
+    glm::vec4 box;  // left, top, width, height
+  };
+  const Case cases[] = {
+      {"a phone a little taller than the shape: bars above and below", {412, 915}, {0, 11.1667f, 412, 892.6667f}},
+      {"a wide phone: bars left and right", {412, 800}, {21.3846f, 0, 369.2308f, 800}},
+      {"a landscape desktop: letterboxed", {1920, 1080}, {710.7692f, 0, 498.4615f, 1080}},
+      {"the design shape exactly", {360, 780}, {0, 0, 360, 780}},
+      {"no viewport yet", {0, 0}, {0, 0, 0, 0}},
+      {"a viewport of no height", {412, 0}, {0, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    const glm::vec4 box = FitCanvas(c.viewport);
+    EXPECT_NEAR(box.x, c.box.x, 1e-3) << c.name;
+    EXPECT_NEAR(box.y, c.box.y, 1e-3) << c.name;
+    EXPECT_NEAR(box.z, c.box.z, 1e-3) << c.name;
+    EXPECT_NEAR(box.w, c.box.w, 1e-3) << c.name;
+    if (box.w > 0) {
+      EXPECT_NEAR(box.z / box.w, 720.0f / 1560.0f, 1e-5) << c.name;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace engine::testing

@@ -1,0 +1,18 @@
+#pragma once
+// Private to engine/core. Where the platform keeps the program and the
+// player's data; each platform backend defines these (AppFoldersSdl.cpp,
+// AppFoldersWeb.cpp).
+#include <filesystem>
+
+namespace engine {
+
+/// The folder the program's content lies in or beside.
+std::filesystem::path ExecutableDir();
+/// The writable folder for the player's data when no override is given.
+std::filesystem::path UserDataDir();
+/// After a durable write: makes what was written outlive the process where
+/// the platform's files do not by themselves (the browser's, kept in
+/// IndexedDB); nothing on the desktop, where the write itself was durable.
+void KeepWrites();
+
+}  // namespace engine
