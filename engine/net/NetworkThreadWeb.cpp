@@ -92,8 +92,12 @@ void NetworkThread::Fail(Transfer& t, std::string error) {
 
 void NetworkThread::Post(Transfer& t) {
   t.finished.store(true, std::memory_order_release);
-  std::lock_guard lock(mutex_);
-  finishedSinceWait_ = true;
+  {
+    std::lock_guard lock(mutex_);
+    finishedSinceWait_ = true;
+  }
+  // A caller in WaitForFinish goes on at once, as on the desktop.
+  finishedChanged_.notify_all();
 }
 
 }  // namespace engine
