@@ -24,6 +24,18 @@ AudioSystem::AudioSystem() : mixer_(std::make_shared<Mixer>()) {
 
 AudioSystem::~AudioSystem() { Shutdown(); }
 
+bool AudioSystem::StartDevice(const SdlAudioConfig& config) {
+  Shutdown();
+  std::string error;
+  if (auto device = OpenOutput(*mixer_, config, &error)) {
+    device_ = std::move(device);
+    return true;
+  }
+  Log::Error(kNoDevice + error);
+  StartVirtual();
+  return false;
+}
+
 VirtualAudioDevice& AudioSystem::StartVirtual(const VirtualAudioConfig& config) {
   Shutdown();
   auto device = std::make_unique<VirtualAudioDevice>(*mixer_, config);

@@ -61,6 +61,9 @@ private:
   // Owned by the app's services, which build and tear it down in their order.
   friend class Services;
   AudioSystem();
+  /// The platform's output device (AudioSystemSdl.cpp, AudioSystemWeb.cpp);
+  /// nullptr with the reason in `error` when there is none.
+  static std::unique_ptr<AudioDevice> OpenOutput(Mixer& mixer, const SdlAudioConfig& config, std::string* error);
 
   std::shared_ptr<Mixer> mixer_;
   std::unique_ptr<AudioDevice> device_;

@@ -1,20 +1,10 @@
 // The desktop's audio output: SDL's device.
 #include "engine/audio/AudioSystem.h"
 
-#include "engine/core/Log.h"
-
 namespace engine {
 
-bool AudioSystem::StartDevice(const SdlAudioConfig& config) {
-  Shutdown();
-  std::string error;
-  if (auto device = SdlAudioDevice::Open(*mixer_, config, &error)) {
-    device_ = std::move(device);
-    return true;
-  }
-  Log::Error(kNoDevice + error);
-  StartVirtual();
-  return false;
+std::unique_ptr<AudioDevice> AudioSystem::OpenOutput(Mixer& mixer, const SdlAudioConfig& config, std::string* error) {
+  return SdlAudioDevice::Open(mixer, config, error);
 }
 
 }  // namespace engine

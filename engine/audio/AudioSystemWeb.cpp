@@ -4,22 +4,13 @@
 #include "engine/audio/AudioSystem.h"
 
 #include "engine/audio/WebAudioDevice.h"
-#include "engine/core/Log.h"
 
 namespace engine {
 
-bool AudioSystem::StartDevice(const SdlAudioConfig& config) {
-  Shutdown();
-  std::string error;
+std::unique_ptr<AudioDevice> AudioSystem::OpenOutput(Mixer& mixer, const SdlAudioConfig& config, std::string* error) {
   int frames = 256;
   while (frames < config.bufferFrames && frames < 16384) frames *= 2;
-  if (auto device = WebAudioDevice::Open(*mixer_, frames, &error)) {
-    device_ = std::move(device);
-    return true;
-  }
-  Log::Error(kNoDevice + error);
-  StartVirtual();
-  return false;
+  return WebAudioDevice::Open(mixer, frames, error);
 }
 
 }  // namespace engine

@@ -11,8 +11,14 @@
 #include <system_error>
 
 #include "engine/net/Transfer.h"
+#include "engine/net/TransferEnds.h"
 
 namespace engine {
+
+using transfer_ends::CloseOut;
+using transfer_ends::MegabytesText;
+using transfer_ends::NumberText;
+using transfer_ends::RemovePart;
 
 namespace {
 constexpr long kMaxRedirects = 32;
@@ -29,15 +35,6 @@ constexpr curl_off_t kMaxReserveBytes = 256 << 20;
 // asked for ever.
 constexpr int kMaxAttempts = 8;
 constexpr const char* kOtherRange = "the server sent another part of the file than the one asked for";
-
-std::string SecondsText(double seconds) {
-  std::string text = std::to_string(seconds);
-  text.erase(text.find_last_not_of('0') + 1);
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  return text;
-}
-
-std::string MegabytesText(std::uint64_t bytes) { return SecondsText(static_cast<double>(bytes) / (1024.0 * 1024.0)) + " MB"; }
 
 // The value of header `name` in `line` ("Name: value\r\n"), or empty.
 std::string HeaderValue(const std::string& line, const char* name) {
@@ -81,22 +78,6 @@ std::function<void(const std::filesystem::path&)>& BeforeRename() {
 // strerror is not thread-safe; the generic category gives the same text safely.
 std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
 
-void CloseOut(Transfer& transfer) {
-  if (transfer.out != nullptr) {
-    std::fclose(transfer.out);
-    transfer.out = nullptr;
-  }
-}
-
-// Removes the part file unless a cancel did (a new download of the same file
-// may already have created the same name since).
-void RemovePart(Transfer& transfer) {
-  if (transfer.partFile.empty()) return;
-  std::lock_guard lock(transfer.fileMutex);
-  if (transfer.cancelled) return;
-  std::error_code ec;
-  std::filesystem::remove(transfer.partFile, ec);
-}
 }  // namespace
 
 NetworkThread::NetworkThread() {
@@ -387,7 +368,7 @@ void NetworkThread::End(Transfer& t, int curlCode) {
   }
   if (curlCode != CURLE_OK) {
     if (t.silent) {
-      Fail(t, WebRequest::kSilent + SecondsText(t.silenceSeconds) + " s");
+      Fail(t, WebRequest::kSilent + NumberText(t.silenceSeconds) + " s");
     } else if (t.writeError.rfind(WebRequest::kTooLarge, 0) == 0) {
       Fail(t, t.writeError);
     } else if (!t.writeError.empty()) {
@@ -470,23 +451,6 @@ void NetworkThread::Commit(Transfer& t) {
   }
   t.stored = true;
   Post(t);
-}
-
-void NetworkThread::Fail(Transfer& t, std::string error) {
-  CloseOut(t);
-  RemovePart(t);
-  t.error = std::move(error);
-  t.body.clear();
-  Post(t);
-}
-
-void NetworkThread::Post(Transfer& t) {
-  t.finished.store(true, std::memory_order_release);
-  {
-    std::lock_guard lock(mutex_);
-    finishedSinceWait_ = true;
-  }
-  finishedChanged_.notify_all();
 }
 
 }  // namespace engine

@@ -12,19 +12,15 @@
 #include <system_error>
 
 #include "engine/net/Transfer.h"
+#include "engine/net/TransferEnds.h"
 
 namespace engine {
+
+using transfer_ends::MegabytesText;
 namespace {
 constexpr const char* kNoTransfers = "web requests are not available in the browser build";
 // curl's text for a local file it cannot read.
 constexpr const char* kCouldNotRead = "Couldn't read a file:// file";
-
-std::string MegabytesText(std::uint64_t bytes) {
-  std::string text = std::to_string(static_cast<double>(bytes) / (1024.0 * 1024.0));
-  text.erase(text.find_last_not_of('0') + 1);
-  if (!text.empty() && text.back() == '.') text.pop_back();
-  return text + " MB";
-}
 
 }  // namespace
 
@@ -77,27 +73,5 @@ void NetworkThread::WaitForFinish(std::chrono::milliseconds) {
 }
 
 void NetworkThread::SetBeforeRenameForTesting(std::function<void(const std::filesystem::path&)>) {}
-
-void NetworkThread::Fail(Transfer& t, std::string error) {
-  if (t.out != nullptr) {
-    std::fclose(t.out);
-    t.out = nullptr;
-  }
-  std::error_code ec;
-  if (!t.partFile.empty()) std::filesystem::remove(t.partFile, ec);
-  t.error = std::move(error);
-  t.body.clear();
-  Post(t);
-}
-
-void NetworkThread::Post(Transfer& t) {
-  t.finished.store(true, std::memory_order_release);
-  {
-    std::lock_guard lock(mutex_);
-    finishedSinceWait_ = true;
-  }
-  // A caller in WaitForFinish goes on at once, as on the desktop.
-  finishedChanged_.notify_all();
-}
 
 }  // namespace engine
