@@ -8,7 +8,7 @@
 //   4. a run started and steered with the page's own touches: a finger
 //      dragged to the right moves the ball to the right.
 //   node web/browser-test.js ADDRESS OUT_DIR    (run by scripts/web-test)
-// The captures stay in OUT_DIR. Any failure prints the console's tail and exits 1.
+// The captures and the page's console (console.txt) stay in OUT_DIR. Any failure prints the console's tail and exits 1.
 const fs = require('fs');
 const path = require('path');
 const {kScreen, launch, openPhonePage, wait} = require('./phone.js');
@@ -75,6 +75,9 @@ async function autoplayedSong(session, address, outDir) {
   // The ball starts on the first block: its landing is the start, not a hop.
   const errors = landings.slice(1).map((landing) => landing.heard - blocks[landing.block].time);
   const worst = errors.reduce((a, b) => (Math.abs(b) > Math.abs(a) ? b : a), 0);
+  const sorted = [...errors].sort((a, b) => a - b);
+  const ms = (q) => (sorted.length > 0 ? (1000 * sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))]).toFixed(1) : '-');
+  console.log(`landing heard - chart time, ms: min ${ms(0)} p10 ${ms(0.1)} p50 ${ms(0.5)} p90 ${ms(0.9)} max ${ms(1)}`);
   const late = landings.slice(1).filter((landing) => Math.abs(landing.heard - blocks[landing.block].time) > kFrameSeconds);
   check(errors.length > 0 && late.length === 0,
         `every landing is heard within a frame of its chart time (worst ${(worst * 1000).toFixed(1)} ms` +
@@ -148,6 +151,7 @@ async function reloadAndSteer(session, address, paid) {
   } finally {
     await browser.close();
   }
+  if (session) fs.writeFileSync(path.join(outDir, 'console.txt'), session.lines.join('\n') + '\n');
   if (failures.length > 0) {
     const tail = session ? session.lines.slice(-40) : [];
     console.log(`--- the page's console, last ${tail.length} lines ---\n${tail.join('\n')}\n---`);
