@@ -46,10 +46,11 @@ async function load(address, {measureRun}) {
       });
     }
     const start = process.hrtime.bigint();
-    await page.goto(`${address}?autoplay&song=1009&runs=1&run-log=-`, {waitUntil: 'commit'});
+    const navigation = page.goto(`${address}?autoplay&song=1009&runs=1&run-log=-`);
     await waitFor((line) => line.includes(kShown), 60000, 'the loading screen');
     const seconds = Number(process.hrtime.bigint() - start) / 1e9;
     shown = true;
+    await navigation;
     const files = finished.filter((file) => !isSong(file.url));
     const bytes = files.reduce((sum, file) => sum + file.bytes, 0);
     let intervals = [];
