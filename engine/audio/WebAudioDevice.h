@@ -103,6 +103,9 @@ private:
   std::int64_t underrunsLogged_ = 0;
   double underrunLoggedAt_ = -1.0;
   bool timestampLogged_ = false;
+  double levelLoggedAt_ = -1.0;
+  // The fewest frames the render thread found in the ring when woken.
+  std::atomic<int> lowestQueued_{kRingFrames};
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <emscripten/threading.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/audio/Mixer.h"
@@ -48,8 +49,14 @@ Timestamp ReadTimestamp() {
 
 std::uint32_t LoadWord(const std::uint32_t& word) { return __atomic_load_n(&word, __ATOMIC_RELAXED); }
 
-// The ring is kept this many blocks ahead of the output (beyond one quantum).
-constexpr int kAheadBlocks = 2;
+// The ring is kept at least this far ahead of what the output takes at a
+// time, in whole blocks: the render thread is a web worker at the page's
+// own priority, and on a busy phone it may wait that long to be woken.
+constexpr double kAheadSeconds = 0.04;
+
+int AheadBlocks(int rate, int blockFrames) {
+  return std::max(2, static_cast<int>(std::ceil(kAheadSeconds * rate / blockFrames)));
+}
 
 }  // namespace
 
@@ -72,7 +79,8 @@ std::unique_ptr<WebAudioDevice> WebAudioDevice::Open(Mixer& mixer, int blockFram
   device->playout_.Reset();
   device->clock_.Reset(device->rate_);
   const Timestamp stamp = ReadTimestamp();
-  device->latency_ = static_cast<double>(kAheadBlocks * device->blockFrames_ + 128) / device->rate_ +
+  const int aheadFrames = AheadBlocks(device->rate_, device->blockFrames_) * device->blockFrames_ + 128;
+  device->latency_ = static_cast<double>(aheadFrames) / device->rate_ +
                      stamp.values[Timestamp::kOutputLatency] + stamp.values[Timestamp::kBaseLatency];
   mixer.Attach(device->rate_, 2, device->latency_, [raw = device.get()] { return raw->Now(); });
   device->renderer_ = std::thread([raw = device.get()] { raw->RenderLoop(); });
@@ -90,7 +98,7 @@ WebAudioDevice::~WebAudioDevice() {
 double WebAudioDevice::Now() const { return emscripten_get_now() / 1000.0; }
 
 void WebAudioDevice::OnOutputReady(const char* kind, int quantumFrames) {
-  aheadFrames_ = kAheadBlocks * blockFrames_ + std::max(quantumFrames, 128);
+  aheadFrames_ = AheadBlocks(rate_, blockFrames_) * blockFrames_ + std::max(quantumFrames, 128);
   const Timestamp stamp = ReadTimestamp();
   char text[200];
   std::snprintf(text, sizeof text, "audio output: %s at %d Hz, %d frames kept ahead, output latency %.3f s, base latency %.3f s",
@@ -153,8 +161,20 @@ void WebAudioDevice::Update() {
     }
   }
   TakeReports();
-  // Underruns are told at most once a second, with the count so far.
+  // Underruns are told at most once a second, with the count so far, and
+  // every half minute of playing how low the ring ran.
   const double now = Now();
+  if (playout_.Taken() > 0 && now - levelLoggedAt_ >= 30.0) {
+    if (levelLoggedAt_ >= 0.0) {
+      char text[160];
+      std::snprintf(text, sizeof text, "audio output: %lld underruns so far; the ring held at least %d frames in the last %.0f s",
+                    static_cast<long long>(playout_.Underruns()), lowestQueued_.exchange(kRingFrames), now - levelLoggedAt_);
+      Log::Info(text);
+    } else {
+      lowestQueued_ = kRingFrames;
+    }
+    levelLoggedAt_ = now;
+  }
   if (playout_.Underruns() > underrunsLogged_ && now - underrunLoggedAt_ >= 1.0) {
     underrunsLogged_ = playout_.Underruns();
     underrunLoggedAt_ = now;
@@ -172,6 +192,7 @@ void WebAudioDevice::RenderLoop() {
     const std::uint32_t readWord = shared_.read.load(std::memory_order_acquire);
     const std::int64_t taken = written - static_cast<std::uint32_t>(static_cast<std::uint32_t>(written) - readWord);
     const int ahead = aheadFrames_.load();
+    if (written > 0) lowestQueued_ = std::min(lowestQueued_.load(), static_cast<int>(written - taken));
     while (ahead > 0 && written + blockFrames_ - taken <= ahead && !stop_) {
       double stamp = 0.0;
       {
