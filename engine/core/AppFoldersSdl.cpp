@@ -32,4 +32,6 @@ std::filesystem::path UserDataDir() {
 
 void KeepWrites() {}
 
+std::string ServedOrigin() { return {}; }
+
 }  // namespace engine

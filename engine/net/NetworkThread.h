@@ -50,6 +50,11 @@ public:
   static void SetBeforeRenameForTesting(std::function<void(const std::filesystem::path&)> hook);
 
 private:
+  // Each platform's own working parts, where its file needs more than the
+  // members below (the browser's fetch callbacks).
+  struct Backend;
+  friend struct Backend;
+
   void Run();
   void Begin(const std::shared_ptr<Transfer>& transfer);
   /// Sets up and adds one attempt of `transfer` (a resumed one asks for the
@@ -69,6 +74,7 @@ private:
   static int OnProgress(void* transfer, std::int64_t total, std::int64_t now, std::int64_t, std::int64_t);
 
   void* multi_ = nullptr;  // CURLM*, used by the thread only (apart from waking it)
+  Backend* backend_ = nullptr;  // the browser's working parts; none on the desktop
 
   std::mutex mutex_;  // guards the fields below
   std::vector<std::shared_ptr<Transfer>> starts_;
