@@ -110,6 +110,8 @@ void RunRecord::OnLanding(const LandingReport& landing) {
                            {"playing", Seconds(landing.playingTime)},
                            {"heard", Seconds(landing.heardTime)},
                            {"frame", landing.frame},
+                           // The real length of the frame that judged it: a landing can be no nearer its beat.
+                           {"frameSeconds", Seconds(engine::Clock::Main().UnscaledDeltaTime())},
                            {"ballX", Units(landing.ballX)},
                            {"blockX", Units(landing.blockX)},
                            {"grounded", landing.grounded},

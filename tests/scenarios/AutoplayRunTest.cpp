@@ -100,6 +100,8 @@ TEST_F(AutoplayRun, ASongPlaysToItsResultsWithEveryLandingOnTheBeatAndTheProgram
     if (blocks[i]["type"] != 31) {
       EXPECT_DOUBLE_EQ(landing["blockX"].get<double>(), blocks[i]["posx"].get<double>());
     }
+    // Judged on a frame of the virtual clock, whose length the log gives.
+    EXPECT_NEAR(landing["frameSeconds"].get<double>(), 1.0 / 60.0, 1e-6) << landing.dump();
     // On the frame nearest to when the block's chart time is heard.
     if (i == 0) continue;
     const double error = landing["heard"].get<double>() - blocks[i]["time"].get<double>();
