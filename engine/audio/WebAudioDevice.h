@@ -24,7 +24,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/OutputPlayout.h"
@@ -47,10 +46,19 @@ struct WebOutputShared {
   std::uint32_t event[kEventCapacity * 4] = {};
 };
 
+/// The memory the page's player reads: the words and the ring of frames.
+/// It outlives the device: the page frees it once its context has closed,
+/// since the player may take one more quantum after the device is gone.
+struct WebOutputBuffers {
+  static constexpr int kRingFrames = 8192;
+  WebOutputShared shared;
+  float ring[kRingFrames * 2] = {};
+};
+
 class WebAudioDevice : public AudioDevice {
 public:
   /// Ring frames the output may hold.
-  static constexpr int kRingFrames = 8192;
+  static constexpr int kRingFrames = WebOutputBuffers::kRingFrames;
 
   /// Makes the context and attaches `mixer` (which must outlive the device),
   /// rendering blocks of `blockFrames`. Nothing (and `error` set) when the
@@ -90,8 +98,7 @@ private:
   double latency_ = 0.0;
   std::atomic<int> aheadFrames_{0};  // 0 until the page's side plays
   std::atomic<bool> stop_{false};
-  WebOutputShared shared_;
-  std::vector<float> ring_;
+  WebOutputBuffers* buffers_ = nullptr;  // the page's once the context opened
   std::thread renderer_;
 
   mutable std::mutex mutex_;
@@ -106,6 +113,8 @@ private:
   double levelLoggedAt_ = -1.0;
   // The fewest frames the render thread found in the ring when woken.
   std::atomic<int> lowestQueued_{kRingFrames};
+  // The longest the render thread slept between two looks at the ring (seconds).
+  std::atomic<double> longestSleep_{0.0};
 };
 
 }  // namespace engine

@@ -14,7 +14,7 @@ namespace {
 using engine::OutputClock;
 using engine::PlayoutLog;
 
-TEST(Unwrap32, ExtendsAWrappingCounterNearItsLastValue) {
+TEST(OutputPlayoutUnwrap, ExtendsAWrappingCounterNearItsLastValue) {
   struct Case {
     std::int64_t near;
     std::uint32_t low;
@@ -30,7 +30,7 @@ TEST(Unwrap32, ExtendsAWrappingCounterNearItsLastValue) {
   for (const Case& c : cases) EXPECT_EQ(engine::Unwrap32(c.near, c.low), c.expected) << c.near << " " << c.low;
 }
 
-TEST(PlayoutLog, PlacesRingFramesAndCountsOnlyUnderrunsAfterTheFirstSound) {
+TEST(OutputPlayoutLog, PlacesRingFramesAndCountsOnlyUnderrunsAfterTheFirstSound) {
   PlayoutLog log;
   EXPECT_FALSE(log.OutputFrameOf(0).has_value());
   EXPECT_FALSE(log.RingFrameAt(0.0).has_value());
@@ -70,7 +70,7 @@ TEST(PlayoutLog, PlacesRingFramesAndCountsOnlyUnderrunsAfterTheFirstSound) {
   EXPECT_EQ(*log.OutputFrameOf(5000), 5000 + 1484) << "not taken yet: after the newest quantum";
 }
 
-TEST(OutputClock, MapsFramesToTheClockAndHoldsWhileSuspended) {
+TEST(OutputPlayoutClock, MapsFramesToTheClockAndHoldsWhileSuspended) {
   OutputClock clock;
   clock.Reset(1000);
   EXPECT_FALSE(clock.Valid());
@@ -218,7 +218,7 @@ private:
   std::vector<std::pair<std::int64_t, std::int64_t>> placed_;  // (output frame, ring frame)
 };
 
-TEST(BrowserOutputClock, HearsTheFrameTheSpeakerPlays) {
+TEST(OutputPlayoutChain, HearsTheFrameTheSpeakerPlays) {
   const Scenario scenarios[] = {
       {.name = "steady", .maxError = 0.01, .settledError = 0.01},
       // 30 ms without rendering: the ring runs dry, the chain is late by at
