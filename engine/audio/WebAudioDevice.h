@@ -106,7 +106,6 @@ private:
   mutable PlayoutLog playout_;
   mutable OutputClock clock_;
   mutable std::uint32_t eventsTaken_ = 0;
-  mutable std::int64_t outputFrame_ = 0;  // newest context frame reported, unwrapped
   std::int64_t underrunsLogged_ = 0;
   double underrunLoggedAt_ = -1.0;
   bool timestampLogged_ = false;

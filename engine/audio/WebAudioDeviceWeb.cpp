@@ -96,9 +96,11 @@ std::unique_ptr<WebAudioDevice> WebAudioDevice::Open(Mixer& mixer, int blockFram
 }
 
 WebAudioDevice::~WebAudioDevice() {
+  if (buffers_ == nullptr) return;  // the context never opened
   stop_ = true;
   emscripten_futex_wake(&buffers_->shared.read, 1);
   if (renderer_.joinable()) renderer_.join();
+  // The page frees the buffers once the context has closed.
   CloseContext();
   mixer_.Detach();
 }
@@ -126,11 +128,7 @@ void WebAudioDevice::TakeReports() const {
   }
   for (; pending > 0; --pending, ++eventsTaken_) {
     const std::uint32_t* report = &buffers_->shared.event[(eventsTaken_ % WebOutputShared::kEventCapacity) * 4];
-    outputFrame_ = Unwrap32(outputFrame_, LoadWord(report[0]));
-    const auto frames = static_cast<int>(LoadWord(report[1]));
-    const std::int64_t ringFrame = Unwrap32(playout_.Taken(), LoadWord(report[2]));
-    const auto taken = static_cast<int>(LoadWord(report[3]));
-    playout_.OnQuantum(outputFrame_, frames, ringFrame, taken);
+    playout_.OnReport(LoadWord(report[0]), LoadWord(report[1]), LoadWord(report[2]), LoadWord(report[3]));
   }
 }
 
@@ -202,7 +200,8 @@ void WebAudioDevice::RenderLoop() {
   std::int64_t written = 0;
   while (!stop_) {
     const std::uint32_t readWord = buffers_->shared.read.load(std::memory_order_acquire);
-    const std::int64_t taken = written - static_cast<std::uint32_t>(static_cast<std::uint32_t>(written) - readWord);
+    // The output never takes more than was written.
+    const std::int64_t taken = Unwrap32(written, readWord);
     const int ahead = aheadFrames_.load();
     if (written > 0) lowestQueued_ = std::min(lowestQueued_.load(), static_cast<int>(written - taken));
     while (ahead > 0 && written + blockFrames_ - taken <= ahead && !stop_) {
