@@ -45,6 +45,10 @@ constexpr auto kAnswerTimeout = std::chrono::seconds(60);
 
 // One decode handed to the page: the bytes it reads, and its answer.
 struct PageDecode {
+  // The caller's bytes, read only under bytesMutex and only until its
+  // worker stops waiting (a worker that gave up may have freed them).
+  std::mutex bytesMutex;
+  bool abandoned = false;
   const char* bytes = nullptr;
   std::size_t size = 0;
   int rate = 0;
@@ -99,11 +103,17 @@ EM_JS(void, StartPageDecode, (int id, const char* bytes, int size, int rate), {
   }
   var copy = HEAPU8.slice(bytes, bytes + size).buffer;
   var done = function (buffer) {
-    var frames = buffer.length;
-    var channels = buffer.numberOfChannels;
-    var at = _PulsetrackDecodePlanes(id, channels, frames, buffer.sampleRate);
-    if (!at) { _PulsetrackDecodeFinished(id, 0); return; }
-    for (var c = 0; c < channels; ++c) HEAPF32.set(buffer.getChannelData(c), (at >> 2) + c * frames);
+    try {
+      var frames = buffer.length;
+      var channels = buffer.numberOfChannels;
+      var at = _PulsetrackDecodePlanes(id, channels, frames);
+      if (at) {
+        for (var c = 0; c < channels; ++c) HEAPF32.set(buffer.getChannelData(c), (at >> 2) + c * frames);
+      }
+    } catch (e) {
+      fail(String(e && e.message ? e.message : e));
+      return;
+    }
     _PulsetrackDecodeFinished(id, 0);
   };
   var failed = function (e) { fail(String(e && e.message ? e.message : e || "decodeAudioData failed")); };
@@ -119,6 +129,8 @@ EM_JS(void, StartPageDecode, (int id, const char* bytes, int size, int rate), {
 void StartOnMainThread(int id) {
   const std::shared_ptr<PageDecode> decode = Find(id);
   if (!decode) return;
+  std::lock_guard lock(decode->bytesMutex);
+  if (decode->abandoned) return;
   StartPageDecode(id, decode->bytes, static_cast<int>(decode->size), decode->rate);
 }
 
@@ -147,11 +159,15 @@ std::vector<std::int16_t> DecodeOnPage(std::string_view bytes, const std::string
     answered = decode->answered.wait_for(lock, kAnswerTimeout, [&] { return decode->done; });
   }
   {
+    std::lock_guard lock(decode->bytesMutex);
+    decode->abandoned = true;
+  }
+  {
     std::lock_guard lock(registryMutex);
     registry.erase(id);
   }
-  // Past here the page no longer touches the decode: it is out of the
-  // registry, and an answer was given or will be dropped.
+  // Past here the page no longer reads the bytes, and a late answer finds
+  // no decode and is dropped.
   if (!answered) Fail(name, kNoAnswer);
   if (!decode->error.empty()) Fail(name, decode->error);
   if (decode->frames <= 0 || decode->channels <= 0) Fail(name, kAudioNotMp3);
@@ -167,7 +183,7 @@ std::vector<std::int16_t> DecodeOnPage(std::string_view bytes, const std::string
 }  // namespace
 
 // The page's calls back into the decode `id`, on its main thread.
-extern "C" EMSCRIPTEN_KEEPALIVE float* PulsetrackDecodePlanes(int id, int channels, int frames, double) {
+extern "C" EMSCRIPTEN_KEEPALIVE float* PulsetrackDecodePlanes(int id, int channels, int frames) {
   const std::shared_ptr<PageDecode> decode = Find(id);
   if (!decode || channels <= 0 || frames <= 0) return nullptr;
   try {
