@@ -59,6 +59,19 @@ class WebAudioDevice : public AudioDevice {
 public:
   /// Ring frames the output may hold.
   static constexpr int kRingFrames = WebOutputBuffers::kRingFrames;
+  /// Logged texts (printf formats): the output plays (its kind, rate, frames
+  /// kept ahead, output and base latency, seconds); once, a second into
+  /// playing, how far the speaker is behind the context's time; underruns
+  /// (count, seconds of silence), at most once a second; every half minute of
+  /// playing, underruns, the lowest ring level and the render thread's longest sleep.
+  static constexpr const char* kStartedText =
+      "audio output: %s at %d Hz, %d frames kept ahead, output latency %.3f s, base latency %.3f s";
+  static constexpr const char* kSpeakerText =
+      "audio output: the speaker plays %.4f s behind the context's time (output latency %.3f s, base latency %.3f s)";
+  static constexpr const char* kUnderrunText = "audio output ran short %lld times so far (%.3f s of silence)";
+  static constexpr const char* kLevelText =
+      "audio output: %lld underruns so far; in the last %.0f s the ring held at least %d frames and the render thread "
+      "slept at most %.1f ms";
 
   /// Makes the context and attaches `mixer` (which must outlive the device),
   /// rendering blocks of `blockFrames`. Nothing (and `error` set) when the

@@ -111,8 +111,7 @@ void WebAudioDevice::OnOutputReady(const char* kind, int quantumFrames) {
   aheadFrames_ = AheadBlocks(rate_, blockFrames_) * blockFrames_ + std::max(quantumFrames, 128);
   const Timestamp stamp = ReadTimestamp();
   char text[200];
-  std::snprintf(text, sizeof text, "audio output: %s at %d Hz, %d frames kept ahead, output latency %.3f s, base latency %.3f s",
-                kind, rate_, aheadFrames_.load(), stamp.values[Timestamp::kOutputLatency],
+  std::snprintf(text, sizeof text, kStartedText, kind, rate_, aheadFrames_.load(), stamp.values[Timestamp::kOutputLatency],
                 stamp.values[Timestamp::kBaseLatency]);
   Log::Info(text);
 }
@@ -160,9 +159,8 @@ void WebAudioDevice::Update() {
       timestampLogged_ = true;
       const double heard = v[Timestamp::kOutputSeconds] + (v[Timestamp::kNowSeconds] - v[Timestamp::kClockSeconds]);
       char text[200];
-      std::snprintf(text, sizeof text,
-                    "audio output: the speaker plays %.4f s behind the context's time (output latency %.3f s, base latency %.3f s)",
-                    v[Timestamp::kContextSeconds] - heard, v[Timestamp::kOutputLatency], v[Timestamp::kBaseLatency]);
+      std::snprintf(text, sizeof text, kSpeakerText, v[Timestamp::kContextSeconds] - heard, v[Timestamp::kOutputLatency],
+                    v[Timestamp::kBaseLatency]);
       Log::Info(text);
     }
   }
@@ -173,11 +171,8 @@ void WebAudioDevice::Update() {
   if (playout_.Taken() > 0 && now - levelLoggedAt_ >= 30.0) {
     if (levelLoggedAt_ >= 0.0) {
       char text[160];
-      std::snprintf(text, sizeof text,
-                    "audio output: %lld underruns so far; in the last %.0f s the ring held at least %d frames and the "
-                    "render thread slept at most %.1f ms",
-                    static_cast<long long>(playout_.Underruns()), now - levelLoggedAt_, lowestQueued_.exchange(kRingFrames),
-                    longestSleep_.exchange(0.0) * 1000.0);
+      std::snprintf(text, sizeof text, kLevelText, static_cast<long long>(playout_.Underruns()), now - levelLoggedAt_,
+                    lowestQueued_.exchange(kRingFrames), longestSleep_.exchange(0.0) * 1000.0);
       Log::Info(text);
     } else {
       lowestQueued_ = kRingFrames;
@@ -189,8 +184,8 @@ void WebAudioDevice::Update() {
     underrunsLogged_ = playout_.Underruns();
     underrunLoggedAt_ = now;
     char text[160];
-    std::snprintf(text, sizeof text, "audio output ran short %lld times so far (%.3f s of silence)",
-                  static_cast<long long>(underrunsLogged_), static_cast<double>(playout_.SilentFrames()) / rate_);
+    std::snprintf(text, sizeof text, kUnderrunText, static_cast<long long>(underrunsLogged_),
+                  static_cast<double>(playout_.SilentFrames()) / rate_);
     Log::Info(text);
   }
 }
