@@ -75,6 +75,11 @@ var PulsetrackAudio = {
     var context = new Context({latencyHint: "interactive"});
     var memory = HEAP8.buffer;
     var audio = {context: context, node: null, closed: false, started: false};
+    // Told after open returns, and never once the output is closed.
+    var told = ready;
+    ready = function (kind, frames) {
+      Promise.resolve().then(function () { if (!audio.closed) told(kind, frames); });
+    };
     var ring = PulsetrackAudio.ring(memory, words, samples, ringFrames, events);
     var useScriptProcessor = function () {
       var processor = context.createScriptProcessor(scriptFrames, 0, 2);
@@ -134,7 +139,9 @@ var PulsetrackAudio = {
       audio.node.onaudioprocess = null;
       audio.node.disconnect();
     }
-    audio.context.close();
+    // The player may take one more quantum until the context has closed.
+    var release = function () { if (audio.release) audio.release(); };
+    audio.context.close().then(release, release);
   },
 
   // Where the speaker is: `out` gets the context position it plays (seconds),

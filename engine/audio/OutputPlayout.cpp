@@ -33,9 +33,18 @@ void PlayoutLog::OnQuantum(std::int64_t outputFrame, int frames, std::int64_t ri
     silentFrames_ += frames - taken;
   }
   ticking_ = true;
+  lastOutputFrame_ = outputFrame;
   taken_ = ringFrame + taken;
   // The next ring frame plays right after this quantum at the earliest.
   nextShift_ = outputFrame + frames - taken_;
+}
+
+void PlayoutLog::OnReport(std::uint32_t outputFrame, std::uint32_t frames, std::uint32_t ringFrame, std::uint32_t taken) {
+  // Counters start at 0: the first report's are taken as they are.
+  const std::int64_t output = ticking_ ? Unwrap32(lastOutputFrame_, outputFrame) : outputFrame;
+  const std::int64_t ring = ticking_ ? Unwrap32(taken_, ringFrame) : ringFrame;
+  OnQuantum(output, static_cast<int>(std::min<std::uint32_t>(frames, 1u << 20)), ring,
+            static_cast<int>(std::min<std::uint32_t>(taken, 1u << 20)));
 }
 
 std::optional<std::int64_t> PlayoutLog::OutputFrameOf(std::int64_t ringFrame) const {

@@ -35,6 +35,10 @@ public:
   /// first and silence for the rest.
   void OnQuantum(std::int64_t outputFrame, int frames, std::int64_t ringFrame, int taken);
 
+  /// The same from a report whose counters are kept in 32 bits (wrapping):
+  /// context frame and first ring frame taken are extended from the last report's.
+  void OnReport(std::uint32_t outputFrame, std::uint32_t frames, std::uint32_t ringFrame, std::uint32_t taken);
+
   /// Whether the output has asked for any quantum yet.
   bool Ticking() const { return ticking_; }
   /// Ring frames taken so far.
@@ -68,6 +72,7 @@ private:
   std::size_t count_ = 0;
   bool ticking_ = false;
   std::int64_t taken_ = 0;
+  std::int64_t lastOutputFrame_ = 0;
   // Output frame minus ring frame for the next frame to be taken.
   std::int64_t nextShift_ = 0;
   std::int64_t underruns_ = 0;

@@ -24,7 +24,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/OutputPlayout.h"
@@ -47,10 +46,32 @@ struct WebOutputShared {
   std::uint32_t event[kEventCapacity * 4] = {};
 };
 
+/// The memory the page's player reads: the words and the ring of frames.
+/// It outlives the device: the page frees it once its context has closed,
+/// since the player may take one more quantum after the device is gone.
+struct WebOutputBuffers {
+  static constexpr int kRingFrames = 8192;
+  WebOutputShared shared;
+  float ring[kRingFrames * 2] = {};
+};
+
 class WebAudioDevice : public AudioDevice {
 public:
   /// Ring frames the output may hold.
-  static constexpr int kRingFrames = 8192;
+  static constexpr int kRingFrames = WebOutputBuffers::kRingFrames;
+  /// Logged texts (printf formats): the output plays (its kind, rate, frames
+  /// kept ahead, output and base latency, seconds); once, a second into
+  /// playing, how far the speaker is behind the context's time; underruns
+  /// (count, seconds of silence), at most once a second; every half minute of
+  /// playing, underruns, the lowest ring level and the render thread's longest sleep.
+  static constexpr const char* kStartedText =
+      "audio output: %s at %d Hz, %d frames kept ahead, output latency %.3f s, base latency %.3f s";
+  static constexpr const char* kSpeakerText =
+      "audio output: the speaker plays %.4f s behind the context's time (output latency %.3f s, base latency %.3f s)";
+  static constexpr const char* kUnderrunText = "audio output ran short %lld times so far (%.3f s of silence)";
+  static constexpr const char* kLevelText =
+      "audio output: %lld underruns so far; in the last %.0f s the ring held at least %d frames and the render thread "
+      "slept at most %.1f ms";
 
   /// Makes the context and attaches `mixer` (which must outlive the device),
   /// rendering blocks of `blockFrames`. Nothing (and `error` set) when the
@@ -90,8 +111,7 @@ private:
   double latency_ = 0.0;
   std::atomic<int> aheadFrames_{0};  // 0 until the page's side plays
   std::atomic<bool> stop_{false};
-  WebOutputShared shared_;
-  std::vector<float> ring_;
+  WebOutputBuffers* buffers_ = nullptr;  // the page's once the context opened
   std::thread renderer_;
 
   mutable std::mutex mutex_;
@@ -99,13 +119,14 @@ private:
   mutable PlayoutLog playout_;
   mutable OutputClock clock_;
   mutable std::uint32_t eventsTaken_ = 0;
-  mutable std::int64_t outputFrame_ = 0;  // newest context frame reported, unwrapped
   std::int64_t underrunsLogged_ = 0;
   double underrunLoggedAt_ = -1.0;
   bool timestampLogged_ = false;
   double levelLoggedAt_ = -1.0;
   // The fewest frames the render thread found in the ring when woken.
   std::atomic<int> lowestQueued_{kRingFrames};
+  // The longest the render thread slept between two looks at the ring (seconds).
+  std::atomic<double> longestSleep_{0.0};
 };
 
 }  // namespace engine

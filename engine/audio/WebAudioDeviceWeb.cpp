@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
@@ -15,11 +16,13 @@ namespace {
 
 // The page's side is web/audio-output.js. Opens the context; its rate, or 0
 // without Web Audio.
-EM_JS(int, OpenContext, (void* device, void* words, float* samples, int ringFrames, int events, int scriptFrames), {
+EM_JS(int, OpenContext, (void* device, void* buffers, void* words, float* samples, int ringFrames, int events, int scriptFrames), {
   var audio = PulsetrackAudio.open(words, samples, ringFrames, events, scriptFrames, function (kind, frames) {
     _PulsetrackAudioOutputReady(device, kind, frames);
   });
   if (!audio) return 0;
+  // Freed once the context has closed and its player can take no more.
+  audio.release = function () { _PulsetrackAudioFreeBuffers(buffers); };
   Module.pulsetrackAudio = audio;
   return audio.context.sampleRate;
 });
@@ -64,18 +67,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE void PulsetrackAudioOutputReady(void* device, in
   static_cast<WebAudioDevice*>(device)->OnOutputReady(kind == 1 ? "an audio worklet" : "a script processor", quantumFrames);
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE void PulsetrackAudioFreeBuffers(void* buffers) {
+  delete static_cast<WebOutputBuffers*>(buffers);
+}
+
 std::unique_ptr<WebAudioDevice> WebAudioDevice::Open(Mixer& mixer, int blockFrames, std::string* error) {
   std::unique_ptr<WebAudioDevice> device(new WebAudioDevice(mixer));
   device->blockFrames_ = std::clamp(blockFrames, 128, kRingFrames / 4);
-  device->ring_.assign(static_cast<std::size_t>(kRingFrames) * 2, 0.0f);
+  auto buffers = std::make_unique<WebOutputBuffers>();
   // A script processor asks for whole buffers: at least two blocks.
   const int scriptFrames = std::max(1024, device->blockFrames_ * 2);
-  device->rate_ = OpenContext(device.get(), &device->shared_, device->ring_.data(), kRingFrames,
+  device->rate_ = OpenContext(device.get(), buffers.get(), &buffers->shared, buffers->ring, kRingFrames,
                               WebOutputShared::kEventCapacity, scriptFrames);
   if (device->rate_ <= 0) {
     if (error != nullptr) *error = "the page has no Web Audio";
     return nullptr;
   }
+  device->buffers_ = buffers.release();
   device->playout_.Reset();
   device->clock_.Reset(device->rate_);
   const Timestamp stamp = ReadTimestamp();
@@ -88,9 +96,11 @@ std::unique_ptr<WebAudioDevice> WebAudioDevice::Open(Mixer& mixer, int blockFram
 }
 
 WebAudioDevice::~WebAudioDevice() {
+  if (buffers_ == nullptr) return;  // the context never opened
   stop_ = true;
-  emscripten_futex_wake(&shared_.read, 1);
+  emscripten_futex_wake(&buffers_->shared.read, 1);
   if (renderer_.joinable()) renderer_.join();
+  // The page frees the buffers once the context has closed.
   CloseContext();
   mixer_.Detach();
 }
@@ -101,14 +111,13 @@ void WebAudioDevice::OnOutputReady(const char* kind, int quantumFrames) {
   aheadFrames_ = AheadBlocks(rate_, blockFrames_) * blockFrames_ + std::max(quantumFrames, 128);
   const Timestamp stamp = ReadTimestamp();
   char text[200];
-  std::snprintf(text, sizeof text, "audio output: %s at %d Hz, %d frames kept ahead, output latency %.3f s, base latency %.3f s",
-                kind, rate_, aheadFrames_.load(), stamp.values[Timestamp::kOutputLatency],
+  std::snprintf(text, sizeof text, kStartedText, kind, rate_, aheadFrames_.load(), stamp.values[Timestamp::kOutputLatency],
                 stamp.values[Timestamp::kBaseLatency]);
   Log::Info(text);
 }
 
 void WebAudioDevice::TakeReports() const {
-  const std::uint32_t reported = shared_.events.load(std::memory_order_acquire);
+  const std::uint32_t reported = buffers_->shared.events.load(std::memory_order_acquire);
   std::uint32_t pending = reported - eventsTaken_;
   // Fallen behind by more than the page keeps: the oldest are lost, and the
   // log goes on from the oldest kept (each report stands on its own).
@@ -117,12 +126,8 @@ void WebAudioDevice::TakeReports() const {
     pending = WebOutputShared::kEventCapacity;
   }
   for (; pending > 0; --pending, ++eventsTaken_) {
-    const std::uint32_t* report = &shared_.event[(eventsTaken_ % WebOutputShared::kEventCapacity) * 4];
-    outputFrame_ = Unwrap32(outputFrame_, LoadWord(report[0]));
-    const auto frames = static_cast<int>(LoadWord(report[1]));
-    const std::int64_t ringFrame = Unwrap32(playout_.Taken(), LoadWord(report[2]));
-    const auto taken = static_cast<int>(LoadWord(report[3]));
-    playout_.OnQuantum(outputFrame_, frames, ringFrame, taken);
+    const std::uint32_t* report = &buffers_->shared.event[(eventsTaken_ % WebOutputShared::kEventCapacity) * 4];
+    playout_.OnReport(LoadWord(report[0]), LoadWord(report[1]), LoadWord(report[2]), LoadWord(report[3]));
   }
 }
 
@@ -154,9 +159,8 @@ void WebAudioDevice::Update() {
       timestampLogged_ = true;
       const double heard = v[Timestamp::kOutputSeconds] + (v[Timestamp::kNowSeconds] - v[Timestamp::kClockSeconds]);
       char text[200];
-      std::snprintf(text, sizeof text,
-                    "audio output: the speaker plays %.4f s behind the context's time (output latency %.3f s, base latency %.3f s)",
-                    v[Timestamp::kContextSeconds] - heard, v[Timestamp::kOutputLatency], v[Timestamp::kBaseLatency]);
+      std::snprintf(text, sizeof text, kSpeakerText, v[Timestamp::kContextSeconds] - heard, v[Timestamp::kOutputLatency],
+                    v[Timestamp::kBaseLatency]);
       Log::Info(text);
     }
   }
@@ -167,11 +171,12 @@ void WebAudioDevice::Update() {
   if (playout_.Taken() > 0 && now - levelLoggedAt_ >= 30.0) {
     if (levelLoggedAt_ >= 0.0) {
       char text[160];
-      std::snprintf(text, sizeof text, "audio output: %lld underruns so far; the ring held at least %d frames in the last %.0f s",
-                    static_cast<long long>(playout_.Underruns()), lowestQueued_.exchange(kRingFrames), now - levelLoggedAt_);
+      std::snprintf(text, sizeof text, kLevelText, static_cast<long long>(playout_.Underruns()), now - levelLoggedAt_,
+                    lowestQueued_.exchange(kRingFrames), longestSleep_.exchange(0.0) * 1000.0);
       Log::Info(text);
     } else {
       lowestQueued_ = kRingFrames;
+      longestSleep_ = 0.0;
     }
     levelLoggedAt_ = now;
   }
@@ -179,8 +184,8 @@ void WebAudioDevice::Update() {
     underrunsLogged_ = playout_.Underruns();
     underrunLoggedAt_ = now;
     char text[160];
-    std::snprintf(text, sizeof text, "audio output ran short %lld times so far (%.3f s of silence)",
-                  static_cast<long long>(underrunsLogged_), static_cast<double>(playout_.SilentFrames()) / rate_);
+    std::snprintf(text, sizeof text, kUnderrunText, static_cast<long long>(underrunsLogged_),
+                  static_cast<double>(playout_.SilentFrames()) / rate_);
     Log::Info(text);
   }
 }
@@ -189,8 +194,9 @@ void WebAudioDevice::RenderLoop() {
   std::vector<float> block(static_cast<std::size_t>(blockFrames_) * 2);
   std::int64_t written = 0;
   while (!stop_) {
-    const std::uint32_t readWord = shared_.read.load(std::memory_order_acquire);
-    const std::int64_t taken = written - static_cast<std::uint32_t>(static_cast<std::uint32_t>(written) - readWord);
+    const std::uint32_t readWord = buffers_->shared.read.load(std::memory_order_acquire);
+    // The output never takes more than was written.
+    const std::int64_t taken = Unwrap32(written, readWord);
     const int ahead = aheadFrames_.load();
     if (written > 0) lowestQueued_ = std::min(lowestQueued_.load(), static_cast<int>(written - taken));
     while (ahead > 0 && written + blockFrames_ - taken <= ahead && !stop_) {
@@ -207,14 +213,17 @@ void WebAudioDevice::RenderLoop() {
       mixer_.Render(block.data(), blockFrames_, stamp);
       for (int i = 0; i < blockFrames_; ++i) {
         const auto at = static_cast<std::size_t>((written + i) & (kRingFrames - 1)) * 2;
-        ring_[at] = block[static_cast<std::size_t>(i) * 2];
-        ring_[at + 1] = block[static_cast<std::size_t>(i) * 2 + 1];
+        buffers_->ring[at] = block[static_cast<std::size_t>(i) * 2];
+        buffers_->ring[at + 1] = block[static_cast<std::size_t>(i) * 2 + 1];
       }
       written += blockFrames_;
-      shared_.written.store(static_cast<std::uint32_t>(written), std::memory_order_release);
+      buffers_->shared.written.store(static_cast<std::uint32_t>(written), std::memory_order_release);
     }
     // Woken by the output at each quantum it takes.
-    emscripten_futex_wait(&shared_.read, readWord, 20.0);
+    const double asleep = emscripten_get_now();
+    emscripten_futex_wait(&buffers_->shared.read, readWord, 20.0);
+    const double slept = (emscripten_get_now() - asleep) / 1000.0;
+    if (slept > longestSleep_.load()) longestSleep_ = slept;
   }
 }
 

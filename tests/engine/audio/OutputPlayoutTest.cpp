@@ -14,7 +14,7 @@ namespace {
 using engine::OutputClock;
 using engine::PlayoutLog;
 
-TEST(Unwrap32, ExtendsAWrappingCounterNearItsLastValue) {
+TEST(OutputPlayoutUnwrap, ExtendsAWrappingCounterNearItsLastValue) {
   struct Case {
     std::int64_t near;
     std::uint32_t low;
@@ -30,7 +30,7 @@ TEST(Unwrap32, ExtendsAWrappingCounterNearItsLastValue) {
   for (const Case& c : cases) EXPECT_EQ(engine::Unwrap32(c.near, c.low), c.expected) << c.near << " " << c.low;
 }
 
-TEST(PlayoutLog, PlacesRingFramesAndCountsOnlyUnderrunsAfterTheFirstSound) {
+TEST(OutputPlayoutLog, PlacesRingFramesAndCountsOnlyUnderrunsAfterTheFirstSound) {
   PlayoutLog log;
   EXPECT_FALSE(log.OutputFrameOf(0).has_value());
   EXPECT_FALSE(log.RingFrameAt(0.0).has_value());
@@ -70,7 +70,25 @@ TEST(PlayoutLog, PlacesRingFramesAndCountsOnlyUnderrunsAfterTheFirstSound) {
   EXPECT_EQ(*log.OutputFrameOf(5000), 5000 + 1484) << "not taken yet: after the newest quantum";
 }
 
-TEST(OutputClock, MapsFramesToTheClockAndHoldsWhileSuspended) {
+TEST(OutputPlayoutLog, FollowsReportsWhoseCountersWrapAt32Bits) {
+  PlayoutLog log;
+  // Half a day of a context at 96 kHz: its frame counter passes 2^32.
+  const std::uint32_t contextFrame = 0xFFFFFF80u;
+  log.OnReport(contextFrame, 128, 0, 128);
+  log.OnReport(contextFrame + 128u, 128, 128, 128);  // context frame wraps to 0
+  EXPECT_EQ(*log.OutputFrameOf(200), 0xFFFFFF80LL + 200);
+  EXPECT_DOUBLE_EQ(*log.RingFrameAt(0x100000000LL + 10.0), 138.0);
+  // The ring's counter wraps as well.
+  PlayoutLog ring;
+  ring.OnQuantum(1000, 128, 0xFFFFFF00LL, 128);
+  ring.OnReport(1128, 128, 0xFFFFFF80u, 128);
+  ring.OnReport(1256, 128, 0u, 64);
+  EXPECT_EQ(ring.Taken(), 0x100000040LL);
+  EXPECT_EQ(ring.Underruns(), 1);
+  EXPECT_EQ(*ring.OutputFrameOf(0x100000040LL), 1384);
+}
+
+TEST(OutputPlayoutClock, MapsFramesToTheClockAndHoldsWhileSuspended) {
   OutputClock clock;
   clock.Reset(1000);
   EXPECT_FALSE(clock.Valid());
@@ -218,7 +236,7 @@ private:
   std::vector<std::pair<std::int64_t, std::int64_t>> placed_;  // (output frame, ring frame)
 };
 
-TEST(BrowserOutputClock, HearsTheFrameTheSpeakerPlays) {
+TEST(OutputPlayoutChain, HearsTheFrameTheSpeakerPlays) {
   const Scenario scenarios[] = {
       {.name = "steady", .maxError = 0.01, .settledError = 0.01},
       // 30 ms without rendering: the ring runs dry, the chain is late by at
