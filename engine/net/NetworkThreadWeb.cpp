@@ -65,9 +65,14 @@ EM_JS(int, AnswerProtocol, (unsigned id, char* out, int size), {
   if (!xhr || typeof performance === "undefined" || !performance.getEntriesByName) return 0;
   var entries = performance.getEntriesByName(xhr.responseURL || xhr.url_);
   var protocol = entries.length > 0 ? entries[entries.length - 1].nextHopProtocol || "" : "";
-  // The worker's own timeline: only its transfers are in it.
-  if (performance.clearResourceTimings) performance.clearResourceTimings();
   return stringToUTF8(protocol, out, size);
+});
+
+// The worker's timeline holds only its own transfers; once full it is
+// emptied, so that later answers are still found in it.
+EM_JS(void, KeepTimelineRoom, (), {
+  if (typeof performance === "undefined" || !performance.addEventListener || !performance.clearResourceTimings) return;
+  performance.addEventListener("resourcetimingbufferfull", function () { performance.clearResourceTimings(); });
 });
 
 }  // namespace
@@ -84,7 +89,12 @@ struct NetworkThread::Backend {
   bool started = false;
   long silenceTimer = 0;  // the interval's id while transfers run
 
-  static Attempt& Of(emscripten_fetch_t* fetch) { return *static_cast<Attempt*>(fetch->userData); }
+  // A fetch may answer inside emscripten_fetch itself, before its attempt knows it.
+  static Attempt& Of(emscripten_fetch_t* fetch) {
+    Attempt& attempt = *static_cast<Attempt*>(fetch->userData);
+    if (attempt.fetch == nullptr) attempt.fetch = fetch;
+    return attempt;
+  }
 
   // Main thread: asks the worker to look at the starts and cancels.
   static void Wake(NetworkThread& owner) {
@@ -92,6 +102,7 @@ struct NetworkThread::Backend {
   }
 
   static void* Main(void* owner) {
+    KeepTimelineRoom();
     Look(owner);
     // Back to the worker's event loop, where the fetches answer; the worker stays.
     emscripten_exit_with_live_runtime();
@@ -292,8 +303,10 @@ void NetworkThread::Begin(const std::shared_ptr<Transfer>& transfer) {
     CloseOut(t);
     return;
   }
-  if (!StartAttempt(t)) return;
+  // Running before the fetch starts: a fetch that fails at once is retired
+  // by its own callback.
   active_[&t] = transfer;
+  StartAttempt(t);
 }
 
 bool NetworkThread::StartAttempt(Transfer& t) {
@@ -313,12 +326,15 @@ bool NetworkThread::StartAttempt(Transfer& t) {
   t.easy = attempt;
   t.lastByte = std::chrono::steady_clock::now();
   ++t.attempts;
-  attempt->fetch = emscripten_fetch(&attributes, t.address.c_str());
-  if (attempt->fetch == nullptr) {
-    FreeEasy(t);
+  emscripten_fetch_t* fetch = emscripten_fetch(&attributes, t.address.c_str());
+  // Already answered (and retired) inside the call: the attempt is gone.
+  if (t.easy != attempt) return true;
+  if (fetch == nullptr) {
+    const std::shared_ptr<Transfer> keep = Backend::Retire(*this, t);
     Fail(t, kCouldNotConnect);
     return false;
   }
+  attempt->fetch = fetch;
   return true;
 }
 

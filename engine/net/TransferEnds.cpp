@@ -10,6 +10,7 @@
 #include <mutex>
 #include <system_error>
 
+#include "engine/core/AppFolders.h"
 #include "engine/net/NetworkThread.h"
 
 namespace engine {
@@ -126,6 +127,7 @@ void NetworkThread::Commit(Transfer& t) {
     ::fsync(dir);
     ::close(dir);
   }
+  KeepPlacedFiles();
   t.stored = true;
   Post(t);
 }
