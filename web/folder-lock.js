@@ -25,3 +25,10 @@ Module.preRun.push(function () {
     removeRunDependency("lock the writable folder");
   });
 });
+// A tab turned away shows why on the page, not a blank canvas (the game's log has the full text).
+Module.postRun = Module.postRun || [];
+Module.postRun.push(function () {
+  if (Module.pulsetrackFolderLock !== "in use" || typeof Module.setStatus !== "function") return;
+  // After the runtime's own status update, which clears the text once main has run.
+  setTimeout(function () { Module.setStatus("The game is already open in another tab."); }, 100);
+});
