@@ -1,14 +1,16 @@
 // The browser build in Debian's headless Chromium as a phone, in real time:
 //   1. ?autoplay&song=1009 plays the song through the input path to its
 //      results; its run log and summary come on the console: no miss, no
-//      error, every landing heard within a frame of its chart time;
+//      error, every landing heard within a frame of its chart time (1/60 s,
+//      or the frame's own length when the page got that frame late);
 //   2. a capture of the run in progress at the phone's resolution shows the
 //      track (and the same check finds no track on the loading screen);
 //   3. a reload finds the profile holding the gems the run paid;
 //   4. a run started and steered with the page's own touches: a finger
 //      dragged to the right moves the ball to the right.
 //   node web/browser-test.js ADDRESS OUT_DIR    (run by scripts/web-test)
-// The captures and the page's console (console.txt) stay in OUT_DIR. Any failure prints the console's tail and exits 1.
+// The captures and the page's console (console.txt) stay in OUT_DIR. Any
+// failure prints the console's tail and exits 1.
 const fs = require('fs');
 const path = require('path');
 const {kScreen, launch, openPhonePage, wait} = require('./phone.js');
