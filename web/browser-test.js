@@ -42,8 +42,8 @@ async function capture(page, file) {
 }
 
 // 1 and 2: the autoplayed song to its results, with captures of the loading screen and of the run.
-async function autoplayedSong(session, address, outDir) {
-  const {page, lines, waitFor} = session;
+async function autoplayedSong(phone, address, outDir) {
+  const {page, lines, waitFor} = phone;
   await page.goto(`${address}?autoplay&song=${kSong}&runs=1&run-log=-`);
   await waitFor((line) => line.includes('the loading screen is shown'), kReadyMs, 'the loading screen');
   const loading = await capture(page, path.join(outDir, 'loading-screen.png'));
@@ -99,8 +99,8 @@ async function autoplayedSong(session, address, outDir) {
 }
 
 // 3: the reload, and 4: a run steered by the page's touches.
-async function reloadAndSteer(session, address, paid) {
-  const {page, lines, waitFor} = session;
+async function reloadAndSteer(phone, address, paid) {
+  const {page, lines, waitFor} = phone;
   // The profile is written and saved to IndexedDB right after the results.
   await wait(3000);
   const from = lines.length;
@@ -152,19 +152,19 @@ async function reloadAndSteer(session, address, paid) {
   }
   fs.mkdirSync(outDir, {recursive: true});
   const browser = await launch();
-  let session;
+  let phone;
   try {
-    session = await openPhonePage(browser);
-    const paid = await autoplayedSong(session, address, outDir);
-    await reloadAndSteer(session, address, paid);
+    phone = await openPhonePage(browser);
+    const paid = await autoplayedSong(phone, address, outDir);
+    await reloadAndSteer(phone, address, paid);
   } catch (error) {
     check(false, error.message);
   } finally {
     await browser.close();
   }
-  if (session) fs.writeFileSync(path.join(outDir, 'console.txt'), session.lines.join('\n') + '\n');
+  if (phone) fs.writeFileSync(path.join(outDir, 'console.txt'), phone.lines.join('\n') + '\n');
   if (failures.length > 0) {
-    const tail = session ? session.lines.slice(-40) : [];
+    const tail = phone ? phone.lines.slice(-40) : [];
     console.log(`--- the page's console, last ${tail.length} lines ---\n${tail.join('\n')}\n---`);
     console.log(`browser test: ${failures.length} failed`);
     process.exit(1);
