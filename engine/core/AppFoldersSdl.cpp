@@ -32,4 +32,6 @@ std::filesystem::path UserDataDir() {
 
 void KeepWrites() {}
 
+bool HeldByAnotherGame(const std::filesystem::path&) { return false; }
+
 }  // namespace engine

@@ -14,5 +14,11 @@ std::filesystem::path UserDataDir();
 /// the platform's files do not by themselves (the browser's, kept in
 /// IndexedDB); nothing on the desktop, where the write itself was durable.
 void KeepWrites();
+/// Whether another running game holds `folder` through a lock of the
+/// platform's beyond the lock file's flock: the browser's tabs share their
+/// folder in IndexedDB while each flock holds only in its own tab, so the page
+/// takes a Web Lock before the game starts (web/folder-lock.js). Always false
+/// on the desktop, where flock holds across processes.
+bool HeldByAnotherGame(const std::filesystem::path& folder);
 
 }  // namespace engine
