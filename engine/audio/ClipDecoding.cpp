@@ -11,7 +11,6 @@
 #include <mpg123.h>
 
 #include "engine/audio/Mp3Stream.h"
-#include "engine/core/FileRead.h"
 
 namespace engine {
 namespace {
@@ -231,34 +230,6 @@ ClipPtr DecodeWav(std::string_view bytes, const std::string& name) {
     return AudioClip::FromFloat(name, channels, wavFormat.freq, std::move(samples));
   }
   Fail(name, kAudioNotWav);
-}
-
-namespace {
-bool IsWav(std::string_view bytes) {
-  return bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WAVE";
-}
-}  // namespace
-
-ClipPtr DecodeAudio(std::string_view bytes, const std::string& name) {
-  if (IsWav(bytes)) return DecodeWav(bytes, name);
-  return DecodeMp3(bytes, name);
-}
-
-ClipPtr OpenAudioStream(std::string bytes, const std::string& name, std::shared_ptr<const OpenedFile> file) {
-  if (IsWav(bytes)) return DecodeWav(bytes, name);
-  return OpenMp3Stream(std::move(bytes), name, std::move(file));
-}
-
-ClipPtr DecodeAudioFile(const std::filesystem::path& file, const std::string& name) {
-  // An hour of 320 kbit/s MP3 is about 150 MB.
-  FileRead read = ReadFileChecked(file, 512 * 1024 * 1024);
-  if (!read.Ok()) Fail(name, kAudioUnreadable);
-  const std::string& bytes = read.bytes;
-  // The extension says what the file should be; only an unknown one is sniffed.
-  const std::string extension = file.extension().string();
-  if (extension == ".wav") return DecodeWav(bytes, name);
-  if (extension == ".mp3") return DecodeMp3(bytes, name);
-  return DecodeAudio(bytes, name);
 }
 
 }  // namespace engine
