@@ -216,17 +216,17 @@ ClipPtr DecodeWav(std::string_view bytes, const std::string& name) {
   const int channels = wavFormat.channels;
   if (channels < 1) Fail(name, kAudioNotWav);
   if (wavFormat.format == AUDIO_S16SYS) {
-    std::vector<std::int16_t> samples(length / sizeof(std::int16_t));
-    std::memcpy(samples.data(), data, samples.size() * sizeof(std::int16_t));
-    samples.resize(samples.size() / channels * channels);
+    // Whole frames only; none at all is an empty file (and nothing to copy).
+    std::vector<std::int16_t> samples(length / sizeof(std::int16_t) / channels * channels);
     if (samples.empty()) Fail(name, kAudioEmpty);
+    std::memcpy(samples.data(), data, samples.size() * sizeof(std::int16_t));
     return AudioClip::FromInt16(name, channels, wavFormat.freq, std::move(samples));
   }
   if (wavFormat.format == AUDIO_F32SYS) {
-    std::vector<float> samples(length / sizeof(float));
-    std::memcpy(samples.data(), data, samples.size() * sizeof(float));
-    samples.resize(samples.size() / channels * channels);
+    // Whole frames only; none at all is an empty file (and nothing to copy).
+    std::vector<float> samples(length / sizeof(float) / channels * channels);
     if (samples.empty()) Fail(name, kAudioEmpty);
+    std::memcpy(samples.data(), data, samples.size() * sizeof(float));
     return AudioClip::FromFloat(name, channels, wavFormat.freq, std::move(samples));
   }
   Fail(name, kAudioNotWav);
