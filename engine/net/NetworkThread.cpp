@@ -16,6 +16,7 @@ namespace engine {
 
 using transfer_ends::CloseOut;
 using transfer_ends::ErrnoText;
+using transfer_ends::kMaxAttempts;
 using transfer_ends::MegabytesText;
 using transfer_ends::NumberText;
 using transfer_ends::RemovePart;
@@ -30,10 +31,6 @@ constexpr long kReadBufferBytes = 512 * 1024;
 // A body's announced length is reserved up front so it is not copied as it
 // grows, but only up to this much: the length comes from the server.
 constexpr curl_off_t kMaxReserveBytes = 256 << 20;
-// Attempts of one download in all: a transfer that breaks after bytes
-// arrived is taken up again, but a server that breaks every time is not
-// asked for ever.
-constexpr int kMaxAttempts = 8;
 constexpr const char* kOtherRange = "the server sent another part of the file than the one asked for";
 
 // The value of header `name` in `line` ("Name: value\r\n"), or empty.

@@ -3,7 +3,8 @@
 // multi handle and does all of a transfer's work — sockets, TLS, body writes
 // to memory or to the part file, and for a download the flush, fsync and
 // rename — so that the main thread only hands transfers over, cancels them
-// and reads their progress and outcome (WebRequests::Poll).
+// and reads their progress and outcome (WebRequests::Poll). In the browser
+// the thread is a worker running the browser's fetch (NetworkThreadWeb.cpp).
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>

@@ -239,6 +239,16 @@ struct NetworkThread::Backend {
       AnswerProtocol(fetch->id, protocol, sizeof protocol);
       statusLine = transfer_ends::StatusLine(transfer_ends::HttpVersionOfProtocol(protocol), status, fetch->statusText);
     }
+    // A download that broke while its body arrived is taken up again, while
+    // attempts still bring bytes. The browser hands over nothing of a broken
+    // body, so the next attempt asks for the whole file again.
+    if (status < 400 && t.kind == WebRequestKind::File && t.received.load(std::memory_order_relaxed) > 0 &&
+        t.attempts < transfer_ends::kMaxAttempts) {
+      owner.FreeEasy(t);
+      t.received.store(0, std::memory_order_relaxed);
+      owner.StartAttempt(t);
+      return;
+    }
     const std::shared_ptr<Transfer> keep = Retire(owner, t);
     if (status >= 400) {
       t.status = status;

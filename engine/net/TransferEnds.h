@@ -10,6 +10,11 @@
 
 namespace engine::transfer_ends {
 
+/// Attempts of one download in all: a transfer that breaks after bytes
+/// arrived is taken up again, but a server that breaks every time is not
+/// asked for ever.
+inline constexpr int kMaxAttempts = 8;
+
 /// A number as the failure texts print it: no trailing zeros ("2.5", "30").
 std::string NumberText(double value);
 /// A size limit as the failure texts print it ("8 MB", "0.5 MB").
