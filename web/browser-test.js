@@ -23,8 +23,10 @@ const kFrameSeconds = 1 / 60;
 const kReadyMs = 90000;
 
 const failures = [];
+const testStart = Date.now();
+// Each check with the seconds since the test began.
 function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${((Date.now() - testStart) / 1000).toFixed(0).padStart(4)} s  ${what}`);
   if (!ok) failures.push(what);
 }
 
