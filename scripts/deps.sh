@@ -12,6 +12,9 @@ PULSETRACK_PACKAGES=(
   nginx openssl xvfb xauth libgl1-mesa-dri
   emscripten node-acorn chromium
 )
+# npm installs the browser build's des.js (web/des) from the npm registry. A
+# node that brings its own npm (and conflicts with Debian's package) needs none.
+if ! command -v npm >/dev/null 2>&1; then PULSETRACK_PACKAGES+=(npm); fi
 
 pulsetrack_install_deps() {
   local missing=()

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSource.h"
 
 #include <cmath>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -105,10 +106,11 @@ double AudioSource::LeadIn() const {
 double AudioSource::DeviceHeardTime() const {
   ClipPtr clip = Clip();
   if (!clip) return 0.0;
-  const VirtualAudioDevice* device = AudioSystem::Get().Virtual();
-  if (device == nullptr) return CallbackTime();
+  const AudioDevice* device = AudioSystem::Get().Device();
+  const std::optional<double> deviceFrame = device != nullptr ? device->HeardFrameNow() : std::nullopt;
+  if (!deviceFrame) return CallbackTime();
   // The listener's own offset delays what reaches the ear beyond the device.
-  const double heardFrame = device->HeardFrame(device->Now()) - mixer_->UserOffset() * device->Rate();
+  const double heardFrame = *deviceFrame - mixer_->UserOffset() * device->Rate();
   return mixer_->PositionAtDeviceFrame(channel_, heardFrame) / clip->Frequency();
 }
 

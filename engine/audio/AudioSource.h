@@ -69,10 +69,11 @@ public:
   /// The position as the newest device callback alone would give it (seconds):
   /// steps once per callback. For measuring the song clock against.
   double CallbackTime() const;
-  /// The position the output device itself says is heard now (seconds): on
-  /// the virtual device the frame it plays to the listener at this moment,
-  /// mapped through the blocks it was given; on a real device, which cannot
-  /// say, CallbackTime(). For checking the song clock and the run against.
+  /// The position the output device itself says is heard now (seconds): the
+  /// frame it plays to the listener at this moment (the virtual device's
+  /// schedule, the browser output's own counters), mapped through the blocks
+  /// it was given; on a device that cannot say (SDL), CallbackTime(). For
+  /// checking the song clock and the run against.
   double DeviceHeardTime() const;
 
 private:

@@ -47,6 +47,7 @@ VirtualAudioDevice& AudioSystem::StartVirtual(const VirtualAudioConfig& config) 
 void AudioSystem::Update(double realSeconds) {
   decoder_.Deliver();
   if (virtual_ != nullptr) virtual_->Advance(realSeconds);
+  if (device_) device_->Update();
   // A song whose bytes stopped decoding while it played has ended; say why here, off the device's thread.
   for (const std::string& error : mixer_->TakeErrors()) Log::Error(error);
 }

@@ -1,6 +1,6 @@
-// The browser's audio output: Web Audio on the page's main thread. The
-// device's settings are the desktop's; only the buffer size is used (a
-// script processor takes powers of two from 256 to 16384).
+// The browser's audio output: Web Audio, fed by the mixer on a thread of its
+// own. Of the device's settings only the block size is used: the mixer
+// renders blocks of that many frames into the output's ring.
 #include "engine/audio/AudioSystem.h"
 
 #include "engine/audio/WebAudioDevice.h"
@@ -8,9 +8,7 @@
 namespace engine {
 
 std::unique_ptr<AudioDevice> AudioSystem::OpenOutput(Mixer& mixer, const SdlAudioConfig& config, std::string* error) {
-  int frames = 256;
-  while (frames < config.bufferFrames && frames < 16384) frames *= 2;
-  return WebAudioDevice::Open(mixer, frames, error);
+  return WebAudioDevice::Open(mixer, config.bufferFrames, error);
 }
 
 }  // namespace engine

@@ -11,7 +11,6 @@
 #include <mpg123.h>
 
 #include "engine/audio/Mp3Stream.h"
-#include "engine/core/FileRead.h"
 
 namespace engine {
 namespace {
@@ -217,48 +216,20 @@ ClipPtr DecodeWav(std::string_view bytes, const std::string& name) {
   const int channels = wavFormat.channels;
   if (channels < 1) Fail(name, kAudioNotWav);
   if (wavFormat.format == AUDIO_S16SYS) {
-    std::vector<std::int16_t> samples(length / sizeof(std::int16_t));
-    std::memcpy(samples.data(), data, samples.size() * sizeof(std::int16_t));
-    samples.resize(samples.size() / channels * channels);
+    // Whole frames only; none at all is an empty file (and nothing to copy).
+    std::vector<std::int16_t> samples(length / sizeof(std::int16_t) / channels * channels);
     if (samples.empty()) Fail(name, kAudioEmpty);
+    std::memcpy(samples.data(), data, samples.size() * sizeof(std::int16_t));
     return AudioClip::FromInt16(name, channels, wavFormat.freq, std::move(samples));
   }
   if (wavFormat.format == AUDIO_F32SYS) {
-    std::vector<float> samples(length / sizeof(float));
-    std::memcpy(samples.data(), data, samples.size() * sizeof(float));
-    samples.resize(samples.size() / channels * channels);
+    // Whole frames only; none at all is an empty file (and nothing to copy).
+    std::vector<float> samples(length / sizeof(float) / channels * channels);
     if (samples.empty()) Fail(name, kAudioEmpty);
+    std::memcpy(samples.data(), data, samples.size() * sizeof(float));
     return AudioClip::FromFloat(name, channels, wavFormat.freq, std::move(samples));
   }
   Fail(name, kAudioNotWav);
-}
-
-namespace {
-bool IsWav(std::string_view bytes) {
-  return bytes.size() >= 12 && bytes.substr(0, 4) == "RIFF" && bytes.substr(8, 4) == "WAVE";
-}
-}  // namespace
-
-ClipPtr DecodeAudio(std::string_view bytes, const std::string& name) {
-  if (IsWav(bytes)) return DecodeWav(bytes, name);
-  return DecodeMp3(bytes, name);
-}
-
-ClipPtr OpenAudioStream(std::string bytes, const std::string& name, std::shared_ptr<const OpenedFile> file) {
-  if (IsWav(bytes)) return DecodeWav(bytes, name);
-  return OpenMp3Stream(std::move(bytes), name, std::move(file));
-}
-
-ClipPtr DecodeAudioFile(const std::filesystem::path& file, const std::string& name) {
-  // An hour of 320 kbit/s MP3 is about 150 MB.
-  FileRead read = ReadFileChecked(file, 512 * 1024 * 1024);
-  if (!read.Ok()) Fail(name, kAudioUnreadable);
-  const std::string& bytes = read.bytes;
-  // The extension says what the file should be; only an unknown one is sniffed.
-  const std::string extension = file.extension().string();
-  if (extension == ".wav") return DecodeWav(bytes, name);
-  if (extension == ".mp3") return DecodeMp3(bytes, name);
-  return DecodeAudio(bytes, name);
 }
 
 }  // namespace engine

@@ -1,7 +1,10 @@
 #pragma once
-// Turning encoded bytes into clips: MP3 through libmpg123 (gapless: the
-// encoder's delay and padding are cut, so sample 0 of the clip is sample 0 of
-// what was encoded) and WAV (16-bit or float PCM). These run on any thread.
+// Turning encoded bytes into clips: MP3 (gapless: the encoder's delay and
+// padding are cut, so sample 0 of the clip is sample 0 of what was encoded)
+// and WAV (16-bit or float PCM). On the desktop MP3 goes through libmpg123
+// and these run on any thread; in the browser it goes through the page's own
+// decoder, for worker threads only (the page's main thread cannot wait for
+// it: an MP3 asked for there fails), and a streamed song is held decoded.
 #include <filesystem>
 #include <stdexcept>
 #include <string>

@@ -46,6 +46,7 @@ public:
   /// The device frame the listener hears at device time `time` (seconds);
   /// negative before the first frame is heard.
   double HeardFrame(double time) const { return (time - latency_) * config_.rate; }
+  std::optional<double> HeardFrameNow() const override { return HeardFrame(now_); }
   /// Every rendered sample, interleaved (when capturing).
   const std::vector<float>& Captured() const { return captured_; }
   std::int64_t FramesRendered() const { return rendered_; }

@@ -34,4 +34,6 @@ void KeepWrites() {}
 
 std::string ServedOrigin() { return {}; }
 
+bool HeldByAnotherGame(const std::filesystem::path&) { return false; }
+
 }  // namespace engine

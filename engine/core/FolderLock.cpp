@@ -9,6 +9,8 @@
 #include <mutex>
 #include <system_error>
 
+#include "engine/core/PlatformFolders.h"
+
 namespace engine {
 namespace {
 
@@ -45,6 +47,10 @@ bool FolderLock::Take(const std::filesystem::path& folder, std::string& error) {
   std::lock_guard lock(LocksMutex());
   const std::filesystem::path key = Key(folder);
   if (Held().count(key) != 0) return true;
+  if (HeldByAnotherGame(folder)) {
+    error = kInUse + folder.string() + " (" + kAnotherTab + ")";
+    return false;
+  }
   const std::filesystem::path file = folder / kFileName;
   const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) {

@@ -9,8 +9,10 @@ namespace engine {
 
 class FolderLock {
 public:
-  /// Followed by the folder and " (pid N)".
+  /// Followed by the folder and " (pid N)", or " (in another tab)" where the
+  /// browser's other tab holds it.
   static constexpr const char* kInUse = "the writable folder is in use by another running game: ";
+  static constexpr const char* kAnotherTab = "in another tab";
   /// The lock file in the folder; it holds the pid of the process that has the lock.
   static constexpr const char* kFileName = "pulsetrack.lock";
 

@@ -19,5 +19,11 @@ void KeepWrites();
 /// which is the only server a page may fetch from; empty where the program
 /// was not served (the desktop).
 std::string ServedOrigin();
+/// Whether another running game holds `folder` through a lock of the
+/// platform's beyond the lock file's flock: the browser's tabs share their
+/// folder in IndexedDB while each flock holds only in its own tab, so the page
+/// takes a Web Lock before the game starts (web/folder-lock.js). Always false
+/// on the desktop, where flock holds across processes.
+bool HeldByAnotherGame(const std::filesystem::path& folder);
 
 }  // namespace engine

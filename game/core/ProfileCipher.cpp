@@ -1,11 +1,11 @@
 #include "core/ProfileCipher.h"
 
-#include <memory>
-#include <mutex>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <optional>
 
-#include <openssl/evp.h>
-#include <openssl/provider.h>
-
+#include "engine/core/DesCbc.h"
 #include "engine/core/Settings.h"
 
 namespace {
@@ -13,50 +13,11 @@ namespace {
 constexpr const char* kKeySetting = "profileKey";
 constexpr const char* kIvSetting = "profileIv";
 constexpr const char* kBadKey = "the profile cipher setting is not 8 characters: ";
-constexpr const char* kNoDes = "DES-CBC is not available from the legacy provider";
 constexpr const char* kNotBase64 = "the profile text is not Base64";
 constexpr const char* kNotDecrypted = "the profile text does not decrypt";
 constexpr const char* kNotEncrypted = "the profile text could not be encrypted";
 
-// DES lives in OpenSSL's legacy provider. It is loaded into a library context
-// of our own so that the weak algorithm never becomes available to the rest of
-// the process (the TLS stack keeps using the default context).
-class DesContext {
-public:
-  DesContext() {
-    ctx_ = OSSL_LIB_CTX_new();
-    if (ctx_ == nullptr) return;
-    legacy_ = OSSL_PROVIDER_load(ctx_, "legacy");
-    default_ = OSSL_PROVIDER_load(ctx_, "default");
-    cipher_ = EVP_CIPHER_fetch(ctx_, "DES-CBC", nullptr);
-  }
-  ~DesContext() {
-    EVP_CIPHER_free(cipher_);
-    if (default_ != nullptr) OSSL_PROVIDER_unload(default_);
-    if (legacy_ != nullptr) OSSL_PROVIDER_unload(legacy_);
-    OSSL_LIB_CTX_free(ctx_);
-  }
-  DesContext(const DesContext&) = delete;
-  DesContext& operator=(const DesContext&) = delete;
-
-  const EVP_CIPHER* Cipher() const { return cipher_; }
-
-private:
-  OSSL_LIB_CTX* ctx_ = nullptr;
-  OSSL_PROVIDER* legacy_ = nullptr;
-  OSSL_PROVIDER* default_ = nullptr;
-  EVP_CIPHER* cipher_ = nullptr;
-};
-
-const EVP_CIPHER* Des() {
-  static DesContext context;
-  if (context.Cipher() == nullptr) throw ProfileCipherError(kNoDes);
-  return context.Cipher();
-}
-
-struct CtxFree {
-  void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
+constexpr std::string_view kAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::string Setting(const char* name) {
   std::string value = engine::Settings::Get().String(name);
@@ -65,31 +26,30 @@ std::string Setting(const char* name) {
   return value;
 }
 
-std::string Run(std::string_view input, std::string_view key, std::string_view iv, bool encrypt) {
-  if (key.size() != 8) throw ProfileCipherError(kBadKey + std::string(kKeySetting));
-  if (iv.size() != 8) throw ProfileCipherError(kBadKey + std::string(kIvSetting));
-  const char* failure = encrypt ? kNotEncrypted : kNotDecrypted;
-  std::unique_ptr<EVP_CIPHER_CTX, CtxFree> ctx(EVP_CIPHER_CTX_new());
-  if (!ctx) throw ProfileCipherError(failure);
-  const auto* k = reinterpret_cast<const unsigned char*>(key.data());
-  const auto* v = reinterpret_cast<const unsigned char*>(iv.data());
-  // PKCS#7 padding is EVP's default for block ciphers.
-  if (EVP_CipherInit_ex2(ctx.get(), Des(), k, v, encrypt ? 1 : 0, nullptr) != 1) throw ProfileCipherError(failure);
-  if (!encrypt && input.size() % 8 != 0) throw ProfileCipherError(failure);
-  std::string out(input.size() + 8, '\0');
-  int written = 0;
-  int last = 0;
-  auto* o = reinterpret_cast<unsigned char*>(out.data());
-  if (EVP_CipherUpdate(ctx.get(), o, &written, reinterpret_cast<const unsigned char*>(input.data()),
-                       static_cast<int>(input.size())) != 1 ||
-      EVP_CipherFinal_ex(ctx.get(), o + written, &last) != 1) {
-    throw ProfileCipherError(failure);
+void CheckKey(std::string_view key, std::string_view iv) {
+  if (key.size() != engine::DesCbc::kBlock) throw ProfileCipherError(kBadKey + std::string(kKeySetting));
+  if (iv.size() != engine::DesCbc::kBlock) throw ProfileCipherError(kBadKey + std::string(kIvSetting));
+}
+
+// The platform's DES, its absence reported as the cipher's own error.
+std::optional<std::string> Run(std::string_view input, std::string_view key, std::string_view iv, bool encrypt) {
+  CheckKey(key, iv);
+  try {
+    return encrypt ? engine::DesCbc::Encrypt(input, key, iv) : engine::DesCbc::Decrypt(input, key, iv);
+  } catch (const engine::DesCbcUnavailable& e) {
+    throw ProfileCipherError(e.what());
   }
-  out.resize(static_cast<std::size_t>(written + last));
-  return out;
 }
 
 bool IsBase64Space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The 6-bit value of each Base64 character, -1 for characters outside the alphabet.
+constexpr std::array<int, 256> DecodeTable() {
+  std::array<int, 256> table{};
+  for (int& value : table) value = -1;
+  for (std::size_t i = 0; i < kAlphabet.size(); ++i) table[static_cast<unsigned char>(kAlphabet[i])] = static_cast<int>(i);
+  return table;
+}
 
 }  // namespace
 
@@ -97,31 +57,40 @@ std::string ProfileCipher::Encrypt(std::string_view str) { return Encrypt(str, S
 std::string ProfileCipher::Decrypt(std::string_view str) { return Decrypt(str, Setting(kKeySetting), Setting(kIvSetting)); }
 
 std::string ProfileCipher::Encrypt(std::string_view str, std::string_view key, std::string_view iv) {
-  return ToBase64(Run(str, key, iv, true));
+  std::optional<std::string> bytes = Run(str, key, iv, true);
+  if (!bytes) throw ProfileCipherError(kNotEncrypted);
+  return ToBase64(*bytes);
 }
 
 std::string ProfileCipher::Decrypt(std::string_view str, std::string_view key, std::string_view iv) {
-  std::string bytes = FromBase64(str);
-  if (bytes.empty()) throw ProfileCipherError(kNotDecrypted);
-  return Run(bytes, key, iv, false);
+  std::optional<std::string> plain = Run(FromBase64(str), key, iv, false);
+  if (!plain) throw ProfileCipherError(kNotDecrypted);
+  return *plain;
 }
 
 std::string ProfileCipher::ToBase64(std::string_view bytes) {
-  std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()));
-  out.resize(static_cast<std::size_t>(n));
+  std::string out;
+  out.reserve(4 * ((bytes.size() + 2) / 3));
+  for (std::size_t i = 0; i < bytes.size(); i += 3) {
+    const std::size_t n = std::min<std::size_t>(3, bytes.size() - i);
+    std::uint32_t group = 0;
+    for (std::size_t j = 0; j < 3; ++j) {
+      group = group << 8 | (j < n ? static_cast<unsigned char>(bytes[i + j]) : 0u);
+    }
+    for (std::size_t j = 0; j < 4; ++j) {
+      out.push_back(j <= n ? kAlphabet[(group >> (18 - 6 * j)) & 63] : '=');
+    }
+  }
   return out;
 }
 
 std::string ProfileCipher::FromBase64(std::string_view text) {
+  static constexpr std::array<int, 256> kValues = DecodeTable();
   std::string clean;
   clean.reserve(text.size());
   for (char c : text) {
     if (IsBase64Space(c)) continue;
-    bool alphabet = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-                    c == '/' || c == '=';
-    if (!alphabet) throw ProfileCipherError(kNotBase64);
+    if (c != '=' && kValues[static_cast<unsigned char>(c)] < 0) throw ProfileCipherError(kNotBase64);
     clean.push_back(c);
   }
   if (clean.size() % 4 != 0) throw ProfileCipherError(kNotBase64);
@@ -129,12 +98,19 @@ std::string ProfileCipher::FromBase64(std::string_view text) {
   std::size_t padding = 0;
   while (padding < clean.size() && clean[clean.size() - 1 - padding] == '=') ++padding;
   if (padding > 2 || clean.find('=') < clean.size() - padding) throw ProfileCipherError(kNotBase64);
-  if (clean.empty()) return {};
-  std::string out(clean.size() / 4 * 3, '\0');
-  int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                          reinterpret_cast<const unsigned char*>(clean.data()), static_cast<int>(clean.size()));
-  if (n < 0) throw ProfileCipherError(kNotBase64);
-  // EVP_DecodeBlock counts the zero bytes that stand for the padding; drop them.
-  out.resize(static_cast<std::size_t>(n) - padding);
+  std::string out;
+  out.reserve(clean.size() / 4 * 3);
+  for (std::size_t i = 0; i < clean.size(); i += 4) {
+    std::uint32_t group = 0;
+    for (std::size_t j = 0; j < 4; ++j) {
+      const char c = clean[i + j];
+      group = group << 6 | static_cast<std::uint32_t>(c == '=' ? 0 : kValues[static_cast<unsigned char>(c)]);
+    }
+    out.push_back(static_cast<char>(group >> 16));
+    out.push_back(static_cast<char>(group >> 8 & 0xFF));
+    out.push_back(static_cast<char>(group & 0xFF));
+  }
+  // The zero bytes that stand for the padding are not part of the data.
+  out.resize(out.size() - padding);
   return out;
 }
