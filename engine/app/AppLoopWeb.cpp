@@ -6,14 +6,33 @@
 #include "engine/app/App.h"
 
 #include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+
+#include "engine/input/Input.h"
 
 namespace engine {
+namespace {
+
+// The page going to the background pauses the app at once, and coming back
+// resumes it: a hidden page gets no frames, so a pause left for the next
+// frame would come only as the page is shown again, undone by the resume in
+// the same frame, and the game would never hear of it (nor save as it goes).
+EM_BOOL OnPageVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* event, void* self) {
+  Input& input = Input::Get();
+  input.SetHidden(event->hidden != 0);
+  if (std::optional<bool> paused = input.TakePauseChange()) static_cast<App*>(self)->SetPaused(*paused);
+  return EM_FALSE;
+}
+
+}  // namespace
 
 int App::Run() {
   if (!booted_ && !Boot()) return 1;
+  emscripten_set_visibilitychange_callback(this, EM_TRUE, OnPageVisibility);
   emscripten_set_main_loop_arg(StepInPage, this, 0, 1);
   return 0;
 }

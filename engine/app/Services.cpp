@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/net/WebRequests.h"
 #include "engine/physics/Physics.h"
+#include "engine/platform/Vibrator.h"
 #include "engine/render/Graphics.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/Resources.h"
@@ -67,7 +68,7 @@ Services::Services(ServiceSeams seams) {
   physics_ = Own<Physics>();
   platform_ = Own<PlatformServices>();
   PlatformServices& platform = platform_->Instance();
-  platform.vibrator = std::move(seams.vibrator);
+  platform.vibrator = seams.vibrator ? std::move(seams.vibrator) : PlatformVibrator();
   platform.urlOpener = std::move(seams.urlOpener);
   platform.android = seams.android;
   world_ = Own<World>();

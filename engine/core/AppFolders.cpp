@@ -102,4 +102,6 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
   return true;
 }
 
+void KeepPlacedFiles() { KeepWrites(); }
+
 }  // namespace engine

@@ -33,5 +33,10 @@ bool WriteFileAtomically(const std::filesystem::path& file, std::string_view byt
 /// The same, with the system's reason for a failure in `reason` ("Read-only
 /// file system", "No space left on device", ...).
 bool WriteFileAtomically(const std::filesystem::path& file, std::string_view bytes, std::string& reason);
+/// After a file was put in place and synced by other means (a download
+/// renamed into place): makes it outlive the process, as WriteFileAtomically
+/// does, where the platform's files do not by themselves (the browser's,
+/// kept in IndexedDB). Nothing on the desktop. Any thread.
+void KeepPlacedFiles();
 
 }  // namespace engine

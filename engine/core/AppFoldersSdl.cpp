@@ -32,6 +32,8 @@ std::filesystem::path UserDataDir() {
 
 void KeepWrites() {}
 
+std::string ServedOrigin() { return {}; }
+
 bool HeldByAnotherGame(const std::filesystem::path&) { return false; }
 
 }  // namespace engine

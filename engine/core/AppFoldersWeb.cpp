@@ -51,4 +51,19 @@ void KeepWrites() {
   });
 }
 
+namespace {
+// The page's origin, when it came over the web (a page opened from a file has none).
+EM_JS(int, PageOrigin, (char* out, int size), {
+  var origin = (typeof location !== "undefined" && location.origin) || "";
+  if (origin.slice(0, 8) !== "https://" && origin.slice(0, 7) !== "http://") return 0;
+  return stringToUTF8(origin, out, size);
+});
+}  // namespace
+
+std::string ServedOrigin() {
+  char origin[512] = {};
+  PageOrigin(origin, sizeof origin);
+  return origin;
+}
+
 }  // namespace engine

@@ -1,8 +1,9 @@
 #pragma once
 // Private to engine/core. Where the platform keeps the program and the
-// player's data; each platform backend defines these (AppFoldersSdl.cpp,
-// AppFoldersWeb.cpp).
+// player's data, and where it was served from; each platform backend defines
+// these (AppFoldersSdl.cpp, AppFoldersWeb.cpp).
 #include <filesystem>
+#include <string>
 
 namespace engine {
 
@@ -14,6 +15,10 @@ std::filesystem::path UserDataDir();
 /// the platform's files do not by themselves (the browser's, kept in
 /// IndexedDB); nothing on the desktop, where the write itself was durable.
 void KeepWrites();
+/// The origin ("https://host:port") of the page the program was served in,
+/// which is the only server a page may fetch from; empty where the program
+/// was not served (the desktop).
+std::string ServedOrigin();
 /// Whether another running game holds `folder` through a lock of the
 /// platform's beyond the lock file's flock: the browser's tabs share their
 /// folder in IndexedDB while each flock holds only in its own tab, so the page

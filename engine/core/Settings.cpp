@@ -6,6 +6,7 @@
 
 #include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
+#include "engine/core/PlatformFolders.h"
 #include "engine/core/SettingsSchema.h"
 #include "engine/core/ServiceSlot.h"
 #include "engine/core/FloatChars.h"
@@ -18,6 +19,7 @@ constexpr const char* kSettingsNotRead = "the settings file could not be read: "
 constexpr const char* kSettingWrong = "the setting has a wrong value: ";
 constexpr const char* kSettingUnknown = "the setting is not known: ";
 constexpr const char* kCommandLine = "--set";
+constexpr const char* kPlatformSource = "the platform";
 // A wrong value longer than this is shown cut short.
 constexpr std::size_t kShownValueLength = 80;
 
@@ -93,12 +95,30 @@ void Settings::StoreOverride(const std::string& key, const std::string& value, c
 void Settings::Load(const std::filesystem::path& packagedFile, const std::filesystem::path& userFile,
                     const std::map<std::string, std::string>& overrides) {
   packaged_ = ReadLayer(packagedFile);
+  // A page may fetch only from where it came from: the packaged address (the
+  // desktop's server) gives way to the page's own origin, unless the player's
+  // file or an override names another.
+  if (const std::string origin = ServedOrigin(); !origin.empty()) SetPackaged("songServer", origin);
   user_ = ReadLayer(userFile);
   overrides_ = nlohmann::json::object();
   for (const auto& [key, value] : overrides) StoreOverride(key, value, kCommandLine);
 }
 
 void Settings::Set(const std::string& key, const std::string& value) { StoreOverride(key, value, kCommandLine); }
+
+void Settings::SetPackaged(const std::string& key, const std::string& value) {
+  const SettingRule* rule = FindSetting(key);
+  std::string problem;
+  std::optional<nlohmann::json> typed =
+      rule != nullptr ? ParseSettingText(*rule, value, problem) : std::optional<nlohmann::json>(value);
+  // A value that does not fit is logged (by Accept) and the file's stands.
+  if (!typed) {
+    Accept(key, value, kPlatformSource);
+    return;
+  }
+  if (!Accept(key, *typed, kPlatformSource)) return;
+  packaged_[key] = std::move(*typed);
+}
 
 void Settings::Clear() {
   packaged_ = nlohmann::json::object();

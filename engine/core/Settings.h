@@ -29,6 +29,9 @@ public:
   /// Sets an override (the top layer); a value that does not fit the key's
   /// declaration is logged and removes the override instead.
   void Set(const std::string& key, const std::string& value);
+  /// Replaces the packaged layer's value of `key` with the platform's own
+  /// (checked as an override is): the user's file and the overrides still win.
+  void SetPackaged(const std::string& key, const std::string& value);
   void Clear();
 
   bool Has(const std::string& key) const;

@@ -1,8 +1,9 @@
-// The browser's input: the page's touch, mouse, key and visibility events,
-// queued as they arrive and applied at the start of the next frame. Touch
-// and mouse positions are CSS pixels on the canvas, turned into drawable
-// pixels from the bottom-left. Touch events are taken (not passed on), so
-// the browser neither scrolls nor sends the mouse events it would make of them.
+// The browser's input: the page's touch, mouse and key events, queued as
+// they arrive and applied at the start of the next frame (the page's
+// visibility is the app loop's, AppLoopWeb.cpp). Touch and mouse positions
+// are CSS pixels on the canvas, turned into drawable pixels from the
+// bottom-left. Touch events are taken (not passed on), so the browser neither
+// scrolls nor sends the mouse events it would make of them.
 // The browser's back button is the back key.
 #include "engine/input/Input.h"
 
@@ -79,11 +80,6 @@ EM_JS(void, ListenForBackButton, (), {
   });
 });
 
-EM_BOOL OnVisibility(int /*type*/, const EmscriptenVisibilityChangeEvent* event, void* input) {
-  static_cast<Input*>(input)->SetHidden(event->hidden != 0);
-  return EM_FALSE;
-}
-
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void PulsetrackBackButton() {
@@ -106,7 +102,6 @@ bool Input::PollPlatformEvents() {
   emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
-  emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
   ListenForBackButton();
   return true;
 }

@@ -1,7 +1,6 @@
 #include "engine/net/NetworkThread.h"
 
 #include <curl/curl.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +15,8 @@
 namespace engine {
 
 using transfer_ends::CloseOut;
+using transfer_ends::ErrnoText;
+using transfer_ends::kMaxAttempts;
 using transfer_ends::MegabytesText;
 using transfer_ends::NumberText;
 using transfer_ends::RemovePart;
@@ -30,10 +31,6 @@ constexpr long kReadBufferBytes = 512 * 1024;
 // A body's announced length is reserved up front so it is not copied as it
 // grows, but only up to this much: the length comes from the server.
 constexpr curl_off_t kMaxReserveBytes = 256 << 20;
-// Attempts of one download in all: a transfer that breaks after bytes
-// arrived is taken up again, but a server that breaks every time is not
-// asked for ever.
-constexpr int kMaxAttempts = 8;
 constexpr const char* kOtherRange = "the server sent another part of the file than the one asked for";
 
 // The value of header `name` in `line` ("Name: value\r\n"), or empty.
@@ -66,18 +63,6 @@ bool IsBreak(int code) {
   }
 }
 
-std::mutex& HookMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-std::function<void(const std::filesystem::path&)>& BeforeRename() {
-  static std::function<void(const std::filesystem::path&)> hook;
-  return hook;
-}
-
-// strerror is not thread-safe; the generic category gives the same text safely.
-std::string ErrnoText(int error) { return std::error_code(error, std::generic_category()).message(); }
-
 }  // namespace
 
 NetworkThread::NetworkThread() {
@@ -103,11 +88,6 @@ void NetworkThread::Stop() {
   stop_ = false;
 }
 
-void NetworkThread::SetBeforeRenameForTesting(std::function<void(const std::filesystem::path&)> hook) {
-  std::lock_guard lock(HookMutex());
-  BeforeRename() = std::move(hook);
-}
-
 void NetworkThread::Start(std::shared_ptr<Transfer> transfer) {
   {
     std::lock_guard lock(mutex_);
@@ -124,12 +104,6 @@ void NetworkThread::Cancel(const std::shared_ptr<Transfer>& transfer) {
     cancels_.push_back(transfer);
   }
   curl_multi_wakeup(static_cast<CURLM*>(multi_));
-}
-
-void NetworkThread::WaitForFinish(std::chrono::milliseconds timeout) {
-  std::unique_lock lock(mutex_);
-  finishedChanged_.wait_for(lock, timeout, [this] { return finishedSinceWait_; });
-  finishedSinceWait_ = false;
 }
 
 void NetworkThread::Run() {
@@ -381,7 +355,7 @@ void NetworkThread::End(Transfer& t, int curlCode) {
   // curl reports no status for a local file that was read.
   if (t.isLocalFile) t.status = 200;
   if (t.status >= 400) {
-    Fail(t, t.statusLine.empty() ? "HTTP " + std::to_string(t.status) : t.statusLine);
+    Fail(t, transfer_ends::StatusFailure(t.statusLine, t.status));
     return;
   }
   // A resumed download's 206 is its content as well: the rest after the part file.
@@ -410,47 +384,6 @@ bool NetworkThread::CanResume(Transfer& t, int curlCode) {
   if (t.attemptBytes == 0 || t.attempts >= kMaxAttempts) return false;
   if (t.status != 200 && t.status != 206) return false;
   return std::fflush(t.out) == 0;
-}
-
-void NetworkThread::Commit(Transfer& t) {
-  // The rename comes only after the data is on disk, so a process killed at
-  // any moment never leaves a partial file under the final name.
-  const bool flushed = std::fflush(t.out) == 0 && ::fsync(fileno(t.out)) == 0;
-  const std::string flushError = flushed ? "" : ErrnoText(errno);
-  CloseOut(t);
-  std::function<void(const std::filesystem::path&)> hook;
-  {
-    std::lock_guard hookLock(HookMutex());
-    hook = BeforeRename();
-  }
-  if (hook) hook(t.file);
-  std::string error;
-  {
-    std::lock_guard lock(t.fileMutex);
-    if (t.cancelled) return;  // the cancel removed the part file
-    std::error_code ec;
-    if (!flushed) {
-      error = WebRequest::kFileWriteFailed + t.partFile.string() + ": " + flushError;
-    } else if (std::filesystem::rename(t.partFile, t.file, ec); ec) {
-      error = WebRequest::kRenameFailed + t.file.string() + ": " + ec.message();
-    } else {
-      t.renamed = true;
-    }
-    if (!error.empty()) std::filesystem::remove(t.partFile, ec);
-  }
-  if (!error.empty()) {
-    t.error = std::move(error);
-    Post(t);
-    return;
-  }
-  // The new name itself survives a power cut only once its folder is on disk.
-  const int dir = ::open(t.file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  t.stored = true;
-  Post(t);
 }
 
 }  // namespace engine

@@ -3,7 +3,8 @@
 // multi handle and does all of a transfer's work — sockets, TLS, body writes
 // to memory or to the part file, and for a download the flush, fsync and
 // rename — so that the main thread only hands transfers over, cancels them
-// and reads their progress and outcome (WebRequests::Poll).
+// and reads their progress and outcome (WebRequests::Poll). In the browser
+// the thread is a worker running the browser's fetch (NetworkThreadWeb.cpp).
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -50,6 +51,11 @@ public:
   static void SetBeforeRenameForTesting(std::function<void(const std::filesystem::path&)> hook);
 
 private:
+  // Each platform's own working parts, where its file needs more than the
+  // members below (the browser's fetch callbacks).
+  struct Backend;
+  friend struct Backend;
+
   void Run();
   void Begin(const std::shared_ptr<Transfer>& transfer);
   /// Sets up and adds one attempt of `transfer` (a resumed one asks for the
@@ -69,6 +75,7 @@ private:
   static int OnProgress(void* transfer, std::int64_t total, std::int64_t now, std::int64_t, std::int64_t);
 
   void* multi_ = nullptr;  // CURLM*, used by the thread only (apart from waking it)
+  Backend* backend_ = nullptr;  // the browser's working parts; none on the desktop
 
   std::mutex mutex_;  // guards the fields below
   std::vector<std::shared_ptr<Transfer>> starts_;

@@ -38,7 +38,7 @@ struct Transfer {
   std::FILE* out = nullptr;  // File kind: the open part file, closed by the network thread
 
   // Working fields of the network thread.
-  void* easy = nullptr;  // CURL*
+  void* easy = nullptr;  // CURL* on the desktop; the browser's fetch attempt (NetworkThreadWeb.cpp)
   std::string statusLine;
   std::string writeError;  // why a write to the part file failed, or the body was refused
   char errorBuffer[256] = {};

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "engine/net/AudioClipDecoder.h"
+#include "engine/net/FileAddress.h"
 #include "engine/net/WebRequest.h"
 #include "engine/net/WebRequests.h"
 
@@ -43,10 +46,11 @@ void WebRequest::DeliverMemory() {
 
 bool WebRequest::UseFileDecoder(const std::string& address) {
   if (kind_ != WebRequestKind::AudioClip || !StartsWith(address, "file://") || !GetAudioClipFileDecoder()) return false;
-  // Only a plain absolute path; anything curl would parse further (a host,
-  // escapes, a query) is left to curl.
-  const std::string path = address.substr(std::char_traits<char>::length("file://"));
-  if (!StartsWith(path, "/") || path.find_first_of("%?#") != std::string::npos) return false;
+  // An address that names no local path is left to the transfer, which
+  // fails it with its own text.
+  const std::optional<std::string> named = FileAddressPath(address);
+  if (!named) return false;
+  const std::string& path = *named;
   // A file that cannot be opened goes through curl as well, so its failure
   // text stays curl's. Opening is cheap; the reading is the decoder's.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -6,9 +6,16 @@
 namespace engine {
 namespace {
 
-// A blocked pop-up makes window.open answer null.
+// A blocked pop-up makes window.open answer null. "noopener" would make it
+// answer null always, so the new page is cut from this one afterwards.
 EM_JS(int, OpenInPage, (const char* address), {
-  return window.open(UTF8ToString(address), "_blank", "noopener") !== null ? 1 : 0;
+  var opened = window.open(UTF8ToString(address), "_blank");
+  if (!opened) return 0;
+  try {
+    opened.opener = null;
+  } catch (error) {
+  }
+  return 1;
 });
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The phone's vibrator, as the platform offers it. The desktop has none: the
 // service look-up gives nothing unless the engine's services were built with
-// one (tests pass a recording one; a port passes the platform's own).
+// one (tests pass a recording one); the browser's is navigator.vibrate.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,6 +21,10 @@ public:
 /// as long as the engine's services: keep it as a std::weak_ptr, which reads
 /// empty once they are gone.
 std::shared_ptr<VibratorService> FindVibratorService();
+
+/// The platform's own vibrator, which the engine's services use unless they
+/// were built with another: the browser's; none on the desktop.
+std::shared_ptr<VibratorService> PlatformVibrator();
 
 /// A vibrator that only remembers what it was asked; for tests.
 class RecordingVibrator : public VibratorService {

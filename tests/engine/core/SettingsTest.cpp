@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "engine/core/Log.h"
 #include "engine/core/Preferences.h"
@@ -79,6 +80,42 @@ TEST(Settings, TheAdServerAndThePrivacyPageFollowTheSongServer) {
 
 // Every declared key refuses a value of the wrong type and one out of its
 // range, from a file and from the command line, and keeps its default.
+// A page's own origin takes the packaged song server's place (the browser
+// build does this as it loads the settings); a player's file or an override
+// that names a server still wins, and the pages under the server follow.
+TEST(Settings, APlatformValueReplacesOnlyThePackagedLayer) {
+  struct Case {
+    const char* name;
+    const char* user;
+    std::map<std::string, std::string> overrides;
+    const char* server;
+  };
+  const Case cases[] = {
+      {"packaged only", "{}", {}, "https://page:8453"},
+      {"player's file", R"({"songServer": "https://mine"})", {}, "https://mine"},
+      {"override", "{}", {{"songServer", "https://test"}}, "https://test"},
+  };
+  for (const Case& c : cases) {
+    testing_support::TempDir dir;
+    Write(dir.Path() / "packaged.json", R"({"songServer": "https://127.0.0.1:8443"})");
+    Write(dir.Path() / "user.json", c.user);
+    Settings settings;
+    settings.Load(dir.Path() / "packaged.json", dir.Path() / "user.json", c.overrides);
+    settings.SetPackaged("songServer", "https://page:8453");
+    EXPECT_EQ(settings.String("songServer"), c.server) << c.name;
+    EXPECT_EQ(settings.String("privacyPage"), std::string(c.server) + "/privacy.html") << c.name;
+    EXPECT_EQ(settings.String("adServer"), std::string(c.server) + "/ads") << c.name;
+  }
+  testing_support::TempDir dir;
+  Write(dir.Path() / "packaged.json", R"({"songServer": "https://127.0.0.1:8443"})");
+  engine::CaptureSink log;
+  Settings settings;
+  settings.Load(dir.Path() / "packaged.json", dir.Path() / "user.json", {});
+  settings.SetPackaged("songServer", "ftp://page");
+  EXPECT_EQ(settings.String("songServer"), "https://127.0.0.1:8443");
+  EXPECT_EQ(log.Errors().size(), 1u);
+}
+
 TEST(Settings, EveryDeclaredKeyRefusesWrongTypesAndValuesOutOfRange) {
   testing_support::TempDir dir;
   for (const engine::SettingRule& rule : engine::DeclaredSettings()) {
