@@ -18,6 +18,9 @@ if ! command -v npm >/dev/null 2>&1; then PULSETRACK_PACKAGES+=(npm); fi
 
 pulsetrack_install_deps() {
   local missing=()
+  # npm installs puppeteer-core for the browser test (scripts/web-tools); a
+  # Node.js from outside Debian brings its own npm, which Debian's would clash with.
+  if ! command -v npm >/dev/null 2>&1; then PULSETRACK_PACKAGES+=(npm); fi
   for pkg in "${PULSETRACK_PACKAGES[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed"; then
       missing+=("$pkg")

@@ -93,6 +93,12 @@ void SetSong(AppOptions& options, const std::string& text) {
   options.song = id;
 }
 
+void SetRuns(AppOptions& options, const std::string& text) {
+  const int runs = ParseNumber<int>("--runs", text);
+  if (runs <= 0) Fail("--runs needs a number of runs (1 or more), got \"" + text + "\"");
+  options.runs = runs;
+}
+
 void SetChart(AppOptions& options, const std::string& text) {
   std::filesystem::path file(text);
   std::error_code ec;
@@ -111,7 +117,10 @@ std::filesystem::path LogFile(const std::string& flag, const std::string& text) 
   return file;
 }
 
-void SetRunLog(AppOptions& options, const std::string& text) { options.runLog = LogFile("--run-log", text); }
+// "-": the standard output (in a browser, the page's console).
+void SetRunLog(AppOptions& options, const std::string& text) {
+  options.runLog = text == "-" ? std::filesystem::path(text) : LogFile("--run-log", text);
+}
 
 void SetFrameLog(AppOptions& options, const std::string& text) { options.frameLog = LogFile("--frame-log", text); }
 
@@ -146,9 +155,10 @@ const Flag kFlags[] = {
     {"--song", "ID", "ready that song once loading ends, as its row's play button would", SetSong},
     {"--autoplay", "", "play through the input path: runs, and without --song the whole game; headless with --song and no --seconds it ends on the results",
      [](AppOptions& o, const std::string&) { o.autoplay = true; }},
+    {"--runs", "N", "with --autoplay and --song: end once N runs reached their results", SetRuns},
     {"--chart", "FILE.csv", "lay out this chart file instead of the packaged chart of the --song song (or of the song the file is named after)",
      SetChart},
-    {"--run-log", "FILE", "write one JSON line per event of a run (layout, landings, states, end)", SetRunLog},
+    {"--run-log", "FILE|-", "write one JSON line per event of a run (layout, landings, states, end); - writes to the standard output", SetRunLog},
     {"--frame-log", "FILE", "write one line per frame: its number, wall interval (ms), main-thread CPU (ms), draw calls",
      SetFrameLog},
 };

@@ -39,7 +39,10 @@ struct AppOptions {
   /// `--chart FILE.csv`: a chart file laid out in place of the packaged chart
   /// of the `--song` song (without `--song`: of the song the file is named after).
   std::optional<std::filesystem::path> chart;
-  /// `--run-log FILE`: one JSON line per event of every run.
+  /// `--runs N`: with `--autoplay` and `--song`, the program ends once N runs
+  /// reached their results (without it a window plays the song again from its results).
+  std::optional<int> runs;
+  /// `--run-log FILE`: one JSON line per event of every run; "-" is the standard output.
   std::optional<std::filesystem::path> runLog;
   /// `--frame-log FILE`: one line per frame (its number, wall interval, main-thread CPU time, draw calls).
   std::optional<std::filesystem::path> frameLog;

@@ -10,6 +10,7 @@
 #include "data/config/ConfigData.h"
 #include "data/download/AssetBundleManager.h"
 #include "data/profile/UserDataManager.h"
+#include "engine/app/App.h"
 #include "engine/core/Clock.h"
 #include "engine/input/Input.h"
 #include "engine/tween/TweenManager.h"
@@ -177,6 +178,16 @@ float GameCtrl::SongPosition() {
 
 float GameCtrl::HopHeight(float t) { return std::clamp(Common::Gravity * (Common::Half * t * t), 1.0f, 2.0f); }
 
+float GameCtrl::NextFrameSeconds() {
+  // This frame's length, but no longer than a usual one: a frame that came
+  // late (a busy phone, a page's stalled display frame) says nothing of when
+  // the next comes, and a hop cut short by half of it would land early.
+  const engine::Clock& clock = engine::Clock::Main();
+  const engine::App* app = engine::App::Current();
+  const float usual = app != nullptr ? static_cast<float>(app->FrameSeconds()) * clock.TimeScale() : clock.DeltaTime();
+  return std::min(clock.DeltaTime(), usual);
+}
+
 void GameCtrl::PlayerMove(float t, float dis) {
   moveSequence.Kill();
   moveSequence = engine::Sequence::Create();
@@ -185,7 +196,7 @@ void GameCtrl::PlayerMove(float t, float dis) {
   float h = HopHeight(t);
   // A hop ends on the first frame at or past its length: ended half a frame
   // sooner, that is the frame nearest the beat, never more than half a frame off.
-  float d = HopDuration(t, dis) - 0.5f * engine::Clock::Main().DeltaTime();
+  float d = HopDuration(t, dis) - 0.5f * NextFrameSeconds();
   float restY = Common::PlayerOriginPos.y;
   moveSequence.Append(engine::TweenPosition(parent, engine::Axis::Z, z0 + Common::Speed * t, d).SetEase(engine::Ease::Linear));
   moveSequence.Insert(0.0f, engine::TweenPosition(parent, engine::Axis::Y, restY + h, d * 0.5f).SetEase(engine::Ease::OutCirc));
@@ -333,7 +344,7 @@ float GameCtrl::ResumeTimeScale() const {
   if (!moveSequence.IsActive() || blockIndex < 0 || blockIndex >= BlockManager::Instance().BlockCount()) return speedScale;
   const float hopLeft = moveSequence.Duration() - moveSequence.Elapsed();
   const float songLeft = BlockManager::Instance().GetBlcokTime(blockIndex) - SongPosition();
-  const float wallLeft = songLeft / speedScale - 0.5f * engine::Clock::Main().DeltaTime();
+  const float wallLeft = songLeft / speedScale - 0.5f * NextFrameSeconds();
   if (hopLeft <= 0.0f) return speedScale;
   // Already due: the hop ends on the next step.
   if (wallLeft <= 1e-4f) return hopLeft * 1e4f;

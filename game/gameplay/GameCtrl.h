@@ -72,6 +72,8 @@ public:
 
   /// Height gain of a hop over a chart gap of `t` seconds: 5·t² kept within 1 … 2.
   static float HopHeight(float t);
+  /// The length a hop's end is reckoned with for the frame to come (s).
+  static float NextFrameSeconds();
   /// Length of that hop when the song is `dis` seconds behind the block's landing time.
   static float HopDuration(float t, float dis) { return t + dis; }
   /// Whether the song of the run is loaded (the HUD waits for the tap).

@@ -85,7 +85,9 @@ void RunFlags::Start(const engine::AppOptions& appOptions) {
     resultsSince = engine::Clock::Main().Time();
     // A headless autoplayed song with no end of its own ends on its stored result.
     const bool endsOnResult = options.headless && options.autoplay && options.song && !options.seconds && !options.screenshot;
-    if (engine::App* app = engine::App::Current(); app != nullptr && endsOnResult) app->Quit();
+    // Or, asked for with --runs, once that many runs reached their results.
+    const bool runsDone = options.autoplay && options.song && options.runs && RunRecord::Get().RunsFinished() >= *options.runs;
+    if (engine::App* app = engine::App::Current(); app != nullptr && (endsOnResult || runsDone)) app->Quit();
   };
   GameCtrl::Hooks().onSongFailed = [this](int songId, const std::string& reason) {
     // Headless, nobody is there to try again: a run of one song that cannot

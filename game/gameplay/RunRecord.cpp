@@ -1,6 +1,7 @@
 #include "gameplay/RunRecord.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
@@ -46,6 +47,8 @@ void RunRecord::Attach() {
 }
 
 bool RunRecord::OpenLog(const std::filesystem::path& file) {
+  logToStdout = file == "-";
+  if (logToStdout) return true;
   log.open(file, std::ios::out | std::ios::trunc);
   if (!log) {
     engine::Log::Error(kLogUnwritable + file.string());
@@ -55,6 +58,11 @@ bool RunRecord::OpenLog(const std::filesystem::path& file) {
 }
 
 void RunRecord::WriteLine(const std::string& json) {
+  if (logToStdout) {
+    std::printf("%s\n", json.c_str());
+    std::fflush(stdout);
+    return;
+  }
   if (!log.is_open()) return;
   log << json << '\n';
   // Flushed per line, so that a run cut short still leaves every event before it.
@@ -67,7 +75,7 @@ void RunRecord::OnLayout() {
   landings = 0;
   misses = 0;
   resultWritten = false;
-  if (!log.is_open()) return;
+  if (!log.is_open() && !logToStdout) return;
   // What the run starts with: the ball in use and the gems held.
   WriteLine(nlohmann::json{{"event", "run"},
                            {"song", songId},
@@ -102,6 +110,8 @@ void RunRecord::OnLanding(const LandingReport& landing) {
                            {"playing", Seconds(landing.playingTime)},
                            {"heard", Seconds(landing.heardTime)},
                            {"frame", landing.frame},
+                           // The real length of the frame that judged it: a landing can be no nearer its beat.
+                           {"frameSeconds", Seconds(engine::Clock::Main().UnscaledDeltaTime())},
                            {"ballX", Units(landing.ballX)},
                            {"blockX", Units(landing.blockX)},
                            {"grounded", landing.grounded},

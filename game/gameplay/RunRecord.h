@@ -21,8 +21,8 @@ public:
 
   /// Installs the controller's observers (once; later calls do nothing).
   void Attach();
-  /// Starts writing the run log to `file` (replacing it). False, logged, when
-  /// it cannot be opened; the game goes on without a log.
+  /// Starts writing the run log to `file` (replacing it; "-" is the standard
+  /// output). False, logged, when it cannot be opened; the game goes on without a log.
   bool OpenLog(const std::filesystem::path& file);
 
   /// " song=<id> landings=<n> misses=<n> score=<n> stars=<n>" of the latest
@@ -52,6 +52,7 @@ private:
   // The set of managers whose observers it is attached to (0: none).
   std::uint64_t attachedTo = 0;
   std::ofstream log;
+  bool logToStdout = false;
   int songId = 0;
   int landings = 0;
   int misses = 0;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <map>
 #include <set>
+#include <sstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -99,6 +100,8 @@ TEST_F(AutoplayRun, ASongPlaysToItsResultsWithEveryLandingOnTheBeatAndTheProgram
     if (blocks[i]["type"] != 31) {
       EXPECT_DOUBLE_EQ(landing["blockX"].get<double>(), blocks[i]["posx"].get<double>());
     }
+    // Judged on a frame of the virtual clock, whose length the log gives.
+    EXPECT_NEAR(landing["frameSeconds"].get<double>(), 1.0 / 60.0, 1e-6) << landing.dump();
     // On the frame nearest to when the block's chart time is heard.
     if (i == 0) continue;
     const double error = landing["heard"].get<double>() - blocks[i]["time"].get<double>();
@@ -160,6 +163,29 @@ TEST_F(AutoplayRun, ACaptureOfAnAutoplayedSongIsTakenOnItsResultsAndEndsTheProgr
   EXPECT_TRUE(fs::is_regular_file(shot));
   // One run: the capture was not overtaken by the results' Replay.
   EXPECT_EQ(Summary(run.out)["landings"], "2") << run.out;
+}
+
+// With --runs the song plays again from its results until that many runs
+// ended, then the program ends; "--run-log -" puts the log among the
+// standard output's lines, each a whole JSON line.
+TEST_F(AutoplayRun, RunsEndTheProgramAfterThatManyResultsWithTheRunLogOnTheStandardOutput) {
+  const fs::path chart = dir.Path() / "short.csv";
+  std::ofstream(chart) << "id,time,type,posx,other\n1,0,11,0,0\n2,0.6,11,1,0\n3,1.2,11,0,0\n";
+  testing_support::ProgramResult run = Play({"--headless", "--seconds", "600", "--autoplay", "--song", "1009", "--chart",
+                                             chart.string(), "--runs", "2", "--run-log", "-"});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  std::vector<nlohmann::json> log;
+  std::istringstream out(run.out);
+  for (std::string line; std::getline(out, line);) {
+    if (!line.empty() && line[0] == '{') log.push_back(nlohmann::json::parse(line));
+  }
+  const std::vector<nlohmann::json> ends = Events(log, "end");
+  ASSERT_EQ(ends.size(), 2u) << run.out;
+  for (const nlohmann::json& end : ends) EXPECT_EQ(end["landings"], 3) << end.dump();
+  EXPECT_EQ(Events(log, "run").size(), 2u);
+  std::map<std::string, std::string> summary = Summary(run.out);
+  EXPECT_EQ(summary["errors"], "0") << run.err;
+  EXPECT_LT(std::atof(summary["seconds"].c_str()), 60.0) << "ended on the second results, not at --seconds";
 }
 
 TEST_F(AutoplayRun, AChartNamedAfterItsSongNeedsNoSongFlag) {

@@ -2,6 +2,8 @@
 
 #include "data/config/ConfigData.h"
 #include "data/profile/UserDataManager.h"
+#include "engine/app/App.h"
+#include "engine/core/Log.h"
 #include "engine/timer/TimerService.h"
 #include "engine/tween/Tweens.h"
 #include "screens/loading/FirstSong.h"
@@ -16,12 +18,19 @@ void LoadingPanel::Init() {
   if (engine::RectTransform* tip = tipRectTrans.Get()) tip->anchoredPosition = glm::vec2(0.0f, startVal);
   if (engine::Node* splash = iconBGObj.Get()) splash->SetActive(true);
   slid = false;
+  announced = false;
   timer.Cancel();
   timer = engine::TimerService::Get().Start(
       kShowTime, [this] { OnShown(); }, [this](float elapsed) { OnProgress(elapsed); });
 }
 
 void LoadingPanel::OnProgress(float elapsed) {
+  // The frame that opened the screen has been drawn by the time the next one runs.
+  const engine::App* app = engine::App::Current();
+  if (!announced && app != nullptr && app->DrewLastFrame()) {
+    announced = true;
+    engine::Log::Info(kShownText);
+  }
   // At or after the first second, whatever the length of the frame that got there.
   if (slid || elapsed < kSplashTime) return;
   slid = true;

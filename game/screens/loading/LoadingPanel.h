@@ -18,6 +18,9 @@ public:
   static constexpr float kSlideTime = 0.2f;
   /// While a table is missing after kShowTime: how often a failed table is asked for again.
   static constexpr float kRetryTime = 2.0f;
+  /// Logged once a frame showing the screen has been drawn: how long a start
+  /// takes to show the player something is measured up to this line.
+  static constexpr const char* kShownText = "the loading screen is shown";
 
   void OnAwaken() override;
 
@@ -42,4 +45,5 @@ private:
   void Leave();
 
   bool slid = false;
+  bool announced = false;
 };

@@ -34,12 +34,16 @@ TEST(Options, ParsesTheRunFlags) {
   std::ofstream(chart) << "id,time,type,posx,other\n1,0,11,0,0\n";
   const std::string log = (dir.Path() / "run.jsonl").string();
   const std::string frames = (dir.Path() / "frames.txt").string();
-  options = engine::ParseOptions({"--song", "1009", "--autoplay", "--chart", chart, "--run-log", log, "--frame-log", frames});
+  options = engine::ParseOptions(
+      {"--song", "1009", "--autoplay", "--runs", "2", "--chart", chart, "--run-log", log, "--frame-log", frames});
   EXPECT_EQ(options.song, 1009);
+  EXPECT_EQ(options.runs, 2);
   EXPECT_TRUE(options.autoplay);
   EXPECT_EQ(options.chart, std::filesystem::path(chart));
   EXPECT_EQ(options.runLog, std::filesystem::path(log));
   EXPECT_EQ(options.frameLog, std::filesystem::path(frames));
+  // "-" is the standard output, not a file in the current folder.
+  EXPECT_EQ(engine::ParseOptions({"--run-log", "-"}).runLog, std::filesystem::path("-"));
 }
 
 TEST(Options, RejectsBadArgumentsWithTheirName) {
@@ -77,6 +81,9 @@ TEST(Options, RejectsBadArgumentsWithTheirName) {
       {{"--screenshot", "capture"}, "--screenshot"},
       {{"--panel"}, "--panel needs a value"},
       {{"--frame-log", dir.Path().string()}, "--frame-log needs a file name"},
+      {{"--runs", "0"}, "--runs needs a number of runs (1 or more)"},
+      {{"--runs", "-3"}, "--runs needs a number of runs"},
+      {{"--runs", "once"}, "--runs needs a number"},
       {{"--frame-log", (dir.Path() / "none" / "frames.txt").string()}, "--frame-log"},
       {{"--bogus"}, "unknown argument \"--bogus\""},
   };

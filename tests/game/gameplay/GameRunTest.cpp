@@ -122,6 +122,34 @@ TEST_F(GameRunTest, AutoplayLandsEveryBlockOnTheBeatAndTheRunEnds) {
   EXPECT_EQ(PlayerManager::Instance().CurPlayer(), nullptr);
 }
 
+// A page or a busy phone now and then gets a frame late. A hop that takes
+// off on such a frame is still timed for the frames to come: no landing is
+// heard more than half a usual frame before its beat.
+TEST_F(GameRunTest, AHopTakingOffOnALateFrameStillLandsOnTheBeat) {
+  ASSERT_TRUE(Ready());
+  RunAutoplay::Instance().Enable();
+  std::vector<double> frameOfLanding;
+  for (int frame = 0; frame < 6000 && GameCtrl::Instance().GameState != GameState::GameEnd; ++frame) {
+    // Every seventh frame comes 80 ms after the one before.
+    const double seconds = frame % 7 == 6 ? 0.08 : harness.App().FrameSeconds();
+    const std::size_t before = landings.size();
+    harness.App().RunFrame(seconds);
+    if (landings.size() > before) frameOfLanding.push_back(seconds);
+  }
+  ASSERT_EQ(GameCtrl::Instance().GameState, GameState::GameEnd);
+  const std::vector<SongConfig> chart = Chart();
+  ASSERT_EQ(landings.size(), chart.size());
+  int tookOffLate = 0;
+  for (std::size_t i = 1; i < landings.size(); ++i) {
+    const double error = landings[i].heardTime - chart[static_cast<std::size_t>(landings[i].blockIndex)].time;
+    EXPECT_GE(error, -(0.5 / 60.0 + 0.003)) << "block " << landings[i].blockIndex << " landed early";
+    // Late by no more than the frame that judged it.
+    EXPECT_LE(error, frameOfLanding[i] + 0.003) << "block " << landings[i].blockIndex;
+    tookOffLate += frameOfLanding[i - 1] > 0.07 ? 1 : 0;
+  }
+  EXPECT_GE(tookOffLate, 2) << "some hops took off on a late frame";
+}
+
 TEST_F(GameRunTest, AMissFreezesTheRunAndARevivePicksUpFromTheMissedBlock) {
   ASSERT_TRUE(Ready());
   RunAutoplay::Instance().MissOnce(6);
