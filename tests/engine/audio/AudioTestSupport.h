@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,23 @@ inline bool Run(const std::string& command) { return std::system((command + " >/
 inline std::string ReadBytes(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+/// `count` bytes of seeded noise: no decoder finds audio in them.
+inline std::string NoiseBytes(std::size_t count, unsigned seed = 5) {
+  std::string noise(count, '\0');
+  std::mt19937 random(seed);
+  for (char& c : noise) c = static_cast<char>(random());
+  return noise;
+}
+
+/// The MP3 `mp3` with its encoder tag's frame count raised to billions of
+/// frames, far more than the file holds (empty when it has no tag).
+inline std::string WithOverclaimedFrameCount(std::string mp3) {
+  const std::size_t info = mp3.find("Info");
+  if (info == std::string::npos) return {};
+  mp3.replace(info + 8, 4, "\xFF\xFF\xFF\xF0");
+  return mp3;
 }
 
 /// A fresh folder under the system's temporary folder, removed on destruction.

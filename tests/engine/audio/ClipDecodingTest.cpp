@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <random>
 #include <thread>
 
 #include "engine/core/Log.h"
@@ -70,13 +69,9 @@ TEST_F(ClipDecodingClickTest, GaplessMp3PutsTheClickAtSample44100) {
 TEST_F(ClipDecodingClickTest, UndecodableInputFailsWithItsReason) {
   const std::string mp3 = ReadBytes(mp3_);
   // The Info tag's frame count says billions of frames where the file holds 78.
-  std::string overclaimed = mp3;
-  const std::size_t info = overclaimed.find("Info");
-  ASSERT_NE(info, std::string::npos);
-  overclaimed.replace(info + 8, 4, "\xFF\xFF\xFF\xF0");
-  std::string noise(4000, '\0');
-  std::mt19937 random(5);
-  for (char& c : noise) c = static_cast<char>(random());
+  const std::string overclaimed = audiotest::WithOverclaimedFrameCount(mp3);
+  ASSERT_FALSE(overclaimed.empty());
+  const std::string noise = audiotest::NoiseBytes(4000);
   struct Case {
     const char* name;
     std::string bytes;

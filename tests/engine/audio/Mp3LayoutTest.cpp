@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -165,13 +164,9 @@ TEST(Mp3LayoutFaultTest, RefusesWhatTheDesktopRefusesForTheSameReason) {
   ASSERT_TRUE(audiotest::Run("sox -D -r 44100 -n -r 44100 -c 1 -b 16 '" + wav.string() + "' synth 0.001 square 1000 pad 1 1"));
   ASSERT_TRUE(audiotest::Run("lame --quiet -b 192 '" + wav.string() + "' '" + mp3.string() + "'"));
   const std::string good = audiotest::ReadBytes(mp3);
-  std::string overclaimed = good;
-  const std::size_t info = overclaimed.find("Info");
-  ASSERT_NE(info, std::string::npos);
-  overclaimed.replace(info + 8, 4, "\xFF\xFF\xFF\xF0");
-  std::string noise(4000, '\0');
-  std::mt19937 random(5);
-  for (char& c : noise) c = static_cast<char>(random());
+  const std::string overclaimed = audiotest::WithOverclaimedFrameCount(good);
+  ASSERT_FALSE(overclaimed.empty());
+  const std::string noise = audiotest::NoiseBytes(4000);
 
   struct Case {
     const char* label;
