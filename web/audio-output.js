@@ -74,7 +74,8 @@ var PulsetrackAudio = {
     if (!Context) return null;
     var context = new Context({latencyHint: "interactive"});
     var memory = HEAP8.buffer;
-    var audio = {context: context, node: null, closed: false, started: false};
+    var audio = {context: context, node: null, closed: false, started: false,
+                 latencyReadable: PulsetrackAudio.latencyReadable()};
     // Told after open returns, and never once the output is closed.
     var told = ready;
     ready = function (kind, frames) {
@@ -144,15 +145,28 @@ var PulsetrackAudio = {
     audio.context.close().then(release, release);
   },
 
+  // Whether the page may read the context's output latency. Firefox works it
+  // out on the page's thread by asking the sound server, holding the lock its
+  // audio thread takes for every callback; a callback arriving meanwhile
+  // waits for that lock while the server waits for the callback, and the page
+  // hangs for good. It keeps the figure once it is not zero, but until then
+  // every read (`outputLatency`, and `getOutputTimestamp()`, which reads it)
+  // risks the hang, so Firefox's are never read. Its output timestamp gives
+  // the context's time at the page's time of the call, with no latency, so the
+  // clock loses nothing the timestamp would have told.
+  latencyReadable: function () {
+    return !(typeof navigator !== "undefined" && /Firefox\/\d/.test(navigator.userAgent || ""));
+  },
+
   // Where the speaker is: `out` gets the context position it plays (seconds),
   // the page's clock then (seconds), whether the context runs, its output
   // latency and its base latency. False while the context has not run.
   timestamp: function (audio, out) {
     var context = audio.context;
     var running = context.state === "running";
-    var outputLatency = context.outputLatency || 0;
+    var outputLatency = audio.latencyReadable ? context.outputLatency || 0 : 0;
     var baseLatency = context.baseLatency || 0;
-    var stamp = context.getOutputTimestamp ? context.getOutputTimestamp() : null;
+    var stamp = audio.latencyReadable && context.getOutputTimestamp ? context.getOutputTimestamp() : null;
     if (stamp && stamp.performanceTime > 0) {
       out[0] = stamp.contextTime;
       out[1] = stamp.performanceTime / 1000;
